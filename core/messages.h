@@ -1,0 +1,49 @@
+// The error codes, sentences, captions and questions that the program shows, as code page 932 text.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+struct QuestUi;
+
+// Each place that can fail has its own code.
+enum ErrorCode : uint32_t {
+    kErrorSaveOpenTest = 0x00000100,  // the save file cannot be opened for the size test
+    kErrorSaveEncrypted = 0x00000200,
+    kErrorSaveWrongSize = 0x00000300,
+    kErrorSaveLoad = 0x00000400,          // passed the size test but cannot be read
+    kErrorClearSlot1 = 0x00000500,        // clearing slot k: 0x500 + (k - 1) x 0x100, up to 0xA00
+    kErrorUpdate = 0x00000B00,            // the Update command cannot re-read the save file
+    kErrorQuestOpenTest = 0x00000C00,     // import: the quest file cannot be opened for the size test
+    kErrorQuestWrongSize = 0x00000D00,
+    kErrorQuestRead = 0x00000E00,         // import: the quest file cannot be read
+    kErrorImportSave = 0x00001000,        // import: the save file cannot be written
+    kErrorExportSave = 0x00001100,        // export: the save file cannot be read
+    kErrorExportQuest = 0x00001200,       // export: the quest file cannot be written
+    kErrorMessageLoop = 0x01000000,
+    kErrorDuplicateNumber = 0x02000000,   // import: another slot holds the quest number
+};
+
+extern const char kCaptionFileOpenError[];  // "File Open Error!": a file cannot be opened or has the wrong size
+extern const char kCaptionError[];          // "Error!": the duplicate and the message loop
+
+extern const char kSentenceSaveCannotOpen[];
+extern const char kSentenceQuestCannotOpen[];
+extern const char kSentenceWrongSize[];
+extern const char kSentenceEncrypted[];
+extern const char kSentenceErrorOccurred[];
+extern const char kSentenceDuplicateFormat[];  // "No.%d..." with the other slot's number
+
+extern const char kQuestionWriteFormat[];   // quest number %d, quest name %s
+extern const char kCaptionConfirm[];
+extern const char kQuestionDeleteFormat[];  // %s: the slot's display name
+extern const char kCaptionDelete[];
+
+// Room for every error text, and for a question holding a whole 240-unit display name.
+enum { kErrorTextSize = 256, kQuestionTextSize = 1024 };
+
+// "ErrorCode 0x%08X\n\n" and the sentence, cut to fit size.
+void FormatErrorText(char* out, size_t size, uint32_t code, const char* sentence);
+
+// Formats the error text and shows it through the front end.
+void ReportError(const QuestUi* ui, uint32_t code, const char* sentence, const char* caption);

@@ -1,0 +1,198 @@
+// Export, import and clear of one slot. Every step that touches a file is checked: an operation that shows an
+// error box has written nothing it claims, and one that gives 1 has written every byte.
+#include "quest_transfer.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "messages.h"
+#include "platform/file_access.h"
+#include "quest_name.h"
+#include "quest_ui.h"
+#include "slot_table.h"
+
+static const char kQuestFilter[] = "クエストデータ(*.que)\0*.que\0";
+static const char kQuestExtension[] = "que";
+static const char kExportTitle[] = "名前を付けて保存";
+static const char kImportTitle[] = "クエストデータを開く";
+
+enum { kClearedBytes = kSlotSize - 1 };  // the slot's last byte keeps its value
+
+// Reads size bytes at offset and closes the stream; gives 1 only when all of them arrived.
+static int ReadAndClose(FILE* stream, long offset, void* data, size_t size)
+{
+    int done = fseek(stream, offset, SEEK_SET) == 0 && fread(data, 1, size, stream) == size;
+    fclose(stream);
+    return done;
+}
+
+// Writes size bytes at offset and closes the stream; gives 1 only when all of them reached the file.
+static int WriteAndClose(FILE* stream, long offset, const void* data, size_t size)
+{
+    int done = fseek(stream, offset, SEEK_SET) == 0 && fwrite(data, 1, size, stream) == size &&
+               fflush(stream) == 0;
+    if (fclose(stream) != 0) done = 0;
+    return done;
+}
+
+static int ChooseQuestFile(QuestUi* ui, FileDialogKind kind, const char* title, uint32_t flags, char* path,
+                           char* fileTitle)
+{
+    FileDialogRequest request;
+    memset(&request, 0, sizeof request);
+    request.kind = kind;
+    request.title = title;
+    request.filter = kQuestFilter;
+    request.defaultExtension = kQuestExtension;
+    request.flags = flags;
+    request.path = path;
+    request.fileTitle = fileTitle;
+    return ui->chooseFile(ui, &request);
+}
+
+int ExportQuest(QuestUi* ui, const SlotTable* table, int slot)
+{
+    if (!IsSlotNumber(slot)) return 0;
+    if (!ChooseQuestFile(ui, kSaveFileDialog, kExportTitle, kDialogOverwritePrompt | kDialogHideReadOnly,
+                         ui->exportPath, ui->exportTitle))
+        return 0;
+
+    unsigned char image[kSlotSize];
+    memset(image, 0, sizeof image);
+
+    // A save file that shrank since it was opened would give zeros passed off as quest data.
+    FILE* save = OpenStream(table->savePath, "rb");
+    if (!save || !ReadAndClose(save, SlotStart(slot), image, sizeof image)) {
+        ReportError(ui, kErrorExportSave, kSentenceSaveCannotOpen, kCaptionFileOpenError);
+        return 0;
+    }
+
+    // "w+b" empties the chosen file first: were it the save file itself, the save would be lost.
+    if (IsSameFile(ui->exportPath, table->savePath)) {
+        ReportError(ui, kErrorExportQuest, kSentenceQuestCannotOpen, kCaptionFileOpenError);
+        return 0;
+    }
+    FILE* quest = OpenStream(ui->exportPath, "w+b");
+    if (!quest || !WriteAndClose(quest, 0, image, sizeof image)) {
+        ReportError(ui, kErrorExportQuest, kSentenceQuestCannotOpen, kCaptionFileOpenError);
+        return 0;
+    }
+    return 1;
+}
+
+// The name of a quest file: from its name field, up to and including the first zero byte, at most 240 bytes.
+static void ReadQuestName(FILE* stream, char name[kRawNameSize])
+{
+    memset(name, 0, kRawNameSize);
+    if (fseek(stream, kQuestNameOffset, SEEK_SET) != 0) return;
+    for (int i = 0; i < kQuestNameSize; i++) {
+        int c = fgetc(stream);
+        if (c == EOF) return;
+        name[i] = (char)c;
+        if (c == 0) return;
+    }
+}
+
+static int32_t ReadQuestNumber(FILE* stream)
+{
+    unsigned char bytes[2] = {0, 0};
+    if (fseek(stream, kQuestNumberOffset, SEEK_SET) == 0) (void)fread(bytes, 1, sizeof bytes, stream);
+    return (int32_t)(bytes[0] | (bytes[1] << 8));
+}
+
+// The quest file must be exactly one slot image; the test holds it without sharing, as the save file's does.
+static int TestQuestFile(const QuestUi* ui, const char* path)
+{
+    ExclusiveFile file;
+    if (!OpenExclusiveFile(path, &file)) {
+        ReportError(ui, kErrorQuestOpenTest, kSentenceQuestCannotOpen, kCaptionFileOpenError);
+        return 0;
+    }
+    if (ExclusiveFileSize(&file) != kQuestFileSize) {
+        ReportError(ui, kErrorQuestWrongSize, kSentenceWrongSize, kCaptionFileOpenError);
+        CloseExclusiveFile(&file);
+        return 0;
+    }
+    CloseExclusiveFile(&file);
+    return 1;
+}
+
+// Only the first other slot that holds the number is named; the target slot may hold it, so a quest can replace
+// itself. The numbers are those of the last load or re-read, the 0 of empty slots included.
+static int FindDuplicateSlot(const SlotTable* table, int slot, int32_t number)
+{
+    for (int other = 1; other <= kSlotCount; other++)
+        if (other != slot && table->slots[other - 1].number == number) return other;
+    return 0;
+}
+
+static int ConfirmWrite(const QuestUi* ui, int32_t number, const char* name)
+{
+    char* display = QuestNameToDisplay(name);
+    char question[kQuestionTextSize];
+    snprintf(question, sizeof question, kQuestionWriteFormat, (int)number, display ? display : "");
+    free(display);
+    return ui->askYesNo(ui, question, kCaptionConfirm);
+}
+
+int ImportQuest(QuestUi* ui, const SlotTable* table, int slot)
+{
+    if (!IsSlotNumber(slot)) return 0;
+    if (!ChooseQuestFile(ui, kOpenFileDialog, kImportTitle, kDialogFileMustExist | kDialogHideReadOnly,
+                         ui->importPath, ui->importTitle))
+        return 0;
+    if (!TestQuestFile(ui, ui->importPath)) return 0;
+
+    FILE* quest = OpenStream(ui->importPath, "rb");
+    if (!quest) {
+        ReportError(ui, kErrorQuestRead, kSentenceQuestCannotOpen, kCaptionFileOpenError);
+        return 0;
+    }
+    char name[kRawNameSize];
+    ReadQuestName(quest, name);
+    int32_t number = ReadQuestNumber(quest);
+
+    unsigned char image[kSlotSize];
+    memset(image, 0, sizeof image);
+    // A quest file that shrank after its size test would put zeros into the slot.
+    if (!ReadAndClose(quest, 0, image, sizeof image)) {
+        ReportError(ui, kErrorQuestRead, kSentenceQuestCannotOpen, kCaptionFileOpenError);
+        return 0;
+    }
+
+    int other = FindDuplicateSlot(table, slot, number);
+    if (other) {
+        char sentence[kErrorTextSize];
+        snprintf(sentence, sizeof sentence, kSentenceDuplicateFormat, other);
+        ReportError(ui, kErrorDuplicateNumber, sentence, kCaptionError);
+        return 0;
+    }
+
+    if (!ConfirmWrite(ui, number, name)) return 0;
+
+    FILE* save = OpenStream(table->savePath, "r+b");
+    if (!save || !WriteAndClose(save, SlotStart(slot), image, sizeof image)) {
+        ReportError(ui, kErrorImportSave, kSentenceSaveCannotOpen, kCaptionFileOpenError);
+        return 0;
+    }
+    return 1;
+}
+
+int ClearQuestSlot(QuestUi* ui, const SlotTable* table, int slot)
+{
+    if (!IsSlotNumber(slot)) return 0;
+
+    char question[kQuestionTextSize];
+    snprintf(question, sizeof question, kQuestionDeleteFormat, table->slots[slot - 1].displayName);
+    if (!ui->askYesNo(ui, question, kCaptionDelete)) return 0;
+
+    static const unsigned char zeros[kClearedBytes] = {0};
+    FILE* save = OpenStream(table->savePath, "r+b");
+    if (!save || !WriteAndClose(save, SlotStart(slot), zeros, sizeof zeros)) {
+        uint32_t code = kErrorClearSlot1 + (uint32_t)(slot - 1) * 0x100;
+        ReportError(ui, code, kSentenceSaveCannotOpen, kCaptionFileOpenError);
+        return 0;
+    }
+    return 1;
+}

@@ -1,0 +1,22 @@
+// The three things a user does to one slot of the current save file. Each asks through ui, opens the files it
+// needs and closes them before it returns; none changes the slot table, which the caller re-reads afterwards.
+// When an error box has been shown, nothing has been written by that call.
+#pragma once
+
+struct QuestUi;
+struct SlotTable;
+
+// Exports slot 1..6 of the table's save file to a quest file that the user chooses.
+// Gives 1 when the quest file was written whole; 0 when the dialog was cancelled, slot is out of range, or after
+// an error box (0x1100 the save file cannot be read whole, 0x1200 the quest file cannot be written whole or is the
+// save file itself).
+int ExportQuest(QuestUi* ui, const SlotTable* table, int slot);
+
+// Imports a quest file that the user chooses into slot 1..6, after its size test, the duplicate test against the
+// table's numbers of the other slots and the user's Yes. Gives 1 when the slot was written; 0 when cancelled,
+// answered No, slot is out of range, or after an error box (0xC00, 0xD00, 0xE00, 0x1000, 0x02000000).
+int ImportQuest(QuestUi* ui, const SlotTable* table, int slot);
+
+// Clears slot 1..6 after the user's Yes: its first 26,639 bytes become zero, the last keeps its value.
+// Gives 1 when written; 0 when answered No, slot is out of range, or after the slot's error box (0x500..0xA00).
+int ClearQuestSlot(QuestUi* ui, const SlotTable* table, int slot);

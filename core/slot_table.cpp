@@ -1,0 +1,72 @@
+// Reading the six quest slots of a save file into the slot table.
+#include "slot_table.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "platform/file_access.h"
+#include "quest_name.h"
+
+SaveSizeClass ClassifySaveSize(uint64_t size)
+{
+    if (size == kSaveFileSize) return kSaveAccepted;
+    if (size == kEncryptedSaveSize) return kSaveEncrypted;
+    return kSaveWrongSize;
+}
+
+// Reads the name field and the number of every slot through one stream. A byte that a short file does not deliver
+// keeps the value it had, so the number is read into its own two bytes rather than into a fresh variable.
+static void ReadSlots(SlotTable* table, FILE* stream)
+{
+    for (int slot = 1; slot <= kSlotCount; slot++) {
+        QuestSlot* row = &table->slots[slot - 1];
+        if (fseek(stream, SlotStart(slot) + kQuestNameOffset, SEEK_SET) == 0)
+            (void)fread(row->rawName, 1, kQuestNameSize, stream);
+
+        unsigned char bytes[2] = {(unsigned char)(row->number & 0xFF), (unsigned char)((row->number >> 8) & 0xFF)};
+        if (fseek(stream, SlotStart(slot) + kQuestNumberOffset, SEEK_SET) == 0)
+            (void)fread(bytes, 1, sizeof bytes, stream);
+        row->number = (int32_t)(bytes[0] | (bytes[1] << 8));
+    }
+}
+
+static void MakeSlotTexts(SlotTable* table)
+{
+    for (int i = 0; i < kSlotCount; i++) {
+        QuestSlot* row = &table->slots[i];
+        snprintf(row->numberText, sizeof row->numberText, "%d", (int)row->number);
+    }
+    for (int i = 0; i < kSlotCount; i++) {
+        QuestSlot* row = &table->slots[i];
+        char* display = QuestNameToDisplay(row->rawName);
+        row->displayName[0] = '\0';
+        if (display) {
+            // Two bytes per unit at most, and a 240-byte name has at most 240 units: it always fits.
+            snprintf(row->displayName, sizeof row->displayName, "%s", display);
+            free(display);
+        }
+    }
+}
+
+static int ReadSaveFile(SlotTable* table, const char* path, int clearFirst)
+{
+    FILE* stream = OpenStream(path, "rb");
+    if (!stream) return 0;
+    if (clearFirst) {
+        for (int i = 0; i < kSlotCount; i++) {
+            QuestSlot* row = &table->slots[i];
+            row->number = 0;
+            memset(row->numberText, 0, sizeof row->numberText);
+            memset(row->rawName, 0, sizeof row->rawName);
+        }
+    }
+    ReadSlots(table, stream);
+    fclose(stream);
+    MakeSlotTexts(table);
+    return 1;
+}
+
+int LoadSaveFile(SlotTable* table, const char* path) { return ReadSaveFile(table, path, 1); }
+
+int RefreshSlotTable(SlotTable* table, const char* path) { return ReadSaveFile(table, path, 0); }
