@@ -1,0 +1,8 @@
+// What the command line gives back to the shell.
+#pragma once
+
+enum ExitStatus {
+    kExitDone = 0,
+    kExitRefused = 1,  // refused, failed, or answered No: the save file and quest files are as they were
+    kExitUsage = 2,    // wrong arguments: nothing was opened
+};

@@ -1,0 +1,64 @@
+// `sorvane list`: the six slots as the window shows them, but with names in full UTF-8.
+#include <stdio.h>
+
+#include <string>
+
+#include "commands.h"
+#include "display_width.h"
+#include "exit_status.h"
+#include "json_text.h"
+#include "quest_ui.h"
+#include "slot_table.h"
+#include "terminal_ui.h"
+#include "utf8_text.h"
+
+static void PrintJson(const SlotTable* table)
+{
+    std::string out = "[\n";
+    for (int slot = 1; slot <= kSlotCount; slot++) {
+        const QuestSlot* row = &table->slots[slot - 1];
+        char head[64];
+        snprintf(head, sizeof head, "  {\"slot\":%d,\"number\":%d,\"name\":", slot, (int)row->number);
+        out += head;
+        AppendJsonString(&out, QuestNameToUtf8(row->rawName, kNameForJson));
+        out += slot < kSlotCount ? "},\n" : "}\n";
+    }
+    out += "]\n";
+    fputs(out.c_str(), stdout);
+}
+
+// Slot and number are right-aligned under their headings; the name comes last, so only its rule needs the width
+// of the widest name.
+static void PrintTable(const SlotTable* table)
+{
+    std::string names[kSlotCount];
+    int nameWidth = 4;  // "name"
+    for (int i = 0; i < kSlotCount; i++) {
+        names[i] = QuestNameToUtf8(table->slots[i].rawName, kNameForTerminal);
+        int width = DisplayWidth(names[i]);
+        if (width > nameWidth) nameWidth = width;
+    }
+
+    std::string out = "slot  number  name\n----  ------  " + std::string((size_t)nameWidth, '-') + "\n";
+    for (int i = 0; i < kSlotCount; i++) {
+        char head[32];
+        snprintf(head, sizeof head, "%4d  %6d", i + 1, (int)table->slots[i].number);
+        out += head;
+        if (!names[i].empty()) out += "  " + names[i];  // no trailing blanks after an empty name
+        out += '\n';
+    }
+    fputs(out.c_str(), stdout);
+}
+
+int RunList(const char* savePath, int json)
+{
+    QuestUi ui;
+    TerminalUiState state = {};
+    SlotTable table;
+    if (!OpenSaveForCommand(&ui, &state, &table, savePath)) return kExitRefused;
+    if (json)
+        PrintJson(&table);
+    else
+        PrintTable(&table);
+    return kExitDone;
+}

@@ -1,0 +1,22 @@
+// sorvane: the quest slots of a save file from the command line, on the same core as the window.
+#include "arguments.h"
+#include "commands.h"
+#include "exit_status.h"
+
+int main(int argc, char** argv)
+{
+    CommandLine line;
+    int status = kExitUsage;
+    if (!ParseCommandLine(argc, argv, &line, &status)) return status;
+
+    const char* save = line.savePath.c_str();
+    switch (line.command) {
+    case kCommandList: return RunList(save, line.json);
+    case kCommandExport:
+        if (line.all) return RunExportAll(save, line.folder.c_str(), line.force);
+        return RunExport(save, line.slot, line.questPath.c_str(), line.force);
+    case kCommandImport: return RunImport(save, line.slot, line.questPath.c_str(), line.yes);
+    case kCommandClear: return RunClear(save, line.slot, line.yes);
+    }
+    return kExitUsage;
+}

@@ -1,0 +1,22 @@
+// The command line's QuestUi: the file "dialog" answers with the path from the arguments, questions are asked on
+// the terminal (or answered by --yes), errors go to stderr as one UTF-8 line.
+#pragma once
+
+struct QuestUi;
+
+// What one command tells its QuestUi, and what the QuestUi saw; all zero at the start of a command.
+struct TerminalUiState {
+    const char* questPath;  // the quest file that the file dialog chooses
+    int assumeYes;          // --yes: every question is answered Yes without asking
+
+    int errorShown;       // an error line went to stderr
+    int pathTooLong;      // questPath does not fit in 259 bytes, so no file was chosen
+    int noTerminal;       // a question came, but stdin is no terminal to answer it
+    int answeredNo;
+};
+
+// Fills ui for a command line run that reports into state; the quest file paths start empty.
+void InitTerminalQuestUi(QuestUi* ui, TerminalUiState* state);
+
+// Prints "sorvane: " and the message (UTF-8) as one line on stderr.
+void PrintError(const char* message);

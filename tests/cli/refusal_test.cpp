@@ -1,0 +1,195 @@
+// Every refusal: its exit status, its one stderr line, and the save file (and quest file) left as they were.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "cli_fixtures.h"
+#include "run_sorvane.h"
+
+namespace {
+
+// Placeholders in a case's arguments and texts, filled per case.
+std::string Fill(std::string text, const TempFolder& folder, const char* questName = "in.que")
+{
+    const std::pair<std::string, std::string> names[] = {
+        {"@save", folder.Path("save.bin")},
+        {"@quest", folder.Path(questName)},
+        {"@long", folder.Path(std::string(300, 'q') + ".que")},
+        {"@dir", folder.path},
+    };
+    for (const auto& name : names)
+        for (size_t at = text.find(name.first); at != std::string::npos; at = text.find(name.first, at))
+            text.replace(at, name.first.size(), name.second);
+    return text;
+}
+
+struct Refusal {
+    const char* what;
+    std::vector<std::string> args;
+    std::string err;  // the whole of stderr
+    size_t saveSize = kSaveFileSize;
+    Bytes quest = {};  // written to @quest unless empty
+    const char* questName = "in.que";
+};
+
+void ExpectRefused(const Refusal& c)
+{
+    SCOPED_TRACE(c.what);
+    TempFolder folder;
+    std::string save = folder.Path("save.bin");
+    std::string quest = folder.Path(c.questName);
+    Bytes image = MakeSave(kStandardSlots, c.saveSize);
+    WriteFile(save, image);
+    if (!c.quest.empty()) WriteFile(quest, c.quest);
+
+    std::vector<std::string> args;
+    for (const std::string& arg : c.args) args.push_back(Fill(arg, folder, c.questName));
+    RunResult run = RunSorvane(args);
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, Fill(c.err, folder, c.questName));
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(ReadFile(save), image);
+    EXPECT_EQ(ReadFile(quest), c.quest);
+    int entries = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path)) entries += entry.exists();
+    EXPECT_EQ(entries, c.quest.empty() ? 1 : 2);  // nothing new beside the save and quest files
+}
+
+const Bytes kNewQuest = MakeQuest(300, "新しいクエスト", 1);
+
+TEST(Refusals, SaveFileThatTheOpenRefuses)
+{
+    const Refusal cases[] = {
+        {"missing save", {"list", "@dir/missing.bin"}, "sorvane: ErrorCode 0x00000100: セーブデータが開けません。\n"},
+        {"save path over 259 bytes", {"list", "@long"}, "sorvane: ErrorCode 0x00000100: セーブデータが開けません。\n"},
+        {"a folder as save", {"list", "@dir"}, "sorvane: ErrorCode 0x00000100: セーブデータが開けません。\n"},
+        {"encrypted save", {"list", "@save"},
+         "sorvane: ErrorCode 0x00000200: 暗号化されたセーブデータには対応していません。\n", kEncryptedSaveSize},
+        {"one byte short", {"list", "@save"}, "sorvane: ErrorCode 0x00000300: ファイルサイズが違います。\n",
+         kSaveFileSize - 1},
+        {"one byte long", {"list", "@save"}, "sorvane: ErrorCode 0x00000300: ファイルサイズが違います。\n",
+         kSaveFileSize + 1},
+        {"import tests the save first", {"import", "@save", "2", "@quest", "--yes"},
+         "sorvane: ErrorCode 0x00000200: 暗号化されたセーブデータには対応していません。\n", kEncryptedSaveSize,
+         kNewQuest},
+        {"export tests the save first", {"export", "@save", "1", "@dir/out.que"},
+         "sorvane: ErrorCode 0x00000300: ファイルサイズが違います。\n", kSaveFileSize - 1},
+        {"clear tests the save first", {"clear", "@save", "1", "--yes"},
+         "sorvane: ErrorCode 0x00000300: ファイルサイズが違います。\n", 0},
+    };
+    for (const Refusal& c : cases) ExpectRefused(c);
+}
+
+TEST(Refusals, ImportOfAQuestFileThatTheCoreRefuses)
+{
+    const Refusal cases[] = {
+        {"missing quest file", {"import", "@save", "2", "@dir/none.que", "--yes"},
+         "sorvane: ErrorCode 0x00000C00: クエストデータが開けません。\n"},
+        {"quest file one byte short", {"import", "@save", "2", "@quest", "--yes"},
+         "sorvane: ErrorCode 0x00000D00: ファイルサイズが違います。\n", kSaveFileSize,
+         MakeQuest(300, "x", 1, kQuestFileSize - 1)},
+        {"quest file one byte long", {"import", "@save", "2", "@quest", "--yes"},
+         "sorvane: ErrorCode 0x00000D00: ファイルサイズが違います。\n", kSaveFileSize,
+         MakeQuest(300, "x", 1, kQuestFileSize + 1)},
+        {"number held by slot 3", {"import", "@save", "5", "@quest", "--yes"},
+         "sorvane: ErrorCode 0x02000000: No.3とクエスト番号が重複しています。\n", kSaveFileSize,
+         MakeQuest(60000, "x", 1)},
+        {"number held by slot 6", {"import", "@save", "2", "@quest", "--yes"},
+         "sorvane: ErrorCode 0x02000000: No.6とクエスト番号が重複しています。\n", kSaveFileSize,
+         MakeQuest(4242, "x", 1)},
+        {"number 0 matches the first other empty slot", {"import", "@save", "5", "@quest", "--yes"},
+         "sorvane: ErrorCode 0x02000000: No.2とクエスト番号が重複しています。\n", kSaveFileSize,
+         MakeQuest(0, "x", 1)},
+        {"quest path over 259 bytes", {"import", "@save", "2", "@long", "--yes"},
+         "sorvane: @long: the quest file path is longer than 259 bytes\n"},
+    };
+    for (const Refusal& c : cases) ExpectRefused(c);
+}
+
+TEST(Refusals, NoQuestionWithoutATerminalUnlessYes)
+{
+    const Refusal cases[] = {
+        {"import without --yes", {"import", "@save", "2", "@quest"},
+         "sorvane: stdin is not a terminal to answer on; give --yes to write without asking\n", kSaveFileSize,
+         kNewQuest},
+        {"clear without --yes", {"clear", "@save", "1"},
+         "sorvane: stdin is not a terminal to answer on; give --yes to write without asking\n"},
+    };
+    for (const Refusal& c : cases) ExpectRefused(c);
+}
+
+TEST(Refusals, EmptySlotsAreNotExportedOrCleared)
+{
+    const Refusal cases[] = {
+        {"export of empty slot 2", {"export", "@save", "2", "@dir/out.que"},
+         "sorvane: slot 2 is empty (quest number 0); nothing exported\n"},
+        {"clear of empty slot 5", {"clear", "@save", "5", "--yes"},
+         "sorvane: slot 5 is empty (quest number 0); nothing cleared\n"},
+    };
+    for (const Refusal& c : cases) ExpectRefused(c);
+}
+
+TEST(Refusals, ExportTargetsThatAreNotWritten)
+{
+    const Refusal cases[] = {
+        {"the save file itself, without --force", {"export", "@save", "1", "@save"},
+         "sorvane: @save exists; give --force to replace it\n"},
+        {"the save file itself, with --force", {"export", "@save", "1", "@save", "--force"},
+         "sorvane: ErrorCode 0x00001200: クエストデータが開けません。\n"},
+        {"the save file through another spelling", {"export", "@save", "1", "@dir/./save.bin", "--force"},
+         "sorvane: ErrorCode 0x00001200: クエストデータが開けません。\n"},
+        {"an existing quest file", {"export", "@save", "1", "@quest"},
+         "sorvane: @quest exists; give --force to replace it\n", kSaveFileSize, kNewQuest},
+        {"a folder that does not exist", {"export", "@save", "1", "@dir/none/out.que"},
+         "sorvane: ErrorCode 0x00001200: クエストデータが開けません。\n"},
+        {"quest path over 259 bytes", {"export", "@save", "1", "@long"},
+         "sorvane: @long: the quest file path is longer than 259 bytes\n"},
+        {"--all with one file in the way writes none", {"export", "@save", "--all", "@dir"},
+         "sorvane: @dir/slot4-q00007.que exists; give --force to replace it\n", kSaveFileSize, kNewQuest,
+         "slot4-q00007.que"},
+    };
+    for (const Refusal& c : cases) ExpectRefused(c);
+}
+
+TEST(UsageErrors, GiveStatusTwoAndTouchNothing)
+{
+    const std::vector<std::string> cases[] = {
+        {},
+        {"frob", "@save"},
+        {"--frob"},
+        {"list"},
+        {"list", "@save", "extra"},
+        {"list", "@save", "--force"},
+        {"export", "@save", "0", "@dir/out.que"},
+        {"export", "@save", "7", "@dir/out.que"},
+        {"export", "@save", "x", "@dir/out.que"},
+        {"export", "@save", "1"},
+        {"export", "@save"},
+        {"export", "@save", "1", "@dir/out.que", "--all", "@dir"},
+        {"import", "@save", "2"},
+        {"import", "@save", "-1", "@quest", "--yes"},
+        {"clear", "@save"},
+        {"clear", "@save", "9", "--yes"},
+    };
+    for (const std::vector<std::string>& c : cases) {
+        TempFolder folder;
+        std::string trace;
+        std::vector<std::string> args;
+        for (const std::string& arg : c) {
+            args.push_back(Fill(arg, folder));
+            trace += arg + " ";
+        }
+        SCOPED_TRACE(trace);
+        Bytes image = MakeSave(kStandardSlots);
+        WriteFile(folder.Path("save.bin"), image);
+
+        RunResult run = RunSorvane(args);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.err.rfind("sorvane: ", 0), 0u) << run.err;
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(ReadFile(folder.Path("save.bin")), image);
+        EXPECT_FALSE(FileExists(folder.Path("out.que")));
+    }
+}
+
+}  // namespace

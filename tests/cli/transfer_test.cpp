@@ -1,0 +1,210 @@
+// The main paths of export, import and clear: byte for byte what the core's transfers write.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <set>
+
+#include "cli_fixtures.h"
+#include "run_sorvane.h"
+
+namespace {
+
+// The save image with slot 1..6 replaced by image (26,640 bytes) or, for clear, its first 26,639 bytes zeroed.
+Bytes WithSlot(Bytes save, int slot, const Bytes& image)
+{
+    std::copy(image.begin(), image.end(), save.begin() + SlotStart(slot));
+    return save;
+}
+
+Bytes Cleared(Bytes save, int slot)
+{
+    std::fill(save.begin() + SlotStart(slot), save.begin() + SlotStart(slot) + kSlotSize - 1, 0);
+    return save;
+}
+
+const int kFullSlots[] = {1, 3, 4, 6};
+
+TEST(ExportCommand, WritesTheSlotBytesAndLeavesTheSave)
+{
+    for (int slot : kFullSlots) {
+        SCOPED_TRACE(slot);
+        TempFolder folder;
+        std::string save = folder.Path("save.bin");
+        std::string quest = folder.Path("out.que");
+        Bytes image = MakeSave(kStandardSlots);
+        WriteFile(save, image);
+
+        RunResult run = RunSorvane({"export", save, std::to_string(slot), quest});
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.out, "slot " + std::to_string(slot) + " (quest " +
+                               std::to_string(kStandardSlots[slot - 1].number) + ") -> " + quest + "\n");
+        EXPECT_EQ(ReadFile(quest), SlotBytes(image, slot));
+        EXPECT_EQ(ReadFile(save), image);
+    }
+}
+
+TEST(ExportCommand, ReplacesAnExistingFileOnlyWithForce)
+{
+    TempFolder folder;
+    std::string save = folder.Path("save.bin");
+    std::string quest = folder.Path("old.que");
+    Bytes image = MakeSave(kStandardSlots);
+    WriteFile(save, image);
+    Bytes old = {1, 2, 3};
+    WriteFile(quest, old);
+
+    RunResult refused = RunSorvane({"export", save, "3", quest});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_EQ(refused.err, "sorvane: " + quest + " exists; give --force to replace it\n");
+    EXPECT_EQ(ReadFile(quest), old);
+
+    RunResult forced = RunSorvane({"export", save, "3", quest, "--force"});
+    EXPECT_EQ(forced.status, 0);
+    EXPECT_EQ(ReadFile(quest), SlotBytes(image, 3));
+    EXPECT_EQ(ReadFile(save), image);
+}
+
+TEST(ExportAllCommand, WritesOneFilePerNonEmptySlotAndSaysWhich)
+{
+    TempFolder folder;
+    std::string save = folder.Path("save.bin");
+    std::string out = folder.Path("quests");  // made by the command
+    Bytes image = MakeSave(kStandardSlots);
+    WriteFile(save, image);
+
+    RunResult run = RunSorvane({"export", save, "--all", out});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, "slot 1 (quest 105) -> " + out + "/slot1-q00105.que\n"
+                       "slot 3 (quest 60000) -> " + out + "/slot3-q60000.que\n"
+                       "slot 4 (quest 7) -> " + out + "/slot4-q00007.que\n"
+                       "slot 6 (quest 4242) -> " + out + "/slot6-q04242.que\n");
+    const struct {
+        int slot;
+        const char* name;
+    } files[] = {{1, "slot1-q00105.que"}, {3, "slot3-q60000.que"}, {4, "slot4-q00007.que"}, {6, "slot6-q04242.que"}};
+    std::set<std::string> expected, found;
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.name);
+        EXPECT_EQ(ReadFile(out + "/" + file.name), SlotBytes(image, file.slot));
+        expected.insert(file.name);
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(out)) found.insert(entry.path().filename().string());
+    EXPECT_EQ(found, expected);
+    EXPECT_EQ(ReadFile(save), image);
+}
+
+TEST(ExportAllCommand, ReplacesExistingFilesWithForce)
+{
+    TempFolder folder;
+    std::string save = folder.Path("save.bin");
+    Bytes image = MakeSave(kStandardSlots);
+    WriteFile(save, image);
+    WriteFile(folder.Path("slot4-q00007.que"), {9});
+
+    RunResult run = RunSorvane({"export", save, "--all", folder.path + "/", "--force"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(ReadFile(folder.Path("slot4-q00007.que")), SlotBytes(image, 4));
+    EXPECT_EQ(ReadFile(folder.Path("slot1-q00105.que")), SlotBytes(image, 1));
+}
+
+TEST(ExportAllCommand, SaveWithOnlyEmptySlotsWritesNothing)
+{
+    TempFolder folder;
+    std::string save = folder.Path("save.bin");
+    SlotContent empty[kSlotCount] = {};
+    WriteFile(save, MakeSave(empty));
+
+    RunResult run = RunSorvane({"export", save, "--all", folder.path});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, "all six slots are empty; nothing exported\n");
+    int files = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path)) files += entry.is_regular_file();
+    EXPECT_EQ(files, 1);  // the save file alone
+}
+
+TEST(ImportCommand, WritesExactlyTheSlot)
+{
+    const struct {
+        const char* what;
+        int slot;
+        int number;
+    } cases[] = {
+        {"into an empty slot", 2, 300},
+        {"into the last slot", 6, 301},
+        {"a quest replacing itself: the target's own number is no duplicate", 1, 105},
+        {"a number held by no slot, into a full slot", 3, 65535},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        std::string save = folder.Path("save.bin");
+        std::string quest = folder.Path("in.que");
+        Bytes image = MakeSave(kStandardSlots);
+        WriteFile(save, image);
+        Bytes questBytes = MakeQuest(c.number, "新しいクエスト", c.slot);
+        WriteFile(quest, questBytes);
+
+        RunResult run = RunSorvane({"import", save, std::to_string(c.slot), quest, "--yes"});
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.out, quest + " -> slot " + std::to_string(c.slot) + "\n");
+        EXPECT_EQ(ReadFile(save), WithSlot(image, c.slot, questBytes));
+        EXPECT_EQ(ReadFile(quest), questBytes);
+    }
+}
+
+TEST(ImportCommand, ExportThenImportLeavesTheSaveAsItWas)
+{
+    TempFolder folder;
+    std::string save = folder.Path("save.bin");
+    std::string quest = folder.Path("slot3.que");
+    Bytes image = MakeSave(kStandardSlots);
+    WriteFile(save, image);
+
+    ASSERT_EQ(RunSorvane({"export", save, "3", quest}).status, 0);
+    ASSERT_EQ(RunSorvane({"import", save, "3", quest, "--yes"}).status, 0);
+    EXPECT_EQ(ReadFile(save), image);
+}
+
+// Every command reads the slot table afresh, so the duplicate test sees the numbers in the file now.
+TEST(ImportCommand, DuplicateTestUsesTheNumbersInTheFileNow)
+{
+    TempFolder folder;
+    std::string save = folder.Path("save.bin");
+    std::string quest = folder.Path("seven.que");
+    WriteFile(save, MakeSave(kStandardSlots));
+    Bytes questBytes = MakeQuest(7, "seven", 1);
+    WriteFile(quest, questBytes);
+
+    RunResult before = RunSorvane({"import", save, "2", quest, "--yes"});
+    EXPECT_EQ(before.status, 1);
+    EXPECT_EQ(before.err, "sorvane: ErrorCode 0x02000000: No.4とクエスト番号が重複しています。\n");
+
+    ASSERT_EQ(RunSorvane({"clear", save, "4", "--yes"}).status, 0);
+    Bytes cleared = ReadFile(save);
+    RunResult after = RunSorvane({"import", save, "2", quest, "--yes"});
+    EXPECT_EQ(after.status, 0) << after.err;
+    EXPECT_EQ(ReadFile(save), WithSlot(cleared, 2, questBytes));
+}
+
+TEST(ClearCommand, ZeroesAllButTheLastByteOfTheSlot)
+{
+    for (int slot : kFullSlots) {
+        SCOPED_TRACE(slot);
+        TempFolder folder;
+        std::string save = folder.Path("save.bin");
+        Bytes image = MakeSave(kStandardSlots);
+        ASSERT_NE(image[(size_t)SlotStart(slot) + kSlotSize - 1], 0);  // the kept byte must be visible
+        WriteFile(save, image);
+
+        RunResult run = RunSorvane({"clear", save, std::to_string(slot), "--yes"});
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.err, "");
+        EXPECT_EQ(run.out, "slot " + std::to_string(slot) + " cleared\n");
+        EXPECT_EQ(ReadFile(save), Cleared(image, slot));
+    }
+}
+
+}  // namespace
