@@ -1,0 +1,37 @@
+// The caption shows the file title, cut only between whole characters.
+#include "caption.h"
+
+#include <windows.h>
+#include <string.h>
+
+enum { kCodePage932 = 932 };
+
+size_t WholeCharacterLength(const char* text, size_t limit)
+{
+    size_t length = 0;
+    while (text[length] != '\0') {
+        size_t step = 1;
+        if (IsDBCSLeadByteEx(kCodePage932, (BYTE)text[length])) {
+            // A lead byte at the very end lost its trail byte to an earlier cut.
+            if (text[length + 1] == '\0') break;
+            step = 2;
+        }
+        if (length + step > limit) break;
+        length += step;
+    }
+    return length;
+}
+
+void CopyWholeCharacters(char* out, size_t size, const char* text)
+{
+    size_t length = WholeCharacterLength(text, size - 1);
+    memcpy(out, text, length);
+    out[length] = '\0';
+}
+
+void FormatCaption(char* out, const char* title)
+{
+    char shown[kTitleLimit + 1];
+    CopyWholeCharacters(shown, sizeof shown, title);
+    wsprintfA(out, "Sorvane - %s", shown);
+}

@@ -1,0 +1,21 @@
+// The main window's caption: "Sorvane - " and the current file's title.
+#pragma once
+
+#include <stddef.h>
+
+#include "save_layout.h"
+
+enum {
+    kTitleLimit = kFileTitleBufferSize - 1,  // the most bytes of a title that the caption shows
+    kCaptionSize = sizeof "Sorvane - " - 1 + kTitleLimit + 1,
+};
+
+// The length of the longest start of text, at most limit bytes, that ends after a whole code page 932
+// character: a lead byte is never kept without its trail byte.
+size_t WholeCharacterLength(const char* text, size_t limit);
+
+// Copies the whole characters of text that fit into size - 1 bytes, and a terminator.
+void CopyWholeCharacters(char* out, size_t size, const char* text);
+
+// Writes "Sorvane - " and the whole characters of title that fit in kTitleLimit bytes.
+void FormatCaption(char* out, const char* title);

@@ -1,0 +1,249 @@
+// The eighteen slot buttons, their guards and the re-read after a write or a clear, and the Update command.
+#include <string.h>
+
+#include "app_state.h"
+#include "resource.h"
+#include "window_fixture.h"
+
+struct SlotButtons {
+    WORD write, save, clear;
+    int numberBox, nameBox;
+};
+
+static const SlotButtons kButtons[kSlotCount] = {
+    {IDC_SLOT1_WRITE, IDC_SLOT1_SAVE, IDC_SLOT1_DELETE, IDC_SLOT1_NUMBER, IDC_SLOT1_NAME},
+    {IDC_SLOT2_WRITE, IDC_SLOT2_SAVE, IDC_SLOT2_DELETE, IDC_SLOT2_NUMBER, IDC_SLOT2_NAME},
+    {IDC_SLOT3_WRITE, IDC_SLOT3_SAVE, IDC_SLOT3_DELETE, IDC_SLOT3_NUMBER, IDC_SLOT3_NAME},
+    {IDC_SLOT4_WRITE, IDC_SLOT4_SAVE, IDC_SLOT4_DELETE, IDC_SLOT4_NUMBER, IDC_SLOT4_NAME},
+    {IDC_SLOT5_WRITE, IDC_SLOT5_SAVE, IDC_SLOT5_DELETE, IDC_SLOT5_NUMBER, IDC_SLOT5_NAME},
+    {IDC_SLOT6_WRITE, IDC_SLOT6_SAVE, IDC_SLOT6_DELETE, IDC_SLOT6_NUMBER, IDC_SLOT6_NAME},
+};
+
+static std::string DeleteQuestion(const char* name) { return std::string(name) + "を削除しますか？"; }
+
+class SlotCommandTest : public MainWindowTest {
+protected:
+    Bytes OnDisk(const std::string& path)
+    {
+        Bytes bytes;
+        EXPECT_TRUE(ReadFileBytes(path, &bytes)) << path;
+        return bytes;
+    }
+};
+
+// Each slot's three buttons act on that slot and no other.
+TEST_F(SlotCommandTest, EachButtonActsOnItsOwnSlot)
+{
+    CreateMainWindow({pathA});
+    for (int slot = 1; slot <= kSlotCount; slot++) {
+        const SlotButtons& b = kButtons[slot - 1];
+        std::string where = "slot " + std::to_string(slot);
+
+        // 保存: the quest file is the slot's image; the save file is not re-read.
+        std::string exported = Path("slot" + std::to_string(slot) + ".que");
+        Bytes before = OnDisk(pathA);
+        QueueFile(&g_fake, exported);
+        EXPECT_EQ(Command(b.save), TRUE) << where;
+        ASSERT_EQ(g_fake.dialogs.size(), 1u) << where;
+        EXPECT_EQ(g_fake.dialogs[0].kind, kSaveFileDialog) << where;
+        EXPECT_TRUE(OnDisk(exported) == SlotImage(before, slot)) << where;
+        ExpectNoBoxes(where.c_str());
+        g_fake.dialogs.clear();
+
+        // 書き込み: the quest lands in this slot and the boxes show it.
+        uint16_t number = (uint16_t)(700 + slot);
+        Bytes quest = PatternQuest(slot, number, u8"書き込んだ依頼");
+        std::string questPath = Path("in" + std::to_string(slot) + ".que");
+        ASSERT_TRUE(WriteFileBytes(questPath, quest));
+        QueueFile(&g_fake, questPath);
+        QueueAnswer(&g_fake, true);
+        EXPECT_EQ(Command(b.write), TRUE) << where;
+        Bytes expected = before;
+        memcpy(&expected[SlotStart(slot)], quest.data(), quest.size());
+        EXPECT_TRUE(OnDisk(pathA) == expected) << where << ": the write went elsewhere";
+        EXPECT_EQ(Text(b.numberBox), std::to_string(number)) << where;
+        EXPECT_EQ(Text(b.nameBox), "書き込んだ依頼") << where;
+        ASSERT_EQ(Questions(&g_fake).size(), 1u) << where;
+        EXPECT_TRUE(ErrorBoxes(&g_fake).empty()) << where;
+        g_fake.boxes.clear();
+        g_fake.dialogs.clear();
+
+        // 削除: the slot empties and shows 0 and no name.
+        QueueAnswer(&g_fake, true);
+        EXPECT_EQ(Command(b.clear), TRUE) << where;
+        ASSERT_EQ(g_fake.boxes.size(), 1u) << where;
+        EXPECT_EQ(g_fake.boxes[0].text, DeleteQuestion("書き込んだ依頼")) << where;
+        g_fake.boxes.clear();
+        Bytes cleared = OnDisk(pathA);
+        for (size_t i = 0; i + 1 < (size_t)kSlotSize; i++)
+            if (cleared[SlotStart(slot) + i] != 0) {
+                ADD_FAILURE() << where << ": byte " << i << " of the slot not cleared";
+                break;
+            }
+        EXPECT_EQ(Text(b.numberBox), "0") << where;
+        EXPECT_EQ(Text(b.nameBox), "") << where;
+
+        // Now empty, its 保存 and 削除 do nothing at all.
+        EXPECT_EQ(Command(b.save), TRUE) << where;
+        EXPECT_EQ(Command(b.clear), TRUE) << where;
+        ExpectNoBoxes(where.c_str());
+        EXPECT_TRUE(g_fake.dialogs.empty()) << where;
+        EXPECT_EQ(g_fake.unscripted, 0) << where;
+    }
+}
+
+TEST_F(SlotCommandTest, WriteIntoAnEmptySlotWorks)
+{
+    Bytes save = saveA;
+    PutSlotQuest(&save, 4, 0, "");
+    ASSERT_TRUE(WriteFileBytes(pathA, save));
+    CreateMainWindow({pathA});
+    EXPECT_EQ(Text(IDC_SLOT4_NUMBER), "0");
+    EXPECT_EQ(Command(IDC_SLOT4_SAVE), TRUE);
+    EXPECT_EQ(Command(IDC_SLOT4_DELETE), TRUE);
+    ExpectNoBoxes("保存 and 削除 of an empty slot");
+    EXPECT_TRUE(g_fake.dialogs.empty());
+
+    Bytes quest = PatternQuest(3, 444, u8"空きへ");
+    std::string questPath = Path("q.que");
+    ASSERT_TRUE(WriteFileBytes(questPath, quest));
+    QueueFile(&g_fake, questPath);
+    QueueAnswer(&g_fake, true);
+    EXPECT_EQ(Command(IDC_SLOT4_WRITE), TRUE);
+    EXPECT_EQ(Text(IDC_SLOT4_NUMBER), "444");
+    EXPECT_EQ(Text(IDC_SLOT4_NAME), "空きへ");
+}
+
+// A write re-reads the save file whatever the import gave: cancelled, refused or answered No.
+TEST_F(SlotCommandTest, WriteRereadsWhateverTheImportGave)
+{
+    CreateMainWindow({pathA});
+    Bytes save = saveA;
+    SaveQuests shown = kQuestsA;
+    Bytes duplicate = PatternQuest(9, kQuestsA.numbers[4], "dup");
+    std::string duplicatePath = Path("dup.que");
+    ASSERT_TRUE(WriteFileBytes(duplicatePath, duplicate));
+
+    struct Case {
+        const char* what;
+        bool chooses;
+        const char* errorText;  // the import's own box, if any
+    };
+    const Case cases[] = {
+        {"cancelled dialog", false, NULL},
+        {"duplicate number", true, "ErrorCode 0x02000000\n\nNo.5とクエスト番号が重複しています。"},
+        {"answered No", true, NULL},
+    };
+    uint16_t changed = 600;
+    for (const Case& c : cases) {
+        // Another program changes slot 6 meanwhile; the write's re-read shows it.
+        ++changed;
+        ChangeSlotOnDisk(pathA, &save, 6, changed, u8"外で変更");
+        shown.numbers[5] = changed;
+        shown.shownNames[5] = "外で変更";
+        if (c.chooses) {
+            // A quest whose number is slot 5's: refused as a duplicate unless written into slot 5 itself.
+            QueueFile(&g_fake, duplicatePath);
+            if (!c.errorText) QueueAnswer(&g_fake, false);
+        } else {
+            QueueCancel(&g_fake);
+        }
+        EXPECT_EQ(Command(c.errorText ? IDC_SLOT1_WRITE : IDC_SLOT5_WRITE), TRUE) << c.what;
+        if (c.errorText) ExpectOnlyError(c.errorText, "Error!", c.what);
+        g_fake.boxes.clear();
+        ExpectShows(shown, c.what);
+        EXPECT_TRUE(OnDisk(pathA) == save) << c.what << ": the save file was written";
+    }
+
+    // With the save file gone, the re-read after a cancelled write reports 0x0B00 and the boxes stay.
+    ASSERT_TRUE(DeleteFileA(pathA.c_str()));
+    QueueCancel(&g_fake);
+    EXPECT_EQ(Command(IDC_SLOT2_WRITE), TRUE);
+    ExpectOnlyError(kTextUpdateB00, "File Open Error!", "cancelled write, save file gone");
+    ExpectShows(shown, "after 0x0B00");
+}
+
+TEST_F(SlotCommandTest, SaveDoesNotReread)
+{
+    CreateMainWindow({pathA});
+    Bytes save = saveA;
+    ChangeSlotOnDisk(pathA, &save, 1, 999, u8"変更");
+    QueueFile(&g_fake, Path("out.que"));
+    EXPECT_EQ(Command(IDC_SLOT1_SAVE), TRUE);
+    ExpectShows(kQuestsA, "after 保存");
+    EXPECT_TRUE(FileExists(Path("out.que")));
+
+    QueueCancel(&g_fake);
+    EXPECT_EQ(Command(IDC_SLOT1_SAVE), TRUE);
+    ExpectNoBoxes("保存");
+}
+
+TEST_F(SlotCommandTest, DeleteAnsweredNoOrFailingGivesFalseAndDoesNotReread)
+{
+    CreateMainWindow({pathA});
+    Bytes save = saveA;
+    ChangeSlotOnDisk(pathA, &save, 2, 888, u8"変更");
+
+    QueueAnswer(&g_fake, false);
+    EXPECT_EQ(Command(IDC_SLOT3_DELETE), FALSE);
+    ASSERT_EQ(g_fake.boxes.size(), 1u);
+    EXPECT_EQ(g_fake.boxes[0].text, DeleteQuestion("ｱｲｳ"));
+    EXPECT_EQ(g_fake.boxes[0].caption, "削除");
+    g_fake.boxes.clear();
+    ExpectShows(kQuestsA, "after No");
+    Bytes now;
+    ASSERT_TRUE(ReadFileBytes(pathA, &now));
+    EXPECT_TRUE(now == save) << "answered No but the save file changed";
+
+    // Slot k's own code, 0x500 + (k - 1) x 0x100, and no re-read after it.
+    ASSERT_TRUE(DeleteFileA(pathA.c_str()));
+    const struct {
+        WORD id;
+        const char* text;
+    } failures[] = {
+        {IDC_SLOT1_DELETE, "ErrorCode 0x00000500\n\nセーブデータが開けません。"},
+        {IDC_SLOT4_DELETE, "ErrorCode 0x00000800\n\nセーブデータが開けません。"},
+        {IDC_SLOT6_DELETE, "ErrorCode 0x00000A00\n\nセーブデータが開けません。"},
+    };
+    for (const auto& failure : failures) {
+        QueueAnswer(&g_fake, true);
+        EXPECT_EQ(Command(failure.id), FALSE) << failure.text;
+        ASSERT_EQ(g_fake.boxes.size(), 2u) << failure.text;
+        EXPECT_EQ(g_fake.boxes[1].text, failure.text);
+        EXPECT_EQ(g_fake.boxes[1].caption, "File Open Error!");
+        g_fake.boxes.clear();
+        ExpectShows(kQuestsA, failure.text);
+    }
+}
+
+TEST_F(SlotCommandTest, UpdateShowsOutsideChangesAndKeepsTheCaption)
+{
+    CreateMainWindow({pathA});
+    EXPECT_FALSE(UpdateItemGrayed());
+    Bytes save = saveA;
+    ChangeSlotOnDisk(pathA, &save, 5, 65535, u8"最大");
+    EXPECT_EQ(Command(IDM_UPDATE), TRUE);
+    SaveQuests shown = kQuestsA;
+    shown.numbers[4] = 65535;
+    shown.shownNames[4] = "最大";
+    ExpectShows(shown, "Update");
+    EXPECT_EQ(Caption(), "Sorvane - a.bin");
+    ExpectNoBoxes("Update");
+
+    ASSERT_TRUE(DeleteFileA(pathA.c_str()));
+    EXPECT_EQ(Command(IDM_UPDATE), FALSE);
+    ExpectOnlyError(kTextUpdateB00, "File Open Error!", "Update with the save file gone");
+    ExpectShows(shown, "after 0x0B00");
+    EXPECT_EQ(Caption(), "Sorvane - a.bin");
+    EXPECT_FALSE(UpdateItemGrayed());
+}
+
+// The menu item is the only gate: the command itself, sent before any file, tries the empty path.
+TEST_F(SlotCommandTest, UpdateBeforeAnyFileReportsB00)
+{
+    CreateMainWindow();
+    EXPECT_TRUE(UpdateItemGrayed());
+    EXPECT_EQ(Command(IDM_UPDATE), FALSE);
+    ExpectOnlyError(kTextUpdateB00, "File Open Error!", "Update before a file");
+    ExpectEmpty("Update before a file");
+}

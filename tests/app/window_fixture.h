@@ -1,0 +1,91 @@
+// A test that owns the real main window, made from the real "DLGMAIN" template and driven through
+// MainDialogProc, with scripted dialogs and boxes and its own folder of generated save and quest files.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "fake_ui.h"
+#include "fixtures.h"
+#include "temp_dir.h"
+
+// Every box and file dialog of the window, scripted and recorded.
+extern FakeUi g_fake;
+
+// The six quests of a save file as the test writes them and as the window should show them.
+struct SaveQuests {
+    uint16_t numbers[kSlotCount];
+    const char* utf8Names[kSlotCount];  // stored in the file
+    const char* shownNames[kSlotCount];  // code page 932, as the name boxes show them
+};
+
+extern const SaveQuests kQuestsA;
+extern const SaveQuests kQuestsB;
+
+// Expected error box texts, byte for byte.
+extern const char kTextSaveCannotOpen100[];
+extern const char kTextEncrypted200[];
+extern const char kTextWrongSize300[];
+extern const char kTextSaveCannotOpen400[];
+extern const char kTextUpdateB00[];
+
+// A pattern save file holding these quests.
+Bytes MakeSave(const SaveQuests& quests);
+
+// A drop of these paths as the shell hands it over (ANSI names, ended by an empty one).
+HDROP MakeDrop(const std::vector<std::string>& paths);
+
+// Holds every stream the runtime can open, so that the next fopen fails, until it is destroyed.
+class ExhaustedStreams {
+public:
+    explicit ExhaustedStreams(const std::string& path);
+    ~ExhaustedStreams();
+    size_t count() const { return streams_.size(); }
+
+private:
+    std::vector<FILE*> streams_;
+};
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Makes the main window as WinMain does, with args as the program's arguments after its name.
+    void CreateMainWindow(const std::vector<std::string>& args = {});
+    void DestroyMainWindow();
+
+    INT_PTR Command(WORD id);
+    INT_PTR Drop(const std::vector<std::string>& paths);
+    // Opens path through the Open command, as if the user chose it.
+    INT_PTR OpenThroughDialog(const std::string& path);
+
+    std::string Caption() const;
+    std::string Text(int control) const;
+    bool UpdateItemGrayed();
+
+    // The twelve boxes show these quests, or are all empty.
+    void ExpectShows(const SaveQuests& quests, const char* where);
+    void ExpectEmpty(const char* where);
+    // The only box was this error box, owned by the main window; the record is then cleared.
+    void ExpectOnlyError(const char* text, const char* caption, const char* where);
+    void ExpectNoBoxes(const char* where);
+
+    // Puts a quest into one slot of the test's picture of a save file and writes the file.
+    void ChangeSlotOnDisk(const std::string& path, Bytes* save, int slot, uint16_t number, const char* utf8Name);
+
+    std::string Path(const std::string& name) const { return JoinPath(dir, name); }
+    std::string LongPath() const;  // 300 bytes: longer than any path the program keeps
+
+public:  // the files, named in tables of cases
+    std::string dir;
+    std::string pathA, pathB, pathEncrypted, pathShort, pathLong, pathMissing, pathFiller;
+    Bytes saveA, saveB;
+    HWND window = NULL;
+    std::vector<std::string> argStorage;
+    std::vector<char*> argPointers;
+};
