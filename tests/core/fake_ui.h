@@ -1,0 +1,62 @@
+// A scripted QuestUi for tests: it records every box and file dialog that the core asks for, and answers file
+// dialogs and questions from queues that the test fills beforehand.
+#pragma once
+
+#include <stdint.h>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "quest_ui.h"
+
+enum FakeBoxKind {
+    kFakeErrorBox,     // showError: only OK, the error icon
+    kFakeQuestionBox,  // askYesNo: Yes and No, the information icon
+};
+
+struct FakeBox {
+    FakeBoxKind kind;
+    std::string text;
+    std::string caption;
+    void* owner;
+};
+
+struct FakeFileDialog {
+    FileDialogKind kind;
+    std::string title;
+    std::string filter;  // every byte up to and including the empty string that ends the list
+    std::string defaultExtension;
+    uint32_t flags;
+    char* path;            // the buffer the core handed over
+    char* fileTitle;
+    void* platformBlock;
+    std::string startPath;  // what the buffer held when the dialog opened
+    void* owner;
+};
+
+// One scripted answer to a file dialog: a path, or a cancel.
+struct FakeFileAnswer {
+    bool chosen;
+    std::string path;
+};
+
+struct FakeUi {
+    QuestUi ui;  // hand &fake.ui to the core; its context points back here
+    std::vector<FakeBox> boxes;
+    std::vector<FakeFileDialog> dialogs;
+    std::deque<FakeFileAnswer> fileAnswers;
+    std::deque<bool> yesAnswers;
+    int unscripted;  // dialogs and questions asked with an empty queue (answered cancel and No)
+};
+
+// Fills fake with empty queues and the recorders; owner is what every box and dialog records as its owner.
+void InitFakeUi(FakeUi* fake, void* owner);
+
+void QueueFile(FakeUi* fake, const std::string& path);
+void QueueCancel(FakeUi* fake);
+void QueueAnswer(FakeUi* fake, bool yes);
+
+// The error boxes only, and the questions only, in the order they were shown.
+std::vector<FakeBox> ErrorBoxes(const FakeUi* fake);
+std::vector<FakeBox> Questions(const FakeUi* fake);

@@ -1,0 +1,38 @@
+// Generated save and quest files for the tests. Every byte that no test sets on purpose carries a pattern of its
+// position, so comparing whole files after an operation shows any stray write.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include <string>
+#include <vector>
+
+typedef std::vector<unsigned char> Bytes;
+
+// The pattern of a save file, and of a quest file with its own seed so it differs from every slot.
+unsigned char SavePatternByte(size_t position);
+unsigned char QuestPatternByte(size_t position, unsigned seed);
+
+// A 462,848-byte save file of pattern bytes.
+Bytes PatternSave();
+// A 26,640-byte quest file of pattern bytes with the given number and name.
+Bytes PatternQuest(unsigned seed, uint16_t number, const std::string& name);
+
+// Writes the quest number (little-endian) and the name into the slot image that starts at base. A name shorter
+// than 240 bytes gets one zero byte after it and the pattern stays after that; a longer one is cut to 240 bytes.
+void PutQuest(Bytes* image, size_t base, uint16_t number, const std::string& name);
+void PutSlotQuest(Bytes* save, int slot, uint16_t number, const std::string& name);
+
+// The 26,640 bytes of slot 1..6.
+Bytes SlotImage(const Bytes& save, int slot);
+
+// Whole-file helpers; ReadFileBytes gives false when the file cannot be read.
+bool WriteFileBytes(const std::string& path, const Bytes& bytes);
+bool ReadFileBytes(const std::string& path, Bytes* bytes);
+bool FileExists(const std::string& path);
+
+// n bytes of printable ASCII with no zero among them.
+std::string AsciiName(size_t n);
+// The bytes as two-digit hex pairs, for readable failure messages.
+std::string Hex(const std::string& bytes);
