@@ -12,15 +12,16 @@
 // The reasons for a 0 from the core that it did not report itself.
 static void ReportUnwritten(const TerminalUiState* state, const char* questPath)
 {
-    char message[1024];
     if (state->errorShown) return;
-    if (state->pathTooLong)
+    if (state->pathTooLong) {
+        char message[1024];
         snprintf(message, sizeof message, "%s: the quest file path is longer than 259 bytes", questPath);
-    else if (state->noTerminal)
-        snprintf(message, sizeof message, "stdin is not a terminal to answer on; give --yes to write without asking");
-    else
-        snprintf(message, sizeof message, "answered No; the save file is unchanged");
-    PrintError(message);
+        PrintError(message);
+    } else if (state->noTerminal) {
+        PrintError("stdin is not a terminal to answer on; give --yes to write without asking");
+    } else {
+        PrintError("answered No; the save file is unchanged");
+    }
 }
 
 int RunImport(const char* savePath, int slot, const char* questPath, int assumeYes)

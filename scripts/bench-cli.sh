@@ -1,0 +1,73 @@
+#!/usr/bin/env bash
+# Times `sorvane list` against the floor of that job (a program that only opens the save file and reads the six
+# number and name fields), and `sorvane export --all`. Uses hyperfine when it is installed, else a loop of runs.
+#   scripts/bench-cli.sh [BUILD_DIR]     (default build/native; configured and built when needed)
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+build=${1:-build/native}
+runs=${RUNS:-300}
+
+if [ ! -f "$build/CMakeCache.txt" ]; then
+  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+fi
+cmake --build "$build" --target sorvane sorvane_list_floor -j "$(nproc)" >/dev/null
+sorvane=$build/cli/sorvane
+floor=$build/tests/cli/sorvane_list_floor
+
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+save=$work/save.bin
+
+# A save file with six full slots and names of every kind the listing converts.
+python3 - "$save" <<'PY'
+import struct, sys
+data = bytearray((i * 7 + (i >> 8)) & 0xFF for i in range(0x71000))
+names = ["砂漠の決戦・第二幕", "사막의 결투", "Crème brûlée", "雪山の主", "Ｆｕｌｌ　ｗｉｄｔｈ", "x" * 239]
+for k, name in enumerate(names):
+    start = 0x40000 + k * 0x6810
+    raw = name.encode("utf-8")[:240]
+    data[start + 0x64:start + 0x66] = struct.pack("<H", 100 + k)
+    data[start + 0x80:start + 0x80 + len(raw)] = raw
+    if len(raw) < 240:
+        data[start + 0x80 + len(raw)] = 0
+open(sys.argv[1], "wb").write(data)
+PY
+
+"$floor" "$save"
+"$sorvane" list "$save" >/dev/null
+"$sorvane" export "$save" --all "$work/out" --force >/dev/null
+
+labels=(floor list "list --json" "export --all")
+commands=("$floor $save" "$sorvane list $save" "$sorvane list $save --json"
+          "$sorvane export $save --all $work/out --force")
+
+declare -a means
+if command -v hyperfine >/dev/null; then
+  hyperfine -N --warmup 30 --runs "$runs" --export-json "$work/times.json" \
+    -n "${labels[0]}" "${commands[0]}" -n "${labels[1]}" "${commands[1]}" \
+    -n "${labels[2]}" "${commands[2]}" -n "${labels[3]}" "${commands[3]}" >/dev/null
+  mapfile -t means < <(python3 -c '
+import json, sys
+for r in json.load(open(sys.argv[1]))["results"]:
+    print("%.1f %.1f" % (r["mean"] * 1e6, r["stddev"] * 1e6))' "$work/times.json")
+  tool="hyperfine, $runs runs each"
+else
+  for command in "${commands[@]}"; do
+    start=$(date +%s%N)
+    for ((i = 0; i < runs; i++)); do $command >/dev/null; done
+    end=$(date +%s%N)
+    means+=("$(( (end - start) / runs / 1000 )) -")
+  done
+  tool="loop of $runs runs each"
+fi
+
+floor_mean=${means[0]%% *}
+printf 'sorvane command line timings (%s)\n' "$tool"
+printf '%-14s %12s %10s %8s\n' "command" "mean (us)" "sd (us)" "x floor"
+for i in "${!labels[@]}"; do
+  mean=${means[$i]%% *}
+  sd=${means[$i]##* }
+  ratio=$(python3 -c "print('%.2f' % ($mean / $floor_mean))")
+  printf '%-14s %12s %10s %8s\n' "${labels[$i]}" "$mean" "$sd" "$ratio"
+done
