@@ -59,11 +59,11 @@ TEST(DecodeUtf8Name, Walk)
 
 TEST(DecodeUtf8Name, NothingPastTheTerminatorIsRead)
 {
-    // The name ends inside a three-byte step; the bytes after its terminator would make another unit.
-    const char name[] = {'\xE3', '\x82', '\0', '\xAF', '\0'};
+    // The name ends one byte into a three-byte step; the byte after its terminator must not fill the step.
+    const char name[] = {'\xE3', '\0', '\xAF', '\0'};
     uint16_t* units = DecodeUtf8Name(name);
     ASSERT_NE(units, nullptr);
-    EXPECT_EQ(units[0], 0x3080);
+    EXPECT_EQ(units[0], 0x3000);
     EXPECT_EQ(units[1], 0);
     free(units);
 }
