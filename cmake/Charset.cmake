@@ -1,7 +1,12 @@
 # Every narrow text the program shows is code page 932, on every platform: sources are UTF-8 and the compiler
-# turns their literals into code page 932 bytes.
+# turns their literals into code page 932 bytes. clang, which builds only the fuzzers, knows no other execution
+# character set than UTF-8; the fuzzers look at quest names and slots, never at the program's own texts.
 function(sorvane_cp932_texts target)
-  target_compile_options(${target} PRIVATE -finput-charset=UTF-8 -fexec-charset=CP932)
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    target_compile_definitions(${target} PRIVATE SORVANE_TEXTS_UTF8=1)
+  else()
+    target_compile_options(${target} PRIVATE -finput-charset=UTF-8 -fexec-charset=CP932)
+  endif()
 endfunction()
 
 function(sorvane_warnings target)
