@@ -2,9 +2,7 @@
 # turns their literals into code page 932 bytes. clang, which builds only the fuzzers, knows no other execution
 # character set than UTF-8; the fuzzers look at quest names and slots, never at the program's own texts.
 function(sorvane_cp932_texts target)
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-    target_compile_definitions(${target} PRIVATE SORVANE_TEXTS_UTF8=1)
-  else()
+  if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     target_compile_options(${target} PRIVATE -finput-charset=UTF-8 -fexec-charset=CP932)
   endif()
 endfunction()
