@@ -7,7 +7,7 @@ packages=(
   libcli11-dev nlohmann-json3-dev
   g++-mingw-w64-i686-posix mingw-w64-i686-dev binutils-mingw-w64-i686
   wine wine32:i386 wine64 xvfb fonts-ipafont-gothic locales
-  python3 python3-pefile imagemagick
+  python3 python3-pefile imagemagick xdotool hyperfine
 )
 
 sudo_if_needed() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
