@@ -47,13 +47,14 @@ ssize_t FaultyRead(void* cookie, char* buffer, size_t size)
 
 ssize_t FaultyWrite(void* cookie, const char* buffer, size_t size)
 {
+    // A cookie's write tells of a failure by giving 0, never a negative count.
     FaultyStream* stream = (FaultyStream*)cookie;
     if (stream->kind == kFailWrite) {
         errno = ENOSPC;
-        return -1;
+        return 0;
     }
     size_t n = fwrite(buffer, 1, size, stream->real);
-    if (fflush(stream->real) != 0) return -1;
+    if (fflush(stream->real) != 0) return 0;
     return (ssize_t)n;
 }
 
