@@ -45,6 +45,7 @@ TEST_F(ExportTest, AsksWithTheSaveDialog)
     EXPECT_EQ(dialog.flags, (uint32_t)(kDialogOverwritePrompt | kDialogHideReadOnly));
     EXPECT_EQ(dialog.path, fake.ui.exportPath);
     EXPECT_EQ(dialog.fileTitle, fake.ui.exportTitle);
+    EXPECT_EQ(dialog.platformBlock, nullptr);  // a fresh parameter block for every quest dialog
     EXPECT_EQ(dialog.owner, &owner);
     EXPECT_EQ(dialog.startPath, "");
     // The buffer is never cleared: the next dialog opens on the last choice.

@@ -105,6 +105,7 @@ TEST_F(ImportTest, AsksWithTheOpenDialog)
     EXPECT_EQ(dialog.flags, (uint32_t)(kDialogFileMustExist | kDialogHideReadOnly));
     EXPECT_EQ(dialog.path, fake.ui.importPath);
     EXPECT_EQ(dialog.fileTitle, fake.ui.importTitle);
+    EXPECT_EQ(dialog.platformBlock, nullptr);  // a fresh parameter block for every quest dialog
     EXPECT_EQ(dialog.owner, &owner);
     EXPECT_EQ(fake.dialogs[1].startPath, path);
     // The export dialog's buffer is its own.

@@ -2,6 +2,7 @@
 // the current save file, and a scripted user interface.
 #pragma once
 
+#include <stdio.h>
 #include <string.h>
 
 #include <gtest/gtest.h>
