@@ -5,7 +5,18 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-FILE* OpenStream(const char* path, const char* mode) { return fopen(path, mode); }
+// A folder opens for reading here, where Windows refuses it; it is no save or quest file either way.
+FILE* OpenStream(const char* path, const char* mode)
+{
+    FILE* stream = fopen(path, mode);
+    if (!stream) return NULL;
+    struct stat info;
+    if (fstat(fileno(stream), &info) != 0 || S_ISDIR(info.st_mode)) {
+        fclose(stream);
+        return NULL;
+    }
+    return stream;
+}
 
 int OpenExclusiveFile(const char* path, ExclusiveFile* file)
 {

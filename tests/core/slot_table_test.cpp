@@ -133,7 +133,10 @@ TEST_F(SlotTableTest, LoadTouchesNeitherLoadedNorSavePath)
 
 TEST_F(SlotTableTest, FileThatCannotBeOpenedLeavesTheTable)
 {
-    const std::string missing[] = {JoinPath(dir, "missing.bin"), JoinPath(JoinPath(dir, "no-folder"), "save.bin")};
+    // A save path that became a folder cannot be read either, though a plain read-only open of a folder works
+    // outside Windows.
+    const std::string missing[] = {JoinPath(dir, "missing.bin"), JoinPath(JoinPath(dir, "no-folder"), "save.bin"),
+                                   dir};
     for (const std::string& p : missing) {
         for (int refresh = 0; refresh < 2; refresh++) {
             SlotTable table, before;
