@@ -106,11 +106,15 @@ void MainWindowTest::SetUp()
     pathShort = Path("short.bin");
     pathMissing = Path("missing.bin");
     pathFiller = Path("filler.bin");
-    pathLong = LongPath();
     saveA = MakeSave(kQuestsA);
     saveB = MakeSave(kQuestsB);
     ASSERT_TRUE(WriteFileBytes(pathA, saveA));
     ASSERT_TRUE(WriteFileBytes(pathB, saveB));
+    // Cut to 259 bytes, the long path would name a save file that does exist.
+    pathCutLong = CutLongPath();
+    pathLong = pathCutLong + std::string(40, 'y') + ".bin";
+    ASSERT_EQ(pathCutLong.size(), (size_t)kPathBufferSize - 1);
+    ASSERT_TRUE(WriteFileBytes(pathCutLong, saveB));
     Bytes encrypted = PatternSave();
     encrypted.resize(kEncryptedSaveSize, 0x11);
     ASSERT_TRUE(WriteFileBytes(pathEncrypted, encrypted));
@@ -223,9 +227,8 @@ void MainWindowTest::ChangeSlotOnDisk(const std::string& path, Bytes* save, int 
     ASSERT_TRUE(WriteFileBytes(path, *save));
 }
 
-std::string MainWindowTest::LongPath() const
+std::string MainWindowTest::CutLongPath() const
 {
     std::string path = dir + "\\";
-    path += std::string(300 - path.size() - 4, 'x');
-    return path + ".bin";
+    return path + std::string(kPathBufferSize - 1 - path.size(), 'x');
 }

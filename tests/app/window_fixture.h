@@ -79,11 +79,12 @@ protected:
     void ChangeSlotOnDisk(const std::string& path, Bytes* save, int slot, uint16_t number, const char* utf8Name);
 
     std::string Path(const std::string& name) const { return JoinPath(dir, name); }
-    std::string LongPath() const;  // 300 bytes: longer than any path the program keeps
+    std::string CutLongPath() const;  // 259 bytes: the longest path the program keeps
 
 public:  // the files, named in tables of cases
     std::string dir;
-    std::string pathA, pathB, pathEncrypted, pathShort, pathLong, pathMissing, pathFiller;
+    std::string pathA, pathB, pathEncrypted, pathShort, pathMissing, pathFiller;
+    std::string pathLong, pathCutLong;  // over 259 bytes, and its first 259 bytes: a copy of file B
     Bytes saveA, saveB;
     HWND window = NULL;
     std::vector<std::string> argStorage;

@@ -1,0 +1,63 @@
+#!/usr/bin/env bash
+# Builds Sorvane for Windows and opens it under Wine, on the save file given or on a demo save made for it.
+#   scripts/run.sh [SAVE.bin]
+# With $DISPLAY set the window opens there. Without one, a private Xvfb shows it long enough for a screenshot,
+# build/win32/screenshot.png, and the program is then closed.
+set -euo pipefail
+
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+
+scripts/setup.sh
+cmake --preset win32
+cmake --build --preset win32
+
+build=$root/build/win32
+exe=$build/app/Sorvane.exe
+if [ $# -ge 1 ]; then
+  save=$(realpath "$1")
+else
+  save=$build/demo.bin
+  python3 scripts/make_demo_save.py "$save"
+  echo "run: made the demo save file $save"
+fi
+
+export WINEPREFIX=$build/wineprefix
+export WINEDEBUG=-all
+export LANG=ja_JP.UTF-8
+export WINEDLLOVERRIDES="mscoree,mshtml="
+scripts/wine-session.sh prefix "$build"
+save_win=$(winepath -w "$save" 2>/dev/null || echo "$save")
+
+if [ -n "${DISPLAY:-}" ]; then
+  exec wine "$exe" "$save_win"
+fi
+
+# No display: a private one, just long enough to see what the window shows.
+display=
+for n in $(seq 150 199); do
+  [ -e "/tmp/.X$n-lock" ] && continue
+  display=:$n
+  break
+done
+[ -n "$display" ] || { echo "run: no free X display" >&2; exit 1; }
+Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+xvfb=$!
+stop() {
+  wineserver -k 2>/dev/null || true
+  kill "$xvfb" 2>/dev/null || true
+}
+trap stop EXIT
+export DISPLAY=$display
+for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
+
+wine "$exe" "$save_win" &
+# Wait for the window, then a moment more for its first paint.
+for _ in $(seq 120); do
+  if command -v xdotool >/dev/null && xdotool search --name '^Sorvane' >/dev/null 2>&1; then break; fi
+  sleep 0.5
+done
+sleep 2
+shot=$build/screenshot.png
+import -window root "$shot"
+echo "run: screenshot of the window in $shot"
