@@ -27,10 +27,11 @@ export WINEDEBUG=-all
 export LANG=ja_JP.UTF-8
 export WINEDLLOVERRIDES="mscoree,mshtml="
 scripts/wine-session.sh prefix "$build"
-save_win=$(winepath -w "$save" 2>/dev/null || echo "$save")
+# Asked only once the display is chosen: the Wine processes it starts keep the display they began with.
+windows_path() { winepath -w "$1" 2>/dev/null || echo "$1"; }
 
 if [ -n "${DISPLAY:-}" ]; then
-  exec wine "$exe" "$save_win"
+  exec wine "$exe" "$(windows_path "$save")"
 fi
 
 # No display: a private one, just long enough to see what the window shows.
@@ -51,10 +52,10 @@ trap stop EXIT
 export DISPLAY=$display
 for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
 
-wine "$exe" "$save_win" &
+wine "$exe" "$(windows_path "$save")" &
 # Wait for the window, then a moment more for its first paint.
 for _ in $(seq 120); do
-  if command -v xdotool >/dev/null && xdotool search --name '^Sorvane' >/dev/null 2>&1; then break; fi
+  if command -v xdotool >/dev/null && xdotool search --onlyvisible --name '^Sorvane' >/dev/null 2>&1; then break; fi
   sleep 0.5
 done
 sleep 2
