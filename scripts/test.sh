@@ -10,23 +10,30 @@ bash scripts/setup.sh
 jobs=$(nproc)
 step() { printf '\n== %s\n' "$*"; }
 
+# Every ctest run's summary is kept, so the last line can count all of them.
+summary=$(mktemp)
+trap 'rm -f "$summary"' EXIT
+run_tests() { ctest "$@" | tee -a "$summary"; }
+
 step "native build and tests"
 cmake --preset native >/dev/null
 cmake --build --preset native -j "$jobs"
-ctest --preset native -j "$jobs"
+run_tests --preset native -j "$jobs"
 
 step "native tests under the sanitizers"
 cmake --preset sanitize >/dev/null
 cmake --build --preset sanitize -j "$jobs"
-ctest --preset sanitize -j "$jobs"
+run_tests --preset sanitize -j "$jobs"
 
 step "Windows build and tests under Wine"
 cmake --preset win32 >/dev/null
 cmake --build --preset win32 -j "$jobs"
-ctest --preset win32
+run_tests --preset win32
 
 step "fuzzing"
 bash scripts/run-fuzz.sh
 
+# A failing run has already stopped the script, so every test counted here passed.
+passed=$(sed -n 's/.*tests passed, 0 tests failed out of \([0-9]*\).*/\1/p' "$summary" | awk '{ n += $1 } END { print n + 0 }')
 echo
-echo "All builds and tests passed."
+echo "tests: $passed passed, 0 failed"
