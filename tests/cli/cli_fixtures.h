@@ -1,15 +1,11 @@
-// Generated save and quest files for the command line tests. Every byte that no test sets carries a pattern of its
-// position, so a stray write shows.
+// The command line tests' save files: the six slots they list and move, on the shared pattern files.
 #pragma once
 
-#include <stdint.h>
-
 #include <string>
-#include <vector>
 
+#include "fixtures.h"
 #include "save_layout.h"
-
-typedef std::vector<uint8_t> Bytes;
+#include "temp_dir.h"
 
 struct SlotContent {
     int number;        // 0 leaves the slot empty
@@ -20,23 +16,17 @@ struct SlotContent {
 // slots 2 and 5 empty.
 extern const SlotContent kStandardSlots[kSlotCount];
 
-// A save file of size bytes (kSaveFileSize unless a test wants another) with the pattern and the six slots.
+// A pattern save file of size bytes (kSaveFileSize unless a test wants another) with the six slots; a shorter one
+// keeps the pattern only.
 Bytes MakeSave(const SlotContent slots[kSlotCount], size_t size = kSaveFileSize);
 
-// A quest file with its own pattern (by seed), the number and the name.
-Bytes MakeQuest(int number, const std::string& name, int seed, size_t size = kQuestFileSize);
+// ReadFileBytes as a value, to compare in one expression; empty when the file cannot be read.
+Bytes ReadFile(const std::string& path);
 
-// The 26,640 bytes of slot 1..6 in a save image.
-Bytes SlotBytes(const Bytes& save, int slot);
-
-void WriteFile(const std::string& path, const Bytes& bytes);
-Bytes ReadFile(const std::string& path);  // empty when missing
-bool FileExists(const std::string& path);
-
-// A fresh folder under the system's temporary folder, removed with everything in it at the end of the scope.
+// A fresh temporary folder, removed with everything in it at the end of the scope.
 struct TempFolder {
-    TempFolder();
-    ~TempFolder();
-    std::string Path(const std::string& name) const { return path + "/" + name; }
+    TempFolder() : path(MakeTempDir()) {}
+    ~TempFolder() { RemoveTree(path); }
+    std::string Path(const std::string& name) const { return JoinPath(path, name); }
     std::string path;
 };

@@ -12,7 +12,7 @@ TEST(ListCommand, PrintsAlignedTableWithRuleAsWideAsWidestName)
 {
     TempFolder folder;
     std::string save = folder.Path("save.bin");
-    WriteFile(save, MakeSave(kStandardSlots));
+    WriteFileBytes(save, MakeSave(kStandardSlots));
 
     RunResult run = RunSorvane({"list", save});
     // The Japanese name is 9 characters and 27 bytes but 18 columns; the tab becomes U+FFFD in a terminal.
@@ -33,7 +33,7 @@ TEST(ListCommand, JsonParsesBackToTheSixSlots)
 {
     TempFolder folder;
     std::string save = folder.Path("save.bin");
-    WriteFile(save, MakeSave(kStandardSlots));
+    WriteFileBytes(save, MakeSave(kStandardSlots));
 
     RunResult run = RunSorvane({"list", save, "--json"});
     ASSERT_EQ(run.status, 0);
@@ -85,7 +85,7 @@ TEST(ListCommand, NamesAreTheDecoderUnitsInUtf8)
         TempFolder folder;
         std::string save = folder.Path("save.bin");
         SlotContent slots[kSlotCount] = {{1, c.raw}, {0, ""}, {0, ""}, {0, ""}, {0, ""}, {0, ""}};
-        WriteFile(save, MakeSave(slots));
+        WriteFileBytes(save, MakeSave(slots));
 
         RunResult json = RunSorvane({"list", save, "--json"});
         ASSERT_EQ(json.status, 0);

@@ -39,8 +39,8 @@ void ExpectRefused(const Refusal& c)
     std::string save = folder.Path("save.bin");
     std::string quest = folder.Path(c.questName);
     Bytes image = MakeSave(kStandardSlots, c.saveSize);
-    WriteFile(save, image);
-    if (!c.quest.empty()) WriteFile(quest, c.quest);
+    WriteFileBytes(save, image);
+    if (!c.quest.empty()) WriteFileBytes(quest, c.quest);
 
     std::vector<std::string> args;
     for (const std::string& arg : c.args) args.push_back(Fill(arg, folder, c.questName));
@@ -55,7 +55,7 @@ void ExpectRefused(const Refusal& c)
     EXPECT_EQ(entries, c.quest.empty() ? 1 : 2);  // nothing new beside the save and quest files
 }
 
-const Bytes kNewQuest = MakeQuest(300, "新しいクエスト", 1);
+const Bytes kNewQuest = PatternQuest(1, 300, "新しいクエスト");
 
 TEST(Refusals, SaveFileThatTheOpenRefuses)
 {
@@ -87,19 +87,19 @@ TEST(Refusals, ImportOfAQuestFileThatTheCoreRefuses)
          "sorvane: ErrorCode 0x00000C00: クエストデータが開けません。\n"},
         {"quest file one byte short", {"import", "@save", "2", "@quest", "--yes"},
          "sorvane: ErrorCode 0x00000D00: ファイルサイズが違います。\n", kSaveFileSize,
-         MakeQuest(300, "x", 1, kQuestFileSize - 1)},
+         PatternQuest(1, 300, "x", kQuestFileSize - 1)},
         {"quest file one byte long", {"import", "@save", "2", "@quest", "--yes"},
          "sorvane: ErrorCode 0x00000D00: ファイルサイズが違います。\n", kSaveFileSize,
-         MakeQuest(300, "x", 1, kQuestFileSize + 1)},
+         PatternQuest(1, 300, "x", kQuestFileSize + 1)},
         {"number held by slot 3", {"import", "@save", "5", "@quest", "--yes"},
          "sorvane: ErrorCode 0x02000000: No.3とクエスト番号が重複しています。\n", kSaveFileSize,
-         MakeQuest(60000, "x", 1)},
+         PatternQuest(1, 60000, "x")},
         {"number held by slot 6", {"import", "@save", "2", "@quest", "--yes"},
          "sorvane: ErrorCode 0x02000000: No.6とクエスト番号が重複しています。\n", kSaveFileSize,
-         MakeQuest(4242, "x", 1)},
+         PatternQuest(1, 4242, "x")},
         {"number 0 matches the first other empty slot", {"import", "@save", "5", "@quest", "--yes"},
          "sorvane: ErrorCode 0x02000000: No.2とクエスト番号が重複しています。\n", kSaveFileSize,
-         MakeQuest(0, "x", 1)},
+         PatternQuest(1, 0, "x")},
         {"quest path over 259 bytes", {"import", "@save", "2", "@long", "--yes"},
          "sorvane: @long: the quest file path is longer than 259 bytes\n"},
     };
@@ -181,7 +181,7 @@ TEST(UsageErrors, GiveStatusTwoAndTouchNothing)
         }
         SCOPED_TRACE(trace);
         Bytes image = MakeSave(kStandardSlots);
-        WriteFile(folder.Path("save.bin"), image);
+        WriteFileBytes(folder.Path("save.bin"), image);
 
         RunResult run = RunSorvane(args);
         EXPECT_EQ(run.status, 2);

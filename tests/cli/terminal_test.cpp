@@ -12,9 +12,9 @@ TEST(TerminalQuestion, ImportAskedInUtf8AndYesWrites)
     std::string save = folder.Path("save.bin");
     std::string quest = folder.Path("in.que");
     Bytes image = MakeSave(kStandardSlots);
-    WriteFile(save, image);
-    Bytes questBytes = MakeQuest(300, "新しいクエスト", 2);
-    WriteFile(quest, questBytes);
+    WriteFileBytes(save, image);
+    Bytes questBytes = PatternQuest(2, 300, "新しいクエスト");
+    WriteFileBytes(quest, questBytes);
 
     RunResult run = RunSorvaneOnTerminal({"import", save, "2", quest}, "y");
     EXPECT_EQ(run.status, 0) << run.out;
@@ -35,7 +35,7 @@ TEST(TerminalQuestion, AnythingButYesLeavesTheSave)
         TempFolder folder;
         std::string save = folder.Path("save.bin");
         Bytes image = MakeSave(kStandardSlots);
-        WriteFile(save, image);
+        WriteFileBytes(save, image);
 
         RunResult run = RunSorvaneOnTerminal({"clear", save, "1"}, answer);
         EXPECT_EQ(run.status, 1) << run.out;

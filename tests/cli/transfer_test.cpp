@@ -32,14 +32,14 @@ TEST(ExportCommand, WritesTheSlotBytesAndLeavesTheSave)
         std::string save = folder.Path("save.bin");
         std::string quest = folder.Path("out.que");
         Bytes image = MakeSave(kStandardSlots);
-        WriteFile(save, image);
+        WriteFileBytes(save, image);
 
         RunResult run = RunSorvane({"export", save, std::to_string(slot), quest});
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.err, "");
         EXPECT_EQ(run.out, "slot " + std::to_string(slot) + " (quest " +
                                std::to_string(kStandardSlots[slot - 1].number) + ") -> " + quest + "\n");
-        EXPECT_EQ(ReadFile(quest), SlotBytes(image, slot));
+        EXPECT_EQ(ReadFile(quest), SlotImage(image, slot));
         EXPECT_EQ(ReadFile(save), image);
     }
 }
@@ -50,9 +50,9 @@ TEST(ExportCommand, ReplacesAnExistingFileOnlyWithForce)
     std::string save = folder.Path("save.bin");
     std::string quest = folder.Path("old.que");
     Bytes image = MakeSave(kStandardSlots);
-    WriteFile(save, image);
+    WriteFileBytes(save, image);
     Bytes old = {1, 2, 3};
-    WriteFile(quest, old);
+    WriteFileBytes(quest, old);
 
     RunResult refused = RunSorvane({"export", save, "3", quest});
     EXPECT_EQ(refused.status, 1);
@@ -61,7 +61,7 @@ TEST(ExportCommand, ReplacesAnExistingFileOnlyWithForce)
 
     RunResult forced = RunSorvane({"export", save, "3", quest, "--force"});
     EXPECT_EQ(forced.status, 0);
-    EXPECT_EQ(ReadFile(quest), SlotBytes(image, 3));
+    EXPECT_EQ(ReadFile(quest), SlotImage(image, 3));
     EXPECT_EQ(ReadFile(save), image);
 }
 
@@ -71,7 +71,7 @@ TEST(ExportAllCommand, WritesOneFilePerNonEmptySlotAndSaysWhich)
     std::string save = folder.Path("save.bin");
     std::string out = folder.Path("quests");  // made by the command
     Bytes image = MakeSave(kStandardSlots);
-    WriteFile(save, image);
+    WriteFileBytes(save, image);
 
     RunResult run = RunSorvane({"export", save, "--all", out});
     EXPECT_EQ(run.status, 0);
@@ -87,7 +87,7 @@ TEST(ExportAllCommand, WritesOneFilePerNonEmptySlotAndSaysWhich)
     std::set<std::string> expected, found;
     for (const auto& file : files) {
         SCOPED_TRACE(file.name);
-        EXPECT_EQ(ReadFile(out + "/" + file.name), SlotBytes(image, file.slot));
+        EXPECT_EQ(ReadFile(out + "/" + file.name), SlotImage(image, file.slot));
         expected.insert(file.name);
     }
     for (const auto& entry : std::filesystem::directory_iterator(out)) found.insert(entry.path().filename().string());
@@ -100,13 +100,13 @@ TEST(ExportAllCommand, ReplacesExistingFilesWithForce)
     TempFolder folder;
     std::string save = folder.Path("save.bin");
     Bytes image = MakeSave(kStandardSlots);
-    WriteFile(save, image);
-    WriteFile(folder.Path("slot4-q00007.que"), {9});
+    WriteFileBytes(save, image);
+    WriteFileBytes(folder.Path("slot4-q00007.que"), {9});
 
     RunResult run = RunSorvane({"export", save, "--all", folder.path + "/", "--force"});
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(ReadFile(folder.Path("slot4-q00007.que")), SlotBytes(image, 4));
-    EXPECT_EQ(ReadFile(folder.Path("slot1-q00105.que")), SlotBytes(image, 1));
+    EXPECT_EQ(ReadFile(folder.Path("slot4-q00007.que")), SlotImage(image, 4));
+    EXPECT_EQ(ReadFile(folder.Path("slot1-q00105.que")), SlotImage(image, 1));
 }
 
 TEST(ExportAllCommand, SaveWithOnlyEmptySlotsWritesNothing)
@@ -114,7 +114,7 @@ TEST(ExportAllCommand, SaveWithOnlyEmptySlotsWritesNothing)
     TempFolder folder;
     std::string save = folder.Path("save.bin");
     SlotContent empty[kSlotCount] = {};
-    WriteFile(save, MakeSave(empty));
+    WriteFileBytes(save, MakeSave(empty));
 
     RunResult run = RunSorvane({"export", save, "--all", folder.path});
     EXPECT_EQ(run.status, 0);
@@ -142,9 +142,9 @@ TEST(ImportCommand, WritesExactlyTheSlot)
         std::string save = folder.Path("save.bin");
         std::string quest = folder.Path("in.que");
         Bytes image = MakeSave(kStandardSlots);
-        WriteFile(save, image);
-        Bytes questBytes = MakeQuest(c.number, "新しいクエスト", c.slot);
-        WriteFile(quest, questBytes);
+        WriteFileBytes(save, image);
+        Bytes questBytes = PatternQuest((unsigned)c.slot, (uint16_t)c.number, "新しいクエスト");
+        WriteFileBytes(quest, questBytes);
 
         RunResult run = RunSorvane({"import", save, std::to_string(c.slot), quest, "--yes"});
         EXPECT_EQ(run.status, 0);
@@ -161,7 +161,7 @@ TEST(ImportCommand, ExportThenImportLeavesTheSaveAsItWas)
     std::string save = folder.Path("save.bin");
     std::string quest = folder.Path("slot3.que");
     Bytes image = MakeSave(kStandardSlots);
-    WriteFile(save, image);
+    WriteFileBytes(save, image);
 
     ASSERT_EQ(RunSorvane({"export", save, "3", quest}).status, 0);
     ASSERT_EQ(RunSorvane({"import", save, "3", quest, "--yes"}).status, 0);
@@ -174,9 +174,9 @@ TEST(ImportCommand, DuplicateTestUsesTheNumbersInTheFileNow)
     TempFolder folder;
     std::string save = folder.Path("save.bin");
     std::string quest = folder.Path("seven.que");
-    WriteFile(save, MakeSave(kStandardSlots));
-    Bytes questBytes = MakeQuest(7, "seven", 1);
-    WriteFile(quest, questBytes);
+    WriteFileBytes(save, MakeSave(kStandardSlots));
+    Bytes questBytes = PatternQuest(1, 7, "seven");
+    WriteFileBytes(quest, questBytes);
 
     RunResult before = RunSorvane({"import", save, "2", quest, "--yes"});
     EXPECT_EQ(before.status, 1);
@@ -197,7 +197,7 @@ TEST(ClearCommand, ZeroesAllButTheLastByteOfTheSlot)
         std::string save = folder.Path("save.bin");
         Bytes image = MakeSave(kStandardSlots);
         ASSERT_NE(image[(size_t)SlotStart(slot) + kSlotSize - 1], 0);  // the kept byte must be visible
-        WriteFile(save, image);
+        WriteFileBytes(save, image);
 
         RunResult run = RunSorvane({"clear", save, std::to_string(slot), "--yes"});
         EXPECT_EQ(run.status, 0);

@@ -12,18 +12,25 @@ unsigned char QuestPatternByte(size_t position, unsigned seed)
     return (unsigned char)((position * 13 + seed * 31 + 5) & 0xFF);
 }
 
-Bytes PatternSave()
+Bytes PatternSave() { return PatternSave(kSaveFileSize); }
+
+Bytes PatternSave(size_t size)
 {
-    Bytes save(kSaveFileSize);
+    Bytes save(size);
     for (size_t i = 0; i < save.size(); i++) save[i] = SavePatternByte(i);
     return save;
 }
 
 Bytes PatternQuest(unsigned seed, uint16_t number, const std::string& name)
 {
-    Bytes quest(kQuestFileSize);
+    return PatternQuest(seed, number, name, kQuestFileSize);
+}
+
+Bytes PatternQuest(unsigned seed, uint16_t number, const std::string& name, size_t size)
+{
+    Bytes quest(size);
     for (size_t i = 0; i < quest.size(); i++) quest[i] = QuestPatternByte(i, seed);
-    PutQuest(&quest, 0, number, name);
+    if (size >= (size_t)kQuestNameOffset + kQuestNameSize) PutQuest(&quest, 0, number, name);
     return quest;
 }
 

@@ -16,8 +16,12 @@ unsigned char QuestPatternByte(size_t position, unsigned seed);
 
 // A 462,848-byte save file of pattern bytes.
 Bytes PatternSave();
+// A save file of pattern bytes of another size, for the size tests.
+Bytes PatternSave(size_t size);
 // A 26,640-byte quest file of pattern bytes with the given number and name.
 Bytes PatternQuest(unsigned seed, uint16_t number, const std::string& name);
+// The same quest file of another size, for the size tests; the number and name are put wherever their fields fit.
+Bytes PatternQuest(unsigned seed, uint16_t number, const std::string& name, size_t size);
 
 // Writes the quest number (little-endian) and the name into the slot image that starts at base. A name shorter
 // than 240 bytes gets one zero byte after it and the pattern stays after that; a longer one is cut to 240 bytes.
