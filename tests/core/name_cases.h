@@ -2,13 +2,29 @@
 // Shared by the native tests (iconv) and the Windows tests (the runtime's wctomb).
 #pragma once
 
+#include <stdlib.h>
+
 #include <string>
+
+#include <gtest/gtest.h>
+
+#include "quest_name.h"
 
 struct NameCase {
     const char* label;
     std::string name;  // zero-terminated UTF-8 as stored in a slot
     std::string display;
 };
+
+// The core's display text of a name; "" (and a failed check) when it gives none.
+inline std::string DisplayText(const std::string& name)
+{
+    char* text = QuestNameToDisplay(name.c_str());
+    EXPECT_NE(text, nullptr);
+    std::string display = text ? text : "";
+    free(text);
+    return display;
+}
 
 // Hex escapes are split ("\xB1" "a") wherever a hex digit follows, so that each escape stays one byte.
 inline const NameCase kCommonNameCases[] = {

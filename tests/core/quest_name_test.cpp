@@ -12,15 +12,6 @@
 
 namespace {
 
-std::string Display(const std::string& name)
-{
-    char* text = QuestNameToDisplay(name.c_str());
-    EXPECT_NE(text, nullptr);
-    std::string display = text ? text : "";
-    free(text);
-    return display;
-}
-
 struct DecodeCase {
     const char* label;
     std::string name;
@@ -71,7 +62,7 @@ TEST(DecodeUtf8Name, NothingPastTheTerminatorIsRead)
 TEST(QuestNameToDisplay, CommonCases)
 {
     for (const NameCase& c : kCommonNameCases)
-        EXPECT_EQ(Display(c.name), c.display) << c.label << ": " << Hex(Display(c.name));
+        EXPECT_EQ(DisplayText(c.name), c.display) << c.label << ": " << Hex(DisplayText(c.name));
 }
 
 // glibc's table: no best-fit letters for Latin-1, but its own extra mappings of a few punctuation marks.
@@ -91,12 +82,12 @@ const NameCase kIconvNameCases[] = {
 TEST(QuestNameToDisplay, IconvCases)
 {
     for (const NameCase& c : kIconvNameCases)
-        EXPECT_EQ(Display(c.name), c.display) << c.label << ": " << Hex(Display(c.name));
+        EXPECT_EQ(DisplayText(c.name), c.display) << c.label << ": " << Hex(DisplayText(c.name));
 }
 
 TEST(QuestNameToDisplay, OverlongZeroEndsTheText)
 {
-    EXPECT_EQ(Display("ab\xC0\x80" "cd"), "ab");
+    EXPECT_EQ(DisplayText("ab\xC0\x80" "cd"), "ab");
 }
 
 TEST(EncodeCp932, NullGivesNull) { EXPECT_EQ(EncodeCp932(nullptr), nullptr); }
@@ -149,7 +140,7 @@ TEST(QuestNameToDisplay, FullNamesFitTheRow)
         std::string name;
         while (name.size() + unit.size() <= 240) name += unit;
         name.resize(240, 'z');
-        std::string display = Display(name);
+        std::string display = DisplayText(name);
         EXPECT_LE(display.size(), 240u) << Hex(unit);
         EXPECT_FALSE(display.empty());
     }

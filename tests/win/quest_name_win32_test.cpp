@@ -11,19 +11,10 @@
 
 namespace {
 
-std::string Display(const std::string& name)
-{
-    char* text = QuestNameToDisplay(name.c_str());
-    EXPECT_NE(text, nullptr);
-    std::string display = text ? text : "";
-    free(text);
-    return display;
-}
-
 TEST(QuestNameToDisplay, CommonCases)
 {
     for (const NameCase& c : kCommonNameCases)
-        EXPECT_EQ(Display(c.name), c.display) << c.label << ": " << Hex(Display(c.name));
+        EXPECT_EQ(DisplayText(c.name), c.display) << c.label << ": " << Hex(DisplayText(c.name));
 }
 
 // Where the runtime's table differs from glibc's: best-fit letters for Latin-1, none for a few punctuation marks.
@@ -45,7 +36,7 @@ const NameCase kBestFitNameCases[] = {
 TEST(QuestNameToDisplay, BestFitCases)
 {
     for (const NameCase& c : kBestFitNameCases)
-        EXPECT_EQ(Display(c.name), c.display) << c.label << ": " << Hex(Display(c.name));
+        EXPECT_EQ(DisplayText(c.name), c.display) << c.label << ": " << Hex(DisplayText(c.name));
 }
 
 // The conversion selects the locale for the whole process and leaves it so.
@@ -53,7 +44,7 @@ TEST(EncodeCp932, SelectsTheJapaneseLocale)
 {
     setlocale(LC_ALL, "C");
     ASSERT_EQ(MB_CUR_MAX, 1);
-    EXPECT_EQ(Display("\xE3\x82\xAF"), "\x83\x4E");
+    EXPECT_EQ(DisplayText("\xE3\x82\xAF"), "\x83\x4E");
     const char* locale = setlocale(LC_ALL, NULL);
     ASSERT_NE(locale, nullptr);
     EXPECT_NE(strstr(locale, ".932"), nullptr) << locale;
