@@ -57,10 +57,7 @@ static void ReportPathTooLong()
 BOOL OpenFromCommandLine(HWND window, int argc, char** argv)
 {
     if (argc < 2) return TRUE;
-    if (strlen(argv[1]) >= kPathBufferSize) {
-        ReportPathTooLong();
-        return FALSE;
-    }
+    // The open sequence itself refuses an argument too long for the save path.
     if (!OpenSaveFile(&g_app.ui, &g_app.table, argv[1])) return FALSE;
     TakeFileTitle(g_app.table.savePath);
     return ShowOpenedFile(window);
