@@ -27,16 +27,6 @@ static void PrintRefusal(const char* format, const char* argument)
     PrintError(message);
 }
 
-// The reasons for a 0 from the core that it did not report itself.
-static void ReportUnwritten(const TerminalUiState* state, const char* questPath)
-{
-    if (state->errorShown) return;
-    if (state->pathTooLong)
-        PrintRefusal("%s: the quest file path is longer than 259 bytes", questPath);
-    else
-        PrintRefusal("%s: not written", questPath);
-}
-
 static int ExportSlot(QuestUi* ui, TerminalUiState* state, const SlotTable* table, int slot, const char* questPath)
 {
     state->questPath = questPath;

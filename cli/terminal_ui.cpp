@@ -81,6 +81,21 @@ static void PrintCoreError(const QuestUi* ui, const char* text, const char* capt
     PrintError(line.c_str());
 }
 
+void ReportUnwritten(const TerminalUiState* state, const char* questPath)
+{
+    if (state->errorShown) return;
+    char message[1024];
+    if (state->pathTooLong)
+        snprintf(message, sizeof message, "%s: the quest file path is longer than 259 bytes", questPath);
+    else if (state->noTerminal)
+        snprintf(message, sizeof message, "stdin is not a terminal to answer on; give --yes to write without asking");
+    else if (state->answeredNo)
+        snprintf(message, sizeof message, "answered No; the save file is unchanged");
+    else
+        snprintf(message, sizeof message, "%s: not written", questPath);
+    PrintError(message);
+}
+
 void InitTerminalQuestUi(QuestUi* ui, TerminalUiState* state)
 {
     memset(ui, 0, sizeof *ui);

@@ -18,5 +18,9 @@ struct TerminalUiState {
 // Fills ui for a command line run that reports into state; the quest file paths start empty.
 void InitTerminalQuestUi(QuestUi* ui, TerminalUiState* state);
 
+// Says why a transfer gave 0 when the core reported nothing itself (the path did not fit, no terminal to ask
+// on, or the answer was No); says nothing when the core already printed its error.
+void ReportUnwritten(const TerminalUiState* state, const char* questPath);
+
 // Prints "sorvane: " and the message (UTF-8) as one line on stderr.
 void PrintError(const char* message);

@@ -9,21 +9,6 @@
 #include "slot_table.h"
 #include "terminal_ui.h"
 
-// The reasons for a 0 from the core that it did not report itself.
-static void ReportUnwritten(const TerminalUiState* state, const char* questPath)
-{
-    if (state->errorShown) return;
-    if (state->pathTooLong) {
-        char message[1024];
-        snprintf(message, sizeof message, "%s: the quest file path is longer than 259 bytes", questPath);
-        PrintError(message);
-    } else if (state->noTerminal) {
-        PrintError("stdin is not a terminal to answer on; give --yes to write without asking");
-    } else {
-        PrintError("answered No; the save file is unchanged");
-    }
-}
-
 int RunImport(const char* savePath, int slot, const char* questPath, int assumeYes)
 {
     QuestUi ui;
