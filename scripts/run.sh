@@ -54,11 +54,13 @@ for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1
 
 wine "$exe" "$(windows_path "$save")" &
 # Wait for the window, then a moment more for its first paint.
+window=
 for _ in $(seq 120); do
-  if command -v xdotool >/dev/null && xdotool search --onlyvisible --name '^Sorvane' >/dev/null 2>&1; then break; fi
+  window=$(xdotool search --onlyvisible --name '^Sorvane' 2>/dev/null | head -n 1) && [ -n "$window" ] && break
   sleep 0.5
 done
+[ -n "$window" ] || { echo "run: the window did not appear" >&2; exit 1; }
 sleep 2
 shot=$build/screenshot.png
-import -window root "$shot"
+import -window "$window" "$shot"
 echo "run: screenshot of the window in $shot"

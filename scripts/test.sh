@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up what is missing, builds every configuration and runs every test: the core and the command line natively
-# (plain and under AddressSanitizer/UndefinedBehaviorSanitizer), the Windows build under Wine, and the fuzzers for a
-# bounded time.
+# (plain and under AddressSanitizer/UndefinedBehaviorSanitizer), the Windows build under Wine, the packages, and the
+# fuzzers for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -29,6 +29,10 @@ step "Windows build and tests under Wine"
 cmake --preset win32 >/dev/null
 cmake --build --preset win32 -j "$jobs"
 run_tests --preset win32
+
+step "packages, tested as a user gets them"
+bash scripts/package.sh
+bash tests/package/package_test.sh build/packages
 
 step "fuzzing"
 bash scripts/run-fuzz.sh

@@ -15,6 +15,6 @@ if [ -f "$build/wine-display" ]; then
   DISPLAY=$(cat "$build/wine-display")
   export DISPLAY
 fi
-[ -d "$WINEPREFIX" ] || "$here/wine-session.sh" prefix "$build"
+"$here/wine-prefix.sh" "$WINEPREFIX"
 
 exec wine "$@"

@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Sets up and takes down what the Wine tests of one build tree share: its prefix and a private Xvfb.
-#   wine-session.sh start BUILD   prefix (made once) and an Xvfb on a free display, recorded in BUILD/wine-display
+#   wine-session.sh start BUILD   prefix (scripts/wine-prefix.sh) and an Xvfb on a free display, recorded in BUILD/wine-display
 #   wine-session.sh stop BUILD    ends the prefix's wineserver and that Xvfb
-#   wine-session.sh prefix BUILD  only the prefix
+#   wine-session.sh prefix BUILD  only the prefix, made or brought up to date
 set -eu
 
+here=$(cd "$(dirname "$0")" && pwd)
 action=$1
 build=$(cd "$2" && pwd)
 export WINEPREFIX="$build/wineprefix"
@@ -12,15 +13,7 @@ export WINEDEBUG=-all
 export LANG=ja_JP.UTF-8
 export WINEDLLOVERRIDES="mscoree,mshtml="
 
-make_prefix() {
-  [ -f "$WINEPREFIX/.sorvane-ready" ] && return 0
-  wineboot --init >/dev/null 2>&1 || true
-  wineserver -w
-  # Without a window manager Wine waits about 2 s whenever a window is hidden; unmanaged windows do not.
-  wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /t REG_SZ /d N /f >/dev/null 2>&1
-  wineserver -w
-  touch "$WINEPREFIX/.sorvane-ready"
-}
+make_prefix() { "$here/wine-prefix.sh" "$WINEPREFIX"; }
 
 start_display() {
   for n in $(seq 90 140); do

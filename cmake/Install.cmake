@@ -1,0 +1,71 @@
+# What `cmake --install` puts where, and the packages that CPack makes of it (scripts/package.sh).
+#   Windows build: Sorvane.exe, sorvane-cli.exe when it is built, and README.txt, side by side (the zip).
+#   Other builds:  bin/sorvane, its manual page, its bash completion and the README (the .tar.gz and the .deb).
+include(GNUInstallDirs)
+
+set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
+set(CPACK_PACKAGE_VENDOR "Sorvane developers")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "lists, exports, imports and clears the quest slots of a save file")
+set(CPACK_STRIP_FILES ON)
+
+if(WIN32)
+  install(TARGETS Sorvane RUNTIME DESTINATION .)
+  set(SORVANE_WINDOWS_CLI_NOTE "")
+  if(TARGET sorvane-cli)
+    install(TARGETS sorvane-cli RUNTIME DESTINATION .)
+    file(READ "${PROJECT_SOURCE_DIR}/packaging/README-windows-cli.txt" SORVANE_WINDOWS_CLI_NOTE)
+  endif()
+  # A read-me that Notepad shows as it is: UTF-8 with its mark and Windows line ends.
+  configure_file("${PROJECT_SOURCE_DIR}/packaging/README-windows.txt" "${PROJECT_BINARY_DIR}/README.txt"
+    @ONLY NEWLINE_STYLE CRLF)
+  install(FILES "${PROJECT_BINARY_DIR}/README.txt" DESTINATION .)
+
+  set(CPACK_GENERATOR ZIP)
+  set(CPACK_PACKAGE_NAME Sorvane)
+  set(CPACK_PACKAGE_FILE_NAME "Sorvane-${PROJECT_VERSION}-win32")
+  # Explorer's "Extract All" makes the folder itself.
+  set(CPACK_INCLUDE_TOPLEVEL_DIRECTORY OFF)
+else()
+  install(TARGETS sorvane RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+
+  # The manual page from the program's own --help texts, so that the two cannot differ.
+  find_program(HELP2MAN help2man)
+  find_package(Python3 REQUIRED COMPONENTS Interpreter)
+  if(NOT HELP2MAN)
+    message(FATAL_ERROR "help2man is missing (scripts/setup.sh installs it); it makes the manual page")
+  endif()
+  set(SORVANE_MAN_PAGE "${PROJECT_BINARY_DIR}/packaging/sorvane.1")
+  set(man_include "${PROJECT_BINARY_DIR}/packaging/sorvane-commands.h2m")
+  add_custom_command(OUTPUT "${SORVANE_MAN_PAGE}"
+    COMMAND ${CMAKE_COMMAND} -E make_directory "${PROJECT_BINARY_DIR}/packaging"
+    COMMAND ${Python3_EXECUTABLE} "${PROJECT_SOURCE_DIR}/packaging/man_page_include.py"
+            $<TARGET_FILE:sorvane> "${man_include}"
+    COMMAND ${HELP2MAN} --no-info --section=1
+            "--name=list, export, import and clear the quest slots of a save file"
+            "--include=${man_include}" "--output=${SORVANE_MAN_PAGE}" $<TARGET_FILE:sorvane>
+    DEPENDS sorvane "${PROJECT_SOURCE_DIR}/packaging/man_page_include.py"
+            "${PROJECT_SOURCE_DIR}/packaging/cli_help.py"
+    COMMENT "Making the manual page sorvane.1 from sorvane --help"
+    VERBATIM)
+  add_custom_target(sorvane_man_page ALL DEPENDS "${SORVANE_MAN_PAGE}")
+  install(FILES "${SORVANE_MAN_PAGE}" DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+
+  install(FILES "${PROJECT_SOURCE_DIR}/packaging/sorvane.bash"
+    DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions RENAME sorvane)
+  install(FILES "${PROJECT_SOURCE_DIR}/README.md" DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/sorvane)
+
+  set(CPACK_GENERATOR "TGZ;DEB")
+  set(CPACK_PACKAGE_NAME sorvane)
+  set(CPACK_PACKAGE_FILE_NAME "sorvane-${PROJECT_VERSION}-${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR}")
+  set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+  set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Sorvane developers")
+  set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+  string(CONCAT CPACK_DEBIAN_PACKAGE_DESCRIPTION
+    "sorvane lists the six quest slots of an unencrypted save file of MonsterHunterPortable2nd with each\n"
+    "quest's number and name, exports a slot to a quest file, imports a quest file into a slot and clears\n"
+    "a slot. Encrypted save data is recognised and refused.")
+  # Only the shared libraries that the program really links, as dpkg-shlibdeps finds them.
+  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+endif()
+
+include(CPack)

@@ -1,0 +1,62 @@
+#!/usr/bin/env python3
+"""Writes the part of the manual page that help2man does not make from `sorvane --help`: one subsection per
+command with that command's own --help text, and what to do with save data that is refused as encrypted.
+
+  man_page_include.py SORVANE OUT.h2m
+"""
+import sys
+from pathlib import Path
+
+sys.path.insert(0, str(Path(__file__).resolve().parent))
+import cli_help  # noqa: E402
+
+
+def roff_lines(text):
+    """Text as it is, in no-fill mode: backslashes and hyphens escaped, no line taken for a request."""
+    out = []
+    for line in text.splitlines():
+        line = line.replace("\\", "\\e").replace("-", "\\-")
+        if line.startswith((".", "'")):
+            line = "\\&" + line
+        out.append(line)
+    return out
+
+
+def last_paragraph(text):
+    return text.rstrip("\n").split("\n\n")[-1]
+
+
+def main(argv):
+    if len(argv) != 3:
+        print(__doc__, file=sys.stderr)
+        return 2
+    program, out = argv[1], argv[2]
+    top = cli_help.run_help(program)
+    names = cli_help.commands(top)
+    if not names:
+        print("man_page_include: `sorvane --help` lists no commands", file=sys.stderr)
+        return 1
+
+    # Every command's help ends with the notes of the top-level help; the page shows them once.
+    shared = last_paragraph(top)
+    page = ["[COMMANDS]"]
+    for name in names:
+        text = cli_help.run_help(program, name).rstrip("\n")
+        if last_paragraph(text) == shared:
+            text = text[: len(text) - len(shared)].rstrip("\n")
+        page += ['.SS "sorvane %s"' % name, ".nf"] + roff_lines(text) + [".fi"]
+
+    page += [
+        "[ENCRYPTED SAVE DATA]",
+        "Encrypted save data (462,864 bytes) is recognised and refused with",
+        ".B \\%ErrorCode 0x00000200",
+        "and changes nothing.",
+        "Make the save data unencrypted first with the tools that read PSP save data,",
+        "then give that file (462,848 bytes) to sorvane.",
+    ]
+    Path(out).write_text("\n".join(page) + "\n", encoding="utf-8")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

@@ -1,0 +1,29 @@
+#!/usr/bin/env bash
+# Makes the packages a user downloads, in build/packages:
+#   Sorvane-VERSION-win32.zip              Sorvane.exe (and sorvane-cli.exe when it is built), stripped, and a read-me
+#   sorvane-VERSION-Linux-x86_64.tar.gz    the command line, its manual page, its bash completion and the README
+#   sorvane_VERSION_amd64.deb              the same, for `apt install ./sorvane_VERSION_amd64.deb`
+# The version is the one in res/version.h. Builds the native and win32 presets first; CPack does the packing.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+cd "$root"
+
+bash scripts/setup.sh
+jobs=$(nproc)
+out=$root/build/packages
+rm -rf "$out"
+mkdir -p "$out"
+
+for preset in native win32; do
+  cmake --preset "$preset" >/dev/null
+  cmake --build --preset "$preset" -j "$jobs" >/dev/null
+  (cd "build/$preset" && cpack -B "$out" >"$out/cpack-$preset.log") || {
+    cat "$out/cpack-$preset.log" >&2
+    echo "package: cpack failed for the $preset build" >&2
+    exit 1
+  }
+done
+rm -rf "$out/_CPack_Packages" "$out"/cpack-*.log
+
+echo "package: in $out"
+(cd "$out" && for f in *; do printf '  %-40s %9d bytes\n' "$f" "$(stat -c %s "$f")"; done)

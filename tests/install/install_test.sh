@@ -1,0 +1,41 @@
+#!/usr/bin/env bash
+# `cmake --install --strip --prefix P` puts the program, its manual page, its completion and the README in place.
+#   install_test.sh CMAKE BUILD VERSION
+set -euo pipefail
+cmake=$1
+build=$2
+version=$3
+
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+"$cmake" --install "$build" --strip --prefix "$prefix" >/dev/null
+
+status=0
+fail() { echo "install: $*"; status=1; }
+
+expected="bin/sorvane
+share/bash-completion/completions/sorvane
+share/doc/sorvane/README.md
+share/man/man1/sorvane.1"
+actual=$(cd "$prefix" && find . -type f | sed 's|^\./||' | sort)
+[ "$actual" = "$expected" ] || fail "installed files differ from the expected ones:
+$(diff <(echo "$expected") <(echo "$actual") || true)"
+
+program=$prefix/bin/sorvane
+if [ -x "$program" ]; then
+  readelf -S "$program" | grep -Eq '\.symtab|\.debug_' && fail "bin/sorvane is not stripped"
+  out=$("$program" --version) || fail "bin/sorvane --version exited with $?"
+  [ "$out" = "sorvane $version" ] || fail "bin/sorvane --version printed '$out', not 'sorvane $version'"
+else
+  fail "bin/sorvane is missing or not executable"
+fi
+
+page=$prefix/share/man/man1/sorvane.1
+if [ -f "$page" ]; then
+  grep -q '^\.TH SORVANE "\?1' "$page" || fail "the manual page has no .TH SORVANE 1 line"
+fi
+completion=$prefix/share/bash-completion/completions/sorvane
+[ -f "$completion" ] && { bash -n "$completion" || fail "the completion is not valid bash"; }
+
+[ $status -eq 0 ] && echo "install: the four files in place under a fresh prefix"
+exit $status

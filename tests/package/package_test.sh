@@ -1,0 +1,157 @@
+#!/usr/bin/env bash
+# The packages of scripts/package.sh as a user gets them: the zip unpacked into a fresh folder and its
+# Sorvane.exe run there under Wine on the demo save, the .deb unpacked into a scratch root and the .tar.gz
+# beside it, each program run from where the package put it.
+#   tests/package/package_test.sh [PACKAGES]      (default build/packages; needs the win32 build's probe)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+packages=$(cd "${1:-$root/build/packages}" && pwd)
+win32=$root/build/win32
+
+status=0
+fail() { echo "package test: $*"; status=1; }
+say() { echo "package test: $*"; }
+
+# The version as res/version.h holds it; every file name must carry it.
+part() { sed -n "s/^#define SORVANE_VERSION_$1 \([0-9]*\)$/\1/p" "$root/res/version.h"; }
+version=$(part MAJOR).$(part MINOR).$(part PATCH)
+arch=$(dpkg --print-architecture)
+zip=Sorvane-$version-win32.zip
+tgz=sorvane-$version-Linux-$(uname -m).tar.gz
+deb=sorvane_${version}_$arch.deb
+expected=$(printf '%s\n' "$zip" "$tgz" "$deb" | sort)
+actual=$(cd "$packages" && ls | sort)
+[ "$actual" = "$expected" ] || { fail "$packages holds '$actual', not '$expected'"; exit 1; }
+
+work=$(mktemp -d)
+cleanup() {
+  "$root/scripts/wine-session.sh" stop "$win32" >/dev/null 2>&1 || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+demo=$work/demo.bin
+python3 "$root/scripts/make_demo_save.py" "$demo"
+# What the window and the command line must show of the demo save: "slot number name" for each slot.
+demo_slots=$(python3 -c '
+import sys
+sys.path.insert(0, sys.argv[1])
+import make_demo_save
+for slot, (number, name) in enumerate(make_demo_save.QUESTS, 1):
+    print("slot %d: %d %s" % (slot, number, name))' "$root/scripts")
+
+windows_path() { local p=${1//\//\\}; echo "Z:$p"; }
+only_system_dlls() {
+  local dll bad=
+  for dll in $(i686-w64-mingw32-objdump -p "$1" | sed -n 's/^[[:space:]]*DLL Name:[[:space:]]*//p' | tr a-z A-Z); do
+    case " ADVAPI32.DLL COMCTL32.DLL COMDLG32.DLL GDI32.DLL KERNEL32.DLL MSVCRT.DLL SHELL32.DLL USER32.DLL " in
+      *" $dll "*) ;;
+      *) bad="$bad $dll" ;;
+    esac
+  done
+  [ -z "$bad" ] || fail "$(basename "$1") imports$bad"
+}
+stripped_pe() {
+  i686-w64-mingw32-objdump -t "$1" | grep -q 'no symbols' || fail "$(basename "$1") in the zip is not stripped"
+}
+
+## The zip, unpacked into a fresh folder
+folder=$work/Sorvane
+mkdir "$folder"
+unzip -q "$packages/$zip" -d "$folder"
+want="README.txt Sorvane.exe"
+cli_built=
+[ -f "$win32/cli/sorvane-cli.exe" ] && { cli_built=1; want="README.txt Sorvane.exe sorvane-cli.exe"; }
+got=$(cd "$folder" && find . -mindepth 1 | sed 's|^\./||' | LC_ALL=C sort | xargs)
+[ "$got" = "$(echo "$want" | tr ' ' '\n' | LC_ALL=C sort | xargs)" ] || fail "the zip holds '$got', not '$want'"
+
+exe=$folder/Sorvane.exe
+size=$(stat -c %s "$exe")
+[ "$size" -le 131072 ] || fail "Sorvane.exe is $size bytes, more than 128 KiB"
+stripped_pe "$exe"
+"$root/tests/app/check_imports.sh" i686-w64-mingw32-objdump "$exe" >/dev/null || fail "Sorvane.exe: $("$root/tests/app/check_imports.sh" i686-w64-mingw32-objdump "$exe")"
+/usr/bin/python3 "$root/tests/package/check_version.py" "$version" "$exe" >/dev/null ||
+  fail "$(/usr/bin/python3 "$root/tests/package/check_version.py" "$version" "$exe")"
+readme=$folder/README.txt
+head -c 3 "$readme" | cmp -s - <(printf '\xef\xbb\xbf') || fail "README.txt does not start with the UTF-8 mark"
+[ "$(grep -c $'\r$' "$readme")" -eq "$(wc -l <"$readme")" ] || fail "README.txt has lines without Windows line ends"
+grep -q "Sorvane $version" "$readme" || fail "README.txt does not name version $version"
+
+cp "$demo" "$folder/demo.bin"
+"$root/scripts/wine-session.sh" start "$win32"
+probe=$win32/tests/package/package_window_probe.exe
+shown=$("$root/scripts/wine-run.sh" "$probe" "$(windows_path "$exe")" "$(windows_path "$folder/demo.bin")" |
+  iconv -f CP932 -t UTF-8 | tr -d '\r') || fail "the probe could not watch Sorvane.exe"
+want_shown=$(printf 'caption: Sorvane - demo.bin\n%s\nexit: 0' "$demo_slots")
+[ "$shown" = "$want_shown" ] || fail "the window of the zip's Sorvane.exe showed:
+$shown
+instead of:
+$want_shown"
+
+if [ -n "$cli_built" ]; then
+  cli=$folder/sorvane-cli.exe
+  stripped_pe "$cli"
+  only_system_dlls "$cli"
+  listed=$("$root/scripts/wine-run.sh" "$cli" list "$(windows_path "$folder/demo.bin")" | tr -d '\r') ||
+    fail "sorvane-cli.exe list exited with $?"
+  for slot in 1 2 3 4 5 6; do
+    number=$(echo "$demo_slots" | sed -n "s/^slot $slot: \([0-9]*\) .*/\1/p")
+    echo "$listed" | grep -Eq "^ *$slot +$number( |$)" || fail "sorvane-cli.exe list does not show slot $slot with $number:
+$listed"
+  done
+fi
+"$root/scripts/wine-session.sh" stop "$win32"
+
+## The .deb, unpacked into a scratch root
+field() { dpkg-deb -f "$packages/$deb" "$1"; }
+[ "$(field Package)" = sorvane ] || fail "the .deb's package is '$(field Package)'"
+[ "$(field Version)" = "$version" ] || fail "the .deb's version is '$(field Version)'"
+[ "$(field Architecture)" = "$arch" ] || fail "the .deb's architecture is '$(field Architecture)'"
+scratch=$work/root
+dpkg-deb -x "$packages/$deb" "$scratch"
+files="usr/bin/sorvane
+usr/share/bash-completion/completions/sorvane
+usr/share/doc/sorvane/README.md
+usr/share/man/man1/sorvane.1"
+[ "$(cd "$scratch" && find . -type f | sed 's|^\./||' | sort)" = "$files" ] ||
+  fail "the .deb holds: $(cd "$scratch" && find . -type f | xargs)"
+program=$scratch/usr/bin/sorvane
+[ "$("$program" --version)" = "sorvane $version" ] || fail "the .deb's sorvane --version says '$("$program" --version)'"
+listed=$("$program" list "$demo") || fail "the .deb's sorvane list exited with $?"
+for slot in 1 2 3 4 5 6; do
+  line=$(echo "$demo_slots" | sed -n "s/^slot $slot: //p")
+  echo "$listed" | grep -Eq "^ *$slot +${line%% *} +${line#* }\$" || fail "the .deb's sorvane list does not show slot $slot as $line"
+done
+
+page=$(MANWIDTH=80 man --warnings -l "$scratch/usr/share/man/man1/sorvane.1" 2>"$work/man.err") || fail "man -l failed"
+[ -s "$work/man.err" ] && fail "man -l warned: $(cat "$work/man.err")"
+echo "$page" | grep -q '^NAME' || fail "the manual page has no NAME"
+echo "$page" | grep -q "sorvane $version" || fail "the manual page does not show version $version"
+
+# Declared: exactly the packages of the shared libraries that the program links.
+declared=$(field Depends | tr ',' '\n' | sed 's/(.*)//; s/[[:space:]]//g' | grep . | sort -u | xargs)
+owner() {
+  local lib=$1 path
+  # "libc.so.6 => /lib/x86_64-linux-gnu/libc.so.6 (...)", or the loader's "/lib64/ld-linux-x86-64.so.2 (...)".
+  path=$(ldd "$program" | awk -v lib="$lib" '$1 == lib && $2 == "=>" { print $3 } $1 ~ "/" lib "$" { print $1 }')
+  dpkg -S "${path:-/nonexistent}" 2>/dev/null | head -n 1 | cut -d: -f1 | grep . || echo "(no package for $lib)"
+}
+linked=$(for lib in $(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p'); do owner "$lib"; done |
+  sort -u | xargs)
+[ -n "$linked" ] && [ "$declared" = "$linked" ] || fail "the .deb depends on '$declared'; the program links libraries of '$linked'"
+apt-get install -s -q "$packages/$deb" >"$work/apt.log" 2>&1 && grep -q '^Inst sorvane ' "$work/apt.log" ||
+  fail "apt would not install the .deb: $(tail -n 5 "$work/apt.log")"
+
+## The .tar.gz: the same files under one folder
+tar -xzf "$packages/$tgz" -C "$work"
+top=$work/${tgz%.tar.gz}
+for f in $files; do
+  cmp -s "$top/${f#usr/}" "$scratch/$f" || fail "the .tar.gz's ${f#usr/} differs from the .deb's"
+done
+[ "$("$top/bin/sorvane" --version)" = "sorvane $version" ] || fail "the .tar.gz's sorvane --version is wrong"
+
+if [ $status -eq 0 ]; then
+  say "$zip: Sorvane.exe $size bytes, system DLLs only, window shows the demo save${cli_built:+, sorvane-cli.exe lists it}"
+  say "$deb: depends on $declared; sorvane --version, list and man -l work from a scratch root; $tgz holds the same files"
+fi
+exit $status
