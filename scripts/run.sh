@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds Sorvane for Windows and opens it under Wine, on the save file given or on a demo save made for it.
 #   scripts/run.sh [SAVE.bin]
-# With $DISPLAY set the window opens there. Without one, a private Xvfb shows it long enough for a screenshot,
-# build/win32/screenshot.png, and the program is then closed.
+# With $DISPLAY set the window opens there. Without one, a private Xvfb shows it long enough for a screenshot of
+# the window, build/win32/screenshot.png, and the program is then closed.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
