@@ -10,14 +10,16 @@ set(CPACK_STRIP_FILES ON)
 
 if(WIN32)
   install(TARGETS Sorvane RUNTIME DESTINATION .)
-  set(SORVANE_WINDOWS_CLI_NOTE "")
+  file(READ "${PROJECT_SOURCE_DIR}/packaging/README-windows.txt" readme)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/packaging/README-windows.txt")
   if(TARGET sorvane-cli)
     install(TARGETS sorvane-cli RUNTIME DESTINATION .)
-    file(READ "${PROJECT_SOURCE_DIR}/packaging/README-windows-cli.txt" SORVANE_WINDOWS_CLI_NOTE)
+    file(READ "${PROJECT_SOURCE_DIR}/packaging/README-windows-cli.txt" cli_note)
+    string(APPEND readme "${cli_note}")
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/packaging/README-windows-cli.txt")
   endif()
-  # A read-me that Notepad shows as it is: UTF-8 with its mark and Windows line ends.
-  configure_file("${PROJECT_SOURCE_DIR}/packaging/README-windows.txt" "${PROJECT_BINARY_DIR}/README.txt"
-    @ONLY NEWLINE_STYLE CRLF)
+  # A read-me that Notepad shows as it is: UTF-8 with its mark, and Windows line ends.
+  file(CONFIGURE OUTPUT "${PROJECT_BINARY_DIR}/README.txt" CONTENT "${readme}" @ONLY NEWLINE_STYLE CRLF)
   install(FILES "${PROJECT_BINARY_DIR}/README.txt" DESTINATION .)
 
   set(CPACK_GENERATOR ZIP)

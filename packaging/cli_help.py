@@ -8,8 +8,8 @@ import subprocess
 
 # An option name where it starts a word: -h, --help, --no-backup (not the "-empty" of "non-empty").
 _OPTION = re.compile(r"(?<![\w-])(--?[A-Za-z][A-Za-z0-9-]*)")
-# A synopsis line: "sorvane list SAVE [--json]", "Usage: sorvane [OPTIONS] SUBCOMMAND".
-_SYNOPSIS = re.compile(r"^\s*(?:[Uu]sage:\s*)?sorvane(?:\s+(.*))?$")
+# A synopsis line: "sorvane list SAVE [--json]", "Usage: sorvane [OPTIONS] SUBCOMMAND", "  or:  sorvane ...".
+_SYNOPSIS = re.compile(r"^\s*(?:[A-Za-z]+:\s*)?sorvane(?:\s+(.*))?$")
 _COMMAND_WORD = re.compile(r"^[a-z][a-z0-9-]*$")
 
 
@@ -20,6 +20,18 @@ def run_help(program, *words):
         raise RuntimeError("%s %s --help exited with %d: %s" % (
             program, " ".join(words), done.returncode, done.stderr.decode("utf-8", "replace")))
     return done.stdout.decode("utf-8")
+
+
+def command_help(program, name):
+    """The help text of one command: `sorvane COMMAND --help`, or `sorvane help COMMAND` where the first is
+    refused (as `help --help` may be); raises when neither gives one."""
+    try:
+        return run_help(program, name)
+    except RuntimeError as refused:
+        done = subprocess.run([program, "help", name], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        if done.returncode != 0 or not done.stdout.strip():
+            raise refused
+        return done.stdout.decode("utf-8")
 
 
 def _entry_names(line):

@@ -22,8 +22,17 @@ def roff_lines(text):
     return out
 
 
-def last_paragraph(text):
-    return text.rstrip("\n").split("\n\n")[-1]
+def paragraphs(text):
+    return text.strip("\n").split("\n\n")
+
+
+def without_shared_end(text, top):
+    """The text without the closing paragraphs that it shares with the top-level help."""
+    own, shared = paragraphs(text), paragraphs(top)
+    while len(own) > 1 and shared and own[-1] == shared[-1]:
+        own.pop()
+        shared.pop()
+    return "\n\n".join(own)
 
 
 def main(argv):
@@ -37,13 +46,10 @@ def main(argv):
         print("man_page_include: `sorvane --help` lists no commands", file=sys.stderr)
         return 1
 
-    # Every command's help ends with the notes of the top-level help; the page shows them once.
-    shared = last_paragraph(top)
+    # A command's help may end with the notes of the top-level help; the page shows them once.
     page = ["[COMMANDS]"]
     for name in names:
-        text = cli_help.run_help(program, name).rstrip("\n")
-        if last_paragraph(text) == shared:
-            text = text[: len(text) - len(shared)].rstrip("\n")
+        text = without_shared_end(cli_help.command_help(program, name), top)
         page += ['.SS "sorvane %s"' % name, ".nf"] + roff_lines(text) + [".fi"]
 
     page += [

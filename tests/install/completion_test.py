@@ -90,10 +90,10 @@ def main(argv):
         for option in sorted(top_options[""] - offered(completion, folder, ["sorvane", "-"])):
             failures.append("option %s of sorvane --help is not completed" % option)
         for name in names:
-            found = cli_help.options(cli_help.run_help(program, name), names)
+            found = cli_help.options(cli_help.command_help(program, name), names)
             options = found[""] | found.get(name, set()) | top_options.get(name, set())
             if "--help" not in options:
-                failures.append("read no --help option from 'sorvane %s --help'" % name)
+                failures.append("read no --help option from the help of 'sorvane %s'" % name)
             for option in sorted(options - offered(completion, folder, ["sorvane", name, "-"])):
                 failures.append("option %s of 'sorvane %s --help' is not completed" % (option, name))
 

@@ -57,10 +57,10 @@ def main(argv):
     top_options = cli_help.options(top, names)
     check(failures, "sorvane", top_options[""], option_words(text))
     for name in names:
-        found = cli_help.options(cli_help.run_help(program, name), names)
+        found = cli_help.options(cli_help.command_help(program, name), names)
         options = found[""] | found.get(name, set()) | top_options.get(name, set())
         if "--help" not in options:
-            failures.append("read no --help option from 'sorvane %s --help'" % name)
+            failures.append("read no --help option from the help of 'sorvane %s'" % name)
         if name not in sections:
             failures.append("no subsection for 'sorvane %s'" % name)
             continue
