@@ -107,16 +107,16 @@ int ExportQuest(QuestUi* ui, const SlotTable* table, int slot)
 int ExportQuests(QuestUi* ui, const SlotTable* table, const char* const paths[kSlotCount], int* failedSlot)
 {
     *failedSlot = 0;
-    typedef unsigned char SlotImage[kSlotSize];
-    SlotImage* images = (SlotImage*)calloc(kSlotCount, sizeof(SlotImage));
+    typedef unsigned char QuestImage[kSlotSize];
+    QuestImage* images = (QuestImage*)calloc(kSlotCount, sizeof(QuestImage));
     FILE* save = images ? OpenStream(table->savePath, "rb") : NULL;
-    int read = save != NULL;
-    for (int slot = 1; read && slot <= kSlotCount; slot++)
+    int whole = save != NULL;
+    for (int slot = 1; whole && slot <= kSlotCount; slot++)
         if (paths[slot - 1])
-            read = fseek(save, SlotStart(slot), SEEK_SET) == 0 &&
-                   fread(images[slot - 1], 1, kSlotSize, save) == (size_t)kSlotSize;
+            whole = fseek(save, SlotStart(slot), SEEK_SET) == 0 &&
+                    fread(images[slot - 1], 1, kSlotSize, save) == (size_t)kSlotSize;
     if (save) fclose(save);
-    if (!read) {
+    if (!whole) {
         free(images);
         ReportError(ui, kErrorExportSave, kSentenceSaveCannotOpen, kCaptionFileOpenError);
         return 0;
