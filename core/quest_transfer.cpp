@@ -59,6 +59,7 @@ static int WriteSaveSlot(const char* savePath, int slot, const void* data, size_
     free(image);
     if (done || !error.folderRefused) return done;
 
+    // No new file can be made beside the save file: only the slot's own bytes are written, into the file itself.
     save = OpenStream(savePath, "r+b");
     return save && WriteAndClose(save, SlotStart(slot), data, size);
 }
