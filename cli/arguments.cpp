@@ -71,11 +71,13 @@ int ParseCommandLine(int argc, char** argv, CommandLine* line, int* exitStatus)
     AddSlot(importCommand, line)->required();
     importCommand->add_option("QUEST", line->questPath, "the quest file to read")->required();
     importCommand->add_flag("--yes", line->yes, "Write without asking (needed when stdin is no terminal)");
+    importCommand->add_flag("--no-backup", line->noBackup, "Keep no copy of the save as it was in SAVE.bak");
 
     CLI::App* clear = app.add_subcommand("clear", "Clear a slot, after a question");
     AddSavePath(clear, line);
     AddSlot(clear, line)->required();
     clear->add_flag("--yes", line->yes, "Clear without asking (needed when stdin is no terminal)");
+    clear->add_flag("--no-backup", line->noBackup, "Keep no copy of the save as it was in SAVE.bak");
 
     try {
         app.parse(argc, argv);

@@ -13,7 +13,7 @@
 #include "slot_table.h"
 #include "terminal_ui.h"
 
-// Anything at the path counts, a dangling link too: the core's "w+b" would write through it.
+// Anything at the path counts, a dangling link too: the core would replace it.
 static int PathExists(const char* path)
 {
     struct stat info;
@@ -107,13 +107,24 @@ int RunExportAll(const char* savePath, const char* folder, int force)
         clash = 1;
     }
     if (clash) return kExitRefused;
+    for (int slot = 1; slot <= kSlotCount; slot++) {
+        if (paths[slot - 1].size() < kPathBufferSize) continue;
+        PrintRefusal("%s: the quest file path is longer than 259 bytes", paths[slot - 1].c_str());
+        return kExitRefused;
+    }
     if (!PrepareFolder(folder)) return kExitRefused;
 
-    for (int slot = 1; slot <= kSlotCount; slot++) {
-        const char* path = paths[slot - 1].c_str();
-        if (!*path) continue;
-        if (!ExportSlot(&ui, &state, &table, slot, path)) return kExitRefused;
-        printf("slot %d (quest %d) -> %s\n", slot, (int)table.slots[slot - 1].number, path);
+    // All or none: a failure leaves every quest file as it was, and names the one that failed.
+    const char* targets[kSlotCount];
+    for (int slot = 1; slot <= kSlotCount; slot++)
+        targets[slot - 1] = paths[slot - 1].empty() ? NULL : paths[slot - 1].c_str();
+    int failedSlot = 0;
+    if (!ExportQuests(&ui, &table, targets, &failedSlot)) {
+        if (failedSlot) PrintRefusal("%s: not written; no quest file was written or replaced", targets[failedSlot - 1]);
+        return kExitRefused;
     }
+    for (int slot = 1; slot <= kSlotCount; slot++)
+        if (targets[slot - 1])
+            printf("slot %d (quest %d) -> %s\n", slot, (int)table.slots[slot - 1].number, targets[slot - 1]);
     return kExitDone;
 }

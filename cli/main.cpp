@@ -15,8 +15,8 @@ int main(int argc, char** argv)
     case kCommandExport:
         if (line.all) return RunExportAll(save, line.folder.c_str(), line.force);
         return RunExport(save, line.slot, line.questPath.c_str(), line.force);
-    case kCommandImport: return RunImport(save, line.slot, line.questPath.c_str(), line.yes);
-    case kCommandClear: return RunClear(save, line.slot, line.yes);
+    case kCommandImport: return RunImport(save, line.slot, line.questPath.c_str(), line.yes, line.noBackup);
+    case kCommandClear: return RunClear(save, line.slot, line.yes, line.noBackup);
     }
     return kExitUsage;
 }

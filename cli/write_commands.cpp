@@ -9,7 +9,9 @@
 #include "slot_table.h"
 #include "terminal_ui.h"
 
-int RunImport(const char* savePath, int slot, const char* questPath, int assumeYes)
+static SaveBackup BackupChoice(int noBackup) { return noBackup ? kNoSaveBackup : kKeepSaveBackup; }
+
+int RunImport(const char* savePath, int slot, const char* questPath, int assumeYes, int noBackup)
 {
     QuestUi ui;
     TerminalUiState state = {};
@@ -18,7 +20,7 @@ int RunImport(const char* savePath, int slot, const char* questPath, int assumeY
 
     state.questPath = questPath;
     state.assumeYes = assumeYes;
-    if (!ImportQuest(&ui, &table, slot)) {
+    if (!ImportQuest(&ui, &table, slot, BackupChoice(noBackup))) {
         ReportUnwritten(&state, questPath);
         return kExitRefused;
     }
@@ -26,7 +28,7 @@ int RunImport(const char* savePath, int slot, const char* questPath, int assumeY
     return kExitDone;
 }
 
-int RunClear(const char* savePath, int slot, int assumeYes)
+int RunClear(const char* savePath, int slot, int assumeYes, int noBackup)
 {
     QuestUi ui;
     TerminalUiState state = {};
@@ -40,7 +42,7 @@ int RunClear(const char* savePath, int slot, int assumeYes)
         return kExitRefused;
     }
     state.assumeYes = assumeYes;
-    if (!ClearQuestSlot(&ui, &table, slot)) {
+    if (!ClearQuestSlot(&ui, &table, slot, BackupChoice(noBackup))) {
         ReportUnwritten(&state, "");
         return kExitRefused;
     }

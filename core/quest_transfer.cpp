@@ -1,5 +1,6 @@
 // Export, import and clear of one slot. Every step that touches a file is checked: an operation that shows an
-// error box has written nothing it claims, and one that gives 1 has written every byte.
+// error box has written nothing, and one that gives 1 has written every byte. Every file is written whole beside
+// its name and put in its place in one step, so a failure or a crash leaves it old or new, never half written.
 #include "quest_transfer.h"
 
 #include <stdio.h>
@@ -36,6 +37,33 @@ static int WriteAndClose(FILE* stream, long offset, const void* data, size_t siz
     return done;
 }
 
+// Puts size bytes at the start of the slot into the save file. The save file as it is now is read whole and
+// replaced in one step by the image with the slot's new bytes, the former file kept as the backup when asked;
+// only where its folder takes no new file is the slot written in place. Gives 1 when written.
+static int WriteSaveSlot(const char* savePath, int slot, const void* data, size_t size, SaveBackup backup)
+{
+    // A save file that cannot be opened for update is refused, though a rename could still replace it.
+    FILE* save = OpenStream(savePath, "r+b");
+    if (!save) return 0;
+    unsigned char* image = (unsigned char*)malloc(kSaveFileSize + 1);
+    // One byte more than a save file holds, to see that it has not grown.
+    int whole = image && fread(image, 1, kSaveFileSize + 1, save) == (size_t)kSaveFileSize && !ferror(save);
+    fclose(save);
+    if (!whole) {
+        free(image);
+        return 0;
+    }
+    memcpy(image + SlotStart(slot), data, size);
+    FileWriteError error = {0, 0};
+    int done = ReplaceFileWhole(savePath, image, kSaveFileSize, backup == kKeepSaveBackup, &error);
+    free(image);
+    if (done || !error.folderRefused) return done;
+
+    // No new file can be made beside the save file: only the slot's own bytes are written, into the file itself.
+    save = OpenStream(savePath, "r+b");
+    return save && WriteAndClose(save, SlotStart(slot), data, size);
+}
+
 static int ChooseQuestFile(QuestUi* ui, FileDialogKind kind, const char* title, uint32_t flags, char* path,
                            char* fileTitle)
 {
@@ -68,13 +96,53 @@ int ExportQuest(QuestUi* ui, const SlotTable* table, int slot)
         return 0;
     }
 
-    // "w+b" empties the chosen file first: were it the save file itself, the save would be lost.
-    if (IsSameFile(ui->exportPath, table->savePath)) {
+    // The quest file replaces whatever the chosen name holds: were it the save file itself, the save would be lost.
+    if (IsSameFile(ui->exportPath, table->savePath) ||
+        !ReplaceFileWhole(ui->exportPath, image, sizeof image, 0, NULL)) {
         ReportError(ui, kErrorExportQuest, kSentenceQuestCannotOpen, kCaptionFileOpenError);
         return 0;
     }
-    FILE* quest = OpenStream(ui->exportPath, "w+b");
-    if (!quest || !WriteAndClose(quest, 0, image, sizeof image)) {
+    return 1;
+}
+
+int ExportQuests(QuestUi* ui, const SlotTable* table, const char* const paths[kSlotCount], int* failedSlot)
+{
+    *failedSlot = 0;
+    typedef unsigned char QuestImage[kSlotSize];
+    QuestImage* images = (QuestImage*)calloc(kSlotCount, sizeof(QuestImage));
+    FILE* save = images ? OpenStream(table->savePath, "rb") : NULL;
+    int whole = save != NULL;
+    for (int slot = 1; whole && slot <= kSlotCount; slot++)
+        if (paths[slot - 1])
+            whole = fseek(save, SlotStart(slot), SEEK_SET) == 0 &&
+                    fread(images[slot - 1], 1, kSlotSize, save) == (size_t)kSlotSize;
+    if (save) fclose(save);
+    if (!whole) {
+        free(images);
+        ReportError(ui, kErrorExportSave, kSentenceSaveCannotOpen, kCaptionFileOpenError);
+        return 0;
+    }
+
+    // Every quest file is written whole beside its name before the first is put in place.
+    StagedFile staged[kSlotCount];
+    int slots[kSlotCount];
+    int count = 0;
+    for (int slot = 1; slot <= kSlotCount; slot++) {
+        if (!paths[slot - 1]) continue;
+        if (IsSameFile(paths[slot - 1], table->savePath) ||
+            !StageFile(paths[slot - 1], images[slot - 1], kSlotSize, &staged[count], NULL)) {
+            for (int i = 0; i < count; i++) DiscardStagedFile(&staged[i]);
+            free(images);
+            *failedSlot = slot;
+            ReportError(ui, kErrorExportQuest, kSentenceQuestCannotOpen, kCaptionFileOpenError);
+            return 0;
+        }
+        slots[count++] = slot;
+    }
+    free(images);
+    int failed = 0;
+    if (!ReplaceWithStagedFiles(staged, count, &failed, NULL)) {
+        *failedSlot = slots[failed];
         ReportError(ui, kErrorExportQuest, kSentenceQuestCannotOpen, kCaptionFileOpenError);
         return 0;
     }
@@ -136,7 +204,7 @@ static int ConfirmWrite(const QuestUi* ui, int32_t number, const char* name)
     return ui->askYesNo(ui, question, kCaptionConfirm);
 }
 
-int ImportQuest(QuestUi* ui, const SlotTable* table, int slot)
+int ImportQuest(QuestUi* ui, const SlotTable* table, int slot, SaveBackup backup)
 {
     if (!IsSlotNumber(slot)) return 0;
     if (!ChooseQuestFile(ui, kOpenFileDialog, kImportTitle, kDialogFileMustExist | kDialogHideReadOnly,
@@ -171,15 +239,14 @@ int ImportQuest(QuestUi* ui, const SlotTable* table, int slot)
 
     if (!ConfirmWrite(ui, number, name)) return 0;
 
-    FILE* save = OpenStream(table->savePath, "r+b");
-    if (!save || !WriteAndClose(save, SlotStart(slot), image, sizeof image)) {
+    if (!WriteSaveSlot(table->savePath, slot, image, sizeof image, backup)) {
         ReportError(ui, kErrorImportSave, kSentenceSaveCannotOpen, kCaptionFileOpenError);
         return 0;
     }
     return 1;
 }
 
-int ClearQuestSlot(QuestUi* ui, const SlotTable* table, int slot)
+int ClearQuestSlot(QuestUi* ui, const SlotTable* table, int slot, SaveBackup backup)
 {
     if (!IsSlotNumber(slot)) return 0;
 
@@ -188,8 +255,7 @@ int ClearQuestSlot(QuestUi* ui, const SlotTable* table, int slot)
     if (!ui->askYesNo(ui, question, kCaptionDelete)) return 0;
 
     static const unsigned char zeros[kClearedBytes] = {0};
-    FILE* save = OpenStream(table->savePath, "r+b");
-    if (!save || !WriteAndClose(save, SlotStart(slot), zeros, sizeof zeros)) {
+    if (!WriteSaveSlot(table->savePath, slot, zeros, sizeof zeros, backup)) {
         uint32_t code = kErrorClearSlot1 + (uint32_t)(slot - 1) * 0x100;
         ReportError(ui, code, kSentenceSaveCannotOpen, kCaptionFileOpenError);
         return 0;

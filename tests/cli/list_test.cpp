@@ -113,6 +113,8 @@ TEST(HelpAndVersion, PrintToStdoutAndSucceed)
         {{"export", "--help"}, "--all"},
         {{"import", "--help"}, "--yes"},
         {{"clear", "--help"}, "--yes"},
+        {{"import", "--help"}, "--no-backup"},
+        {{"clear", "--help"}, "--no-backup"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args[0] + " " + c.expected);

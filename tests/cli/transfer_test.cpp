@@ -207,4 +207,56 @@ TEST(ClearCommand, ZeroesAllButTheLastByteOfTheSlot)
     }
 }
 
+// import and clear keep the save as it was as SAVE.bak, unless --no-backup.
+TEST(WriteCommands, KeepTheSaveAsItWasUnlessNoBackup)
+{
+    TempFolder folder;
+    std::string save = folder.Path("save.bin");
+    std::string quest = folder.Path("in.que");
+    Bytes image = MakeSave(kStandardSlots);
+    WriteFileBytes(save, image);
+    Bytes questBytes = PatternQuest(2, 300, "q");
+    WriteFileBytes(quest, questBytes);
+
+    ASSERT_EQ(RunSorvane({"import", save, "2", quest, "--yes"}).status, 0);
+    Bytes imported = WithSlot(image, 2, questBytes);
+    EXPECT_EQ(ReadFile(save), imported);
+    EXPECT_EQ(ReadFile(save + ".bak"), image);
+
+    ASSERT_EQ(RunSorvane({"clear", save, "4", "--yes"}).status, 0);
+    EXPECT_EQ(ReadFile(save), Cleared(imported, 4));
+    EXPECT_EQ(ReadFile(save + ".bak"), imported);
+
+    RunResult run = RunSorvane({"clear", save, "1", "--yes", "--no-backup"});
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(ReadFile(save), Cleared(Cleared(imported, 4), 1));
+    EXPECT_EQ(ReadFile(save + ".bak"), imported);
+    ASSERT_EQ(RunSorvane({"import", save, "1", quest, "--no-backup", "--yes"}).status, 1);  // 300 is in slot 2 now
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path)) names.insert(entry.path().filename());
+    EXPECT_EQ(names, (std::set<std::string>{"in.que", "save.bin", "save.bin.bak"}));
+}
+
+// One quest file that cannot be written: none is written or replaced, and that one is named.
+TEST(ExportAllCommand, AllOrNone)
+{
+    TempFolder folder;
+    std::string save = folder.Path("save.bin");
+    Bytes image = MakeSave(kStandardSlots);
+    WriteFileBytes(save, image);
+    WriteFileBytes(folder.Path("slot1-q00105.que"), {9, 9});
+    std::filesystem::create_directory(folder.Path("slot4-q00007.que"));
+
+    RunResult run = RunSorvane({"export", save, "--all", folder.path, "--force"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.out, "");
+    EXPECT_NE(run.err.find("ErrorCode 0x00001200"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find(folder.path + "/slot4-q00007.que: not written"), std::string::npos) << run.err;
+    EXPECT_EQ(ReadFile(folder.Path("slot1-q00105.que")), Bytes({9, 9}));
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder.path)) names.insert(entry.path().filename());
+    EXPECT_EQ(names, (std::set<std::string>{"save.bin", "slot1-q00105.que", "slot4-q00007.que"}));
+}
+
 }  // namespace
