@@ -2,6 +2,9 @@
 // gives an ExitStatus.
 #pragma once
 
+#include <string>
+#include <vector>
+
 struct QuestUi;
 struct SlotTable;
 struct TerminalUiState;
@@ -20,6 +23,10 @@ int RunImport(const char* savePath, int slot, const char* questPath, int assumeY
 
 // Clears slot 1..6 after the window's question, or without asking when assumeYes. An empty slot is refused.
 int RunClear(const char* savePath, int slot, int assumeYes);
+
+// Prints the quest number and name of each quest file, as a table or with json as one JSON array; a file that
+// cannot be read gets its error line and the others are still shown.
+int RunInfo(const std::vector<std::string>& questPaths, int json);
 
 // Sets ui up for state and opens the save file with the core's open sequence into a fresh table; gives 1 when
 // it opened, 0 after its error line.

@@ -1,29 +1,24 @@
 // `sorvane export`: one slot to a quest file, or every non-empty slot into a folder, through the core's export.
-#include <errno.h>
 #include <stdio.h>
 #include <string.h>
-#include <sys/stat.h>
 
 #include <string>
 
 #include "commands.h"
 #include "exit_status.h"
+#include "output.h"
+#include "platform/folders.h"
+#include "platform/system_error.h"
 #include "quest_transfer.h"
 #include "quest_ui.h"
 #include "slot_table.h"
 #include "terminal_ui.h"
-
-// Anything at the path counts, a dangling link too: the core's "w+b" would write through it.
-static int PathExists(const char* path)
-{
-    struct stat info;
-    return lstat(path, &info) == 0;
-}
+#include "utf8_text.h"
 
 static void PrintRefusal(const char* format, const char* argument)
 {
     char message[1024];
-    snprintf(message, sizeof message, format, argument);
+    snprintf(message, sizeof message, format, PathText(argument, kNameForTerminal).c_str());
     PrintError(message);
 }
 
@@ -55,23 +50,24 @@ int RunExport(const char* savePath, int slot, const char* questPath, int force)
         return kExitRefused;
     }
     if (!ExportSlot(&ui, &state, &table, slot, questPath)) return kExitRefused;
-    printf("slot %d (quest %d) -> %s\n", slot, (int)row->number, questPath);
+    PrintOut("slot " + std::to_string(slot) + " (quest " + std::to_string((int)row->number) + ") -> " +
+             PathText(questPath, kNameForTerminal) + "\n");
     return kExitDone;
 }
 
 // The folder is made when it is missing; its parent must exist.
 static int PrepareFolder(const char* folder)
 {
-    struct stat info;
-    if (stat(folder, &info) == 0) {
-        if (S_ISDIR(info.st_mode)) return 1;
+    if (IsFolder(folder)) return 1;
+    if (PathExists(folder)) {
         PrintRefusal("%s is not a folder", folder);
         return 0;
     }
-    if (mkdir(folder, 0777) == 0) return 1;
-    char message[1024];
-    snprintf(message, sizeof message, "%s: the folder cannot be made (%s)", folder, strerror(errno));
-    PrintError(message);
+    ClearSystemError();
+    if (MakeFolder(folder)) return 1;
+    char reason[160];
+    DescribeFileFailure(nullptr, reason, sizeof reason);
+    PrintError(PathText(folder, kNameForTerminal) + ": the folder cannot be made (" + reason + ")");
     return 0;
 }
 
@@ -84,18 +80,16 @@ int RunExportAll(const char* savePath, const char* folder, int force)
 
     std::string paths[kSlotCount];
     int count = 0;
-    std::string prefix = folder;
-    if (!prefix.empty() && prefix.back() != '/') prefix += '/';
     for (int slot = 1; slot <= kSlotCount; slot++) {
         int number = (int)table.slots[slot - 1].number;
         if (number == 0) continue;
         char name[32];
         snprintf(name, sizeof name, "slot%d-q%05d.que", slot, number);
-        paths[slot - 1] = prefix + name;
+        paths[slot - 1] = JoinFolderAndName(folder, name);
         count++;
     }
     if (count == 0) {
-        printf("all six slots are empty; nothing exported\n");
+        PrintOut("all six slots are empty; nothing exported\n");
         return kExitDone;
     }
 
@@ -113,7 +107,8 @@ int RunExportAll(const char* savePath, const char* folder, int force)
         const char* path = paths[slot - 1].c_str();
         if (!*path) continue;
         if (!ExportSlot(&ui, &state, &table, slot, path)) return kExitRefused;
-        printf("slot %d (quest %d) -> %s\n", slot, (int)table.slots[slot - 1].number, path);
+        PrintOut("slot " + std::to_string(slot) + " (quest " + std::to_string((int)table.slots[slot - 1].number) +
+                 ") -> " + PathText(path, kNameForTerminal) + "\n");
     }
     return kExitDone;
 }

@@ -2,13 +2,11 @@
 #include "arguments.h"
 #include "commands.h"
 #include "exit_status.h"
+#include "output.h"
+#include "platform/console.h"
 
-int main(int argc, char** argv)
+static int RunCommand(const CommandLine& line)
 {
-    CommandLine line;
-    int status = kExitUsage;
-    if (!ParseCommandLine(argc, argv, &line, &status)) return status;
-
     const char* save = line.savePath.c_str();
     switch (line.command) {
     case kCommandList: return RunList(save, line.json);
@@ -17,6 +15,15 @@ int main(int argc, char** argv)
         return RunExport(save, line.slot, line.questPath.c_str(), line.force);
     case kCommandImport: return RunImport(save, line.slot, line.questPath.c_str(), line.yes);
     case kCommandClear: return RunClear(save, line.slot, line.yes);
+    case kCommandInfo: return RunInfo(line.questPaths, line.json);
     }
     return kExitUsage;
+}
+
+int main(int argc, char** argv)
+{
+    CommandLine line;
+    int status = kExitUsage;
+    if (ParseCommandLine(ProgramArguments(argc, argv), &line, &status)) status = RunCommand(line);
+    return FinishOutput(status);
 }

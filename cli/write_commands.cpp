@@ -2,12 +2,16 @@
 // and after the window's question.
 #include <stdio.h>
 
+#include <string>
+
 #include "commands.h"
 #include "exit_status.h"
+#include "output.h"
 #include "quest_transfer.h"
 #include "quest_ui.h"
 #include "slot_table.h"
 #include "terminal_ui.h"
+#include "utf8_text.h"
 
 int RunImport(const char* savePath, int slot, const char* questPath, int assumeYes)
 {
@@ -22,7 +26,7 @@ int RunImport(const char* savePath, int slot, const char* questPath, int assumeY
         ReportUnwritten(&state, questPath);
         return kExitRefused;
     }
-    printf("%s -> slot %d\n", questPath, slot);
+    PrintOut(PathText(questPath, kNameForTerminal) + " -> slot " + std::to_string(slot) + "\n");
     return kExitDone;
 }
 
@@ -44,6 +48,6 @@ int RunClear(const char* savePath, int slot, int assumeYes)
         ReportUnwritten(&state, "");
         return kExitRefused;
     }
-    printf("slot %d cleared\n", slot);
+    PrintOut("slot " + std::to_string(slot) + " cleared\n");
     return kExitDone;
 }

@@ -8,6 +8,8 @@
 
 #include "messages.h"
 #include "platform/file_access.h"
+#include "platform/system_error.h"
+#include "quest_file.h"
 #include "quest_name.h"
 #include "quest_ui.h"
 #include "slot_table.h"
@@ -62,9 +64,10 @@ int ExportQuest(QuestUi* ui, const SlotTable* table, int slot)
     memset(image, 0, sizeof image);
 
     // A save file that shrank since it was opened would give zeros passed off as quest data.
+    ClearSystemError();
     FILE* save = OpenStream(table->savePath, "rb");
     if (!save || !ReadAndClose(save, SlotStart(slot), image, sizeof image)) {
-        ReportError(ui, kErrorExportSave, kSentenceSaveCannotOpen, kCaptionFileOpenError);
+        ReportFileError(ui, kErrorExportSave, kSentenceSaveCannotOpen, kCaptionFileOpenError, table->savePath);
         return 0;
     }
 
@@ -81,43 +84,6 @@ int ExportQuest(QuestUi* ui, const SlotTable* table, int slot)
     return 1;
 }
 
-// The name of a quest file: from its name field, up to and including the first zero byte, at most 240 bytes.
-static void ReadQuestName(FILE* stream, char name[kRawNameSize])
-{
-    memset(name, 0, kRawNameSize);
-    if (fseek(stream, kQuestNameOffset, SEEK_SET) != 0) return;
-    for (int i = 0; i < kQuestNameSize; i++) {
-        int c = fgetc(stream);
-        if (c == EOF) return;
-        name[i] = (char)c;
-        if (c == 0) return;
-    }
-}
-
-static int32_t ReadQuestNumber(FILE* stream)
-{
-    unsigned char bytes[2] = {0, 0};
-    if (fseek(stream, kQuestNumberOffset, SEEK_SET) == 0) (void)fread(bytes, 1, sizeof bytes, stream);
-    return (int32_t)(bytes[0] | (bytes[1] << 8));
-}
-
-// The quest file must be exactly one slot image; the test holds it without sharing, as the save file's does.
-static int TestQuestFile(const QuestUi* ui, const char* path)
-{
-    ExclusiveFile file;
-    if (!OpenExclusiveFile(path, &file)) {
-        ReportError(ui, kErrorQuestOpenTest, kSentenceQuestCannotOpen, kCaptionFileOpenError);
-        return 0;
-    }
-    if (ExclusiveFileSize(&file) != kQuestFileSize) {
-        ReportError(ui, kErrorQuestWrongSize, kSentenceWrongSize, kCaptionFileOpenError);
-        CloseExclusiveFile(&file);
-        return 0;
-    }
-    CloseExclusiveFile(&file);
-    return 1;
-}
-
 // Only the first other slot that holds the number is named; the target slot may hold it, so a quest can replace
 // itself. The numbers are those of the last load or re-read, the 0 of empty slots included.
 static int FindDuplicateSlot(const SlotTable* table, int slot, int32_t number)
@@ -127,13 +93,14 @@ static int FindDuplicateSlot(const SlotTable* table, int slot, int32_t number)
     return 0;
 }
 
-static int ConfirmWrite(const QuestUi* ui, int32_t number, const char* name)
+static int ConfirmWrite(const QuestUi* ui, int slot, int32_t number, const char* name)
 {
     char* display = QuestNameToDisplay(name);
     char question[kQuestionTextSize];
     snprintf(question, sizeof question, kQuestionWriteFormat, (int)number, display ? display : "");
     free(display);
-    return ui->askYesNo(ui, question, kCaptionConfirm);
+    QuestionSubject subject = {kQuestionWrite, slot, number, name};
+    return ui->askYesNo(ui, question, kCaptionConfirm, &subject);
 }
 
 int ImportQuest(QuestUi* ui, const SlotTable* table, int slot)
@@ -144,9 +111,10 @@ int ImportQuest(QuestUi* ui, const SlotTable* table, int slot)
         return 0;
     if (!TestQuestFile(ui, ui->importPath)) return 0;
 
+    ClearSystemError();
     FILE* quest = OpenStream(ui->importPath, "rb");
     if (!quest) {
-        ReportError(ui, kErrorQuestRead, kSentenceQuestCannotOpen, kCaptionFileOpenError);
+        ReportFileError(ui, kErrorQuestRead, kSentenceQuestCannotOpen, kCaptionFileOpenError, ui->importPath);
         return 0;
     }
     char name[kRawNameSize];
@@ -157,7 +125,7 @@ int ImportQuest(QuestUi* ui, const SlotTable* table, int slot)
     memset(image, 0, sizeof image);
     // A quest file that shrank after its size test would put zeros into the slot.
     if (!ReadAndClose(quest, 0, image, sizeof image)) {
-        ReportError(ui, kErrorQuestRead, kSentenceQuestCannotOpen, kCaptionFileOpenError);
+        ReportFileError(ui, kErrorQuestRead, kSentenceQuestCannotOpen, kCaptionFileOpenError, ui->importPath);
         return 0;
     }
 
@@ -169,7 +137,7 @@ int ImportQuest(QuestUi* ui, const SlotTable* table, int slot)
         return 0;
     }
 
-    if (!ConfirmWrite(ui, number, name)) return 0;
+    if (!ConfirmWrite(ui, slot, number, name)) return 0;
 
     FILE* save = OpenStream(table->savePath, "r+b");
     if (!save || !WriteAndClose(save, SlotStart(slot), image, sizeof image)) {
@@ -185,7 +153,9 @@ int ClearQuestSlot(QuestUi* ui, const SlotTable* table, int slot)
 
     char question[kQuestionTextSize];
     snprintf(question, sizeof question, kQuestionDeleteFormat, table->slots[slot - 1].displayName);
-    if (!ui->askYesNo(ui, question, kCaptionDelete)) return 0;
+    const QuestSlot* row = &table->slots[slot - 1];
+    QuestionSubject subject = {kQuestionDelete, slot, row->number, row->rawName};
+    if (!ui->askYesNo(ui, question, kCaptionDelete, &subject)) return 0;
 
     static const unsigned char zeros[kClearedBytes] = {0};
     FILE* save = OpenStream(table->savePath, "r+b");

@@ -31,13 +31,17 @@ static void ReadSlots(SlotTable* table, FILE* stream)
     }
 }
 
-static void MakeSlotTexts(SlotTable* table)
+static void MakeSlotTexts(SlotTable* table, int displayNames)
 {
     for (int i = 0; i < kSlotCount; i++) {
         QuestSlot* row = &table->slots[i];
         snprintf(row->numberText, sizeof row->numberText, "%d", (int)row->number);
     }
     for (int i = 0; i < kSlotCount; i++) {
+        if (!displayNames) {
+            table->slots[i].displayName[0] = '\0';
+            continue;
+        }
         QuestSlot* row = &table->slots[i];
         char* display = QuestNameToDisplay(row->rawName);
         row->displayName[0] = '\0';
@@ -49,7 +53,7 @@ static void MakeSlotTexts(SlotTable* table)
     }
 }
 
-static int ReadSaveFile(SlotTable* table, const char* path, int clearFirst)
+static int ReadSaveFile(SlotTable* table, const char* path, int clearFirst, int displayNames)
 {
     FILE* stream = OpenStream(path, "rb");
     if (!stream) return 0;
@@ -63,10 +67,12 @@ static int ReadSaveFile(SlotTable* table, const char* path, int clearFirst)
     }
     ReadSlots(table, stream);
     fclose(stream);
-    MakeSlotTexts(table);
+    MakeSlotTexts(table, displayNames);
     return 1;
 }
 
-int LoadSaveFile(SlotTable* table, const char* path) { return ReadSaveFile(table, path, 1); }
+int LoadSaveFile(SlotTable* table, const char* path) { return ReadSaveFile(table, path, 1, 1); }
 
-int RefreshSlotTable(SlotTable* table, const char* path) { return ReadSaveFile(table, path, 0); }
+int LoadSaveFileWithoutDisplayNames(SlotTable* table, const char* path) { return ReadSaveFile(table, path, 1, 0); }
+
+int RefreshSlotTable(SlotTable* table, const char* path) { return ReadSaveFile(table, path, 0, 1); }
