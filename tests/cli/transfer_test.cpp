@@ -76,10 +76,10 @@ TEST(ExportAllCommand, WritesOneFilePerNonEmptySlotAndSaysWhich)
     RunResult run = RunSorvane({"export", save, "--all", out});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
-    EXPECT_EQ(run.out, "slot 1 (quest 105) -> " + out + "/slot1-q00105.que\n"
-                       "slot 3 (quest 60000) -> " + out + "/slot3-q60000.que\n"
-                       "slot 4 (quest 7) -> " + out + "/slot4-q00007.que\n"
-                       "slot 6 (quest 4242) -> " + out + "/slot6-q04242.que\n");
+    EXPECT_EQ(run.out, "slot 1 (quest 105) -> " + ProgramJoin(out, "slot1-q00105.que") + "\n" +
+                       "slot 3 (quest 60000) -> " + ProgramJoin(out, "slot3-q60000.que") + "\n" +
+                       "slot 4 (quest 7) -> " + ProgramJoin(out, "slot4-q00007.que") + "\n" +
+                       "slot 6 (quest 4242) -> " + ProgramJoin(out, "slot6-q04242.que") + "\n");
     const struct {
         int slot;
         const char* name;
