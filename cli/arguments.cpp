@@ -77,6 +77,7 @@ static int TakeOption(CommandLine* line, const std::string& arg, const std::vect
     case kCommandImport:
     case kCommandClear:
         if (arg == "-y" || arg == "--yes") return line->yes = true;
+        if (arg == "--no-backup") return line->noBackup = true;
         break;
     }
     *problem = "unknown option '" + arg + "'";

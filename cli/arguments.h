@@ -23,6 +23,7 @@ struct CommandLine {
     bool json;
     bool force;
     bool yes;
+    bool noBackup;  // import and clear: keep no save.bin.bak
 };
 
 // Gives 1 when line holds a command to run; 0 when the arguments ended the run (help, version or wrong usage),

@@ -15,14 +15,17 @@ int RunList(const char* savePath, int json);
 // Exports slot 1..6 to questPath; an existing file is replaced only with force. An empty slot is refused.
 int RunExport(const char* savePath, int slot, const char* questPath, int force);
 
-// Exports every non-empty slot into folder as slotK-qNNNNN.que; refuses all of them when one exists without force.
+// Exports every non-empty slot into folder as slotK-qNNNNN.que, all or none; refuses all of them when one exists
+// without force.
 int RunExportAll(const char* savePath, const char* folder, int force);
 
-// Imports questPath into slot 1..6 after the window's question, or without asking when assumeYes.
-int RunImport(const char* savePath, int slot, const char* questPath, int assumeYes);
+// Imports questPath into slot 1..6 after the window's question, or without asking when assumeYes. The save as it
+// was is kept as SAVE.bak unless noBackup.
+int RunImport(const char* savePath, int slot, const char* questPath, int assumeYes, int noBackup);
 
-// Clears slot 1..6 after the window's question, or without asking when assumeYes. An empty slot is refused.
-int RunClear(const char* savePath, int slot, int assumeYes);
+// Clears slot 1..6 after the window's question, or without asking when assumeYes; the backup as for RunImport.
+// An empty slot is refused.
+int RunClear(const char* savePath, int slot, int assumeYes, int noBackup);
 
 // Prints the quest number and name of each quest file, as a table or with json as one JSON array; a file that
 // cannot be read gets its error line and the others are still shown.

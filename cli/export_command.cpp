@@ -7,6 +7,7 @@
 #include "commands.h"
 #include "exit_status.h"
 #include "output.h"
+#include "platform/file_access.h"
 #include "platform/folders.h"
 #include "platform/system_error.h"
 #include "quest_transfer.h"
@@ -20,6 +21,28 @@ static void PrintRefusal(const char* format, const char* argument)
     char message[1024];
     snprintf(message, sizeof message, format, PathText(argument, kNameForTerminal).c_str());
     PrintError(message);
+}
+
+// A target that no --force could make right is refused the first time: a folder, or the save file itself.
+static int IsImpossibleTarget(const char* path, const char* savePath)
+{
+    if (IsFolder(path)) {
+        PrintRefusal("%s is a folder, not a quest file; nothing exported", path);
+        return 1;
+    }
+    if (IsSameFile(path, savePath)) {
+        PrintRefusal("%s is the save file itself; nothing exported", path);
+        return 1;
+    }
+    return 0;
+}
+
+// "slot 1 (quest 1001 雪山の試練)": what an export took or an import replaced.
+static std::string SlotAndQuest(int slot, const QuestSlot* row)
+{
+    std::string name = QuestNameToUtf8(row->rawName, kNameForTerminal);
+    return "slot " + std::to_string(slot) + " (quest " + std::to_string((int)row->number) + (name.empty() ? "" : " ") +
+           name + ")";
 }
 
 static int ExportSlot(QuestUi* ui, TerminalUiState* state, const SlotTable* table, int slot, const char* questPath)
@@ -44,14 +67,15 @@ int RunExport(const char* savePath, int slot, const char* questPath, int force)
         PrintError(message);
         return kExitRefused;
     }
+    if (IsImpossibleTarget(questPath, savePath)) return kExitRefused;
     // The core replaces whatever is there, as the window does after its overwrite question.
     if (!force && PathExists(questPath)) {
         PrintRefusal("%s exists; give --force to replace it", questPath);
         return kExitRefused;
     }
     if (!ExportSlot(&ui, &state, &table, slot, questPath)) return kExitRefused;
-    PrintOut("slot " + std::to_string(slot) + " (quest " + std::to_string((int)row->number) + ") -> " +
-             PathText(questPath, kNameForTerminal) + "\n");
+    NoteFilesWritten();
+    PrintOut(SlotAndQuest(slot, row) + " -> " + PathText(questPath, kNameForTerminal) + "\n");
     return kExitDone;
 }
 
@@ -96,19 +120,36 @@ int RunExportAll(const char* savePath, const char* folder, int force)
     // Every file is checked before the first is written, so a refusal leaves the folder as it was.
     int clash = 0;
     for (int slot = 1; slot <= kSlotCount; slot++) {
-        if (paths[slot - 1].empty() || force || !PathExists(paths[slot - 1].c_str())) continue;
+        if (paths[slot - 1].empty()) continue;
+        if (IsImpossibleTarget(paths[slot - 1].c_str(), savePath)) {
+            clash = 1;
+            continue;
+        }
+        if (force || !PathExists(paths[slot - 1].c_str())) continue;
         PrintRefusal("%s exists; give --force to replace it", paths[slot - 1].c_str());
         clash = 1;
     }
     if (clash) return kExitRefused;
+    for (int slot = 1; slot <= kSlotCount; slot++) {
+        if (paths[slot - 1].size() < kPathBufferSize) continue;
+        PrintRefusal("%s: the quest file path is longer than 259 bytes", paths[slot - 1].c_str());
+        return kExitRefused;
+    }
     if (!PrepareFolder(folder)) return kExitRefused;
 
-    for (int slot = 1; slot <= kSlotCount; slot++) {
-        const char* path = paths[slot - 1].c_str();
-        if (!*path) continue;
-        if (!ExportSlot(&ui, &state, &table, slot, path)) return kExitRefused;
-        PrintOut("slot " + std::to_string(slot) + " (quest " + std::to_string((int)table.slots[slot - 1].number) +
-                 ") -> " + PathText(path, kNameForTerminal) + "\n");
+    // All or none: a failure leaves every quest file as it was, and names the one that failed.
+    const char* targets[kSlotCount];
+    for (int slot = 1; slot <= kSlotCount; slot++)
+        targets[slot - 1] = paths[slot - 1].empty() ? NULL : paths[slot - 1].c_str();
+    int failedSlot = 0;
+    if (!ExportQuests(&ui, &table, targets, &failedSlot)) {
+        if (failedSlot) PrintError("no quest file was written or replaced");
+        return kExitRefused;
     }
+    NoteFilesWritten();
+    for (int slot = 1; slot <= kSlotCount; slot++)
+        if (targets[slot - 1])
+            PrintOut(SlotAndQuest(slot, &table.slots[slot - 1]) + " -> " + PathText(targets[slot - 1], kNameForTerminal) +
+                     "\n");
     return kExitDone;
 }

@@ -19,7 +19,7 @@ static const CommandHelp kCommands[] = {
      "list SAVE [--json]",
      "Prints the six slots of the save file SAVE: slot, quest number and name, with\n"
      "names in full. An empty slot has quest number 0.\n",
-     "      --json     print one JSON array of {\"slot\", \"number\", \"name\"} objects\n"},
+     "      --json       print one JSON array of {\"slot\", \"number\", \"name\"} objects\n"},
     {"export", "write a slot to a quest file, or every non-empty slot into a folder",
      "export SAVE SLOT QUEST.que [-f|--force]\nexport SAVE --all DIR [-f|--force]",
      "Writes the 26,640 bytes of slot SLOT (1 to 6) of the save file SAVE to the\n"
@@ -27,25 +27,29 @@ static const CommandHelp kCommands[] = {
      "DIR as slotK-qNNNNN.que (K the slot, NNNNN the quest number), making DIR when\n"
      "it is missing; either all of them are written or none. An empty slot is\n"
      "refused, and so is the save file itself as the target.\n",
-     "      --all DIR  write every non-empty slot into the folder DIR\n"
-     "  -f, --force    replace quest files that exist\n"},
+     "      --all DIR    write every non-empty slot into the folder DIR\n"
+     "  -f, --force      replace quest files that exist\n"},
     {"import", "write a quest file into a slot, after asking",
-     "import SAVE SLOT QUEST.que [-y|--yes]",
+     "import SAVE SLOT QUEST.que [-y|--yes] [--no-backup]",
      "Writes the quest file QUEST.que into slot SLOT (1 to 6) of the save file SAVE,\n"
      "after asking. A quest file that is not 26,640 bytes, a quest number that\n"
-     "another slot holds and quest number 0 are refused.\n",
-     "  -y, --yes      write without asking (needed when stdin is not a terminal)\n"},
+     "another slot holds and quest number 0 are refused. The save file as it was is\n"
+     "kept beside it as SAVE.bak (an older one is replaced).\n",
+     "  -y, --yes        write without asking (needed when stdin is not a terminal)\n"
+     "      --no-backup  keep no copy of the save file as it was in SAVE.bak\n"},
     {"clear", "clear a slot, after asking",
-     "clear SAVE SLOT [-y|--yes]",
+     "clear SAVE SLOT [-y|--yes] [--no-backup]",
      "Clears slot SLOT (1 to 6) of the save file SAVE, after asking: its quest\n"
-     "number becomes 0. An empty slot is refused.\n",
-     "  -y, --yes      clear without asking (needed when stdin is not a terminal)\n"},
+     "number becomes 0. An empty slot is refused. The save file as it was is kept\n"
+     "beside it as SAVE.bak (an older one is replaced).\n",
+     "  -y, --yes        clear without asking (needed when stdin is not a terminal)\n"
+     "      --no-backup  keep no copy of the save file as it was in SAVE.bak\n"},
     {"info", "print the quest number and name of quest files",
      "info QUEST.que... [--json]",
      "Prints the quest number and name of each quest file, without a save file. A\n"
      "file that cannot be read or is not 26,640 bytes gets an error line; the others\n"
      "are still shown.\n",
-     "      --json     print one JSON array of {\"file\", \"number\", \"name\"} objects\n"},
+     "      --json       print one JSON array of {\"file\", \"number\", \"name\"} objects\n"},
     {"help", "print this help, or a command's",
      "help [COMMAND]", "Prints the help of the program, or of one command.\n", ""},
 };
@@ -114,8 +118,8 @@ static std::string ProgramHelp()
         out += "  " + name + std::string(10 - name.size(), ' ') + command.summary + "\n";
     }
     out += "\nOptions:\n"
-           "  -h, --help     print this help (after a command, that command's) and exit\n"
-           "      --version  print the version and exit\n";
+           "  -h, --help       print this help (after a command, that command's) and exit\n"
+           "      --version    print the version and exit\n";
     out += "\nRun '" PROGRAM " help COMMAND' for the options of a command.\n\n";
     out += kFooter;
     return out;
@@ -131,7 +135,7 @@ std::string HelpText(const std::string& command)
     out += one->description;
     out += "\nOptions:\n";
     out += one->options;
-    out += "  -h, --help     print this help and exit\n";
+    out += "  -h, --help       print this help and exit\n";
     if (command != "help") out += std::string("\n") + kFooter;
     return out;
 }

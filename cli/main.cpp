@@ -13,8 +13,8 @@ static int RunCommand(const CommandLine& line)
     case kCommandExport:
         if (line.all) return RunExportAll(save, line.folder.c_str(), line.force);
         return RunExport(save, line.slot, line.questPath.c_str(), line.force);
-    case kCommandImport: return RunImport(save, line.slot, line.questPath.c_str(), line.yes);
-    case kCommandClear: return RunClear(save, line.slot, line.yes);
+    case kCommandImport: return RunImport(save, line.slot, line.questPath.c_str(), line.yes, line.noBackup);
+    case kCommandClear: return RunClear(save, line.slot, line.yes, line.noBackup);
     case kCommandInfo: return RunInfo(line.questPaths, line.json);
     }
     return kExitUsage;

@@ -6,6 +6,7 @@
 #include "platform/system_error.h"
 
 static int g_outputFailed;
+static int g_filesWritten;
 static char g_outputReason[128];
 
 static void NoteOutputFailure(void)
@@ -35,6 +36,8 @@ void PrintPrompt(const std::string& text)
     FlushText(kStandardError);
 }
 
+void NoteFilesWritten(void) { g_filesWritten = 1; }
+
 int FinishOutput(int status)
 {
     if (!g_outputFailed) {
@@ -44,6 +47,10 @@ int FinishOutput(int status)
     if (!g_outputFailed) return status;
     std::string message = "the output cannot be written";
     if (g_outputReason[0]) message += std::string(" (") + g_outputReason + ")";
+    if (g_filesWritten) {
+        PrintError(message + "; the files were written all the same");
+        return status;
+    }
     PrintError(message);
     return kExitRefused;
 }

@@ -12,5 +12,10 @@ void PrintError(const std::string& message);
 // Writes UTF-8 text to stderr as it is (a question, its line end), and pushes it out.
 void PrintPrompt(const std::string& text);
 
-// Flushes stdout and gives status, or kExitRefused after an error line when any output could not be written.
+// Tells FinishOutput that the command has written the files it was asked to: its status then stays that of the
+// files, for exit 1 promises that nothing was written.
+void NoteFilesWritten(void);
+
+// Flushes stdout and gives status; when any output could not be written, prints an error line and gives
+// kExitRefused, unless the command's files were written (NoteFilesWritten), which the line then says.
 int FinishOutput(int status);

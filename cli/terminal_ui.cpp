@@ -9,6 +9,8 @@
 #include "messages.h"
 #include "output.h"
 #include "platform/console.h"
+#include "platform/folders.h"
+#include "platform/system_error.h"
 #include "platform/system_text.h"
 #include "quest_ui.h"
 #include "save_layout.h"
@@ -80,6 +82,15 @@ static int AskOnTerminal(const QuestUi* ui, const char* text, const char* captio
     if (state->assumeYes) return 1;
     if (!CanAskUser()) {
         state->noTerminal = 1;
+        return 0;
+    }
+
+    // A Yes that could only end in the save file's error is not asked for.
+    ClearSystemError();
+    if (state->table && !CanWriteFile(state->table->savePath)) {
+        uint32_t code = subject->kind == kQuestionWrite ? kErrorImportSave
+                                                        : kErrorClearSlot1 + (uint32_t)(subject->slot - 1) * 0x100;
+        ReportFileError(ui, code, kSentenceSaveCannotOpen, kCaptionFileOpenError, state->table->savePath);
         return 0;
     }
 

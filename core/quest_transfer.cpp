@@ -1,5 +1,6 @@
 // Export, import and clear of one slot. Every step that touches a file is checked: an operation that shows an
-// error box has written nothing it claims, and one that gives 1 has written every byte.
+// error box has written nothing, and one that gives 1 has written every byte. Every file is written whole beside
+// its name and put in its place in one step, so a failure or a crash leaves it old or new, never half written.
 #include "quest_transfer.h"
 
 #include <stdio.h>
@@ -18,6 +19,7 @@ static const char kQuestFilter[] = "クエストデータ(*.que)\0*.que\0";
 static const char kQuestExtension[] = "que";
 static const char kExportTitle[] = "名前を付けて保存";
 static const char kImportTitle[] = "クエストデータを開く";
+static const char kReasonSaveFileItself[] = "the save file itself";
 
 enum { kClearedBytes = kSlotSize - 1 };  // the slot's last byte keeps its value
 
@@ -36,6 +38,32 @@ static int WriteAndClose(FILE* stream, long offset, const void* data, size_t siz
                fflush(stream) == 0;
     if (fclose(stream) != 0) done = 0;
     return done;
+}
+
+// Puts size bytes at the start of the slot into the save file. The save file as it is now is read whole and
+// replaced in one step by the image with the slot's new bytes, the former file kept as the backup when asked;
+// only where its folder takes no new file is the slot written in place. Gives 1 when written.
+static int WriteSaveSlot(const char* savePath, int slot, const void* data, size_t size, SaveBackup backup)
+{
+    // A save file that cannot be opened for update is refused, though a rename could still replace it.
+    FILE* save = OpenStream(savePath, "r+b");
+    if (!save) return 0;
+    unsigned char* image = (unsigned char*)malloc(kSaveFileSize + 1);
+    // One byte more than a save file holds, to see that it has not grown.
+    int whole = image && fread(image, 1, kSaveFileSize + 1, save) == (size_t)kSaveFileSize && !ferror(save);
+    fclose(save);
+    if (!whole) {
+        free(image);
+        return 0;
+    }
+    memcpy(image + SlotStart(slot), data, size);
+    FileWriteError error = {0, 0};
+    int done = ReplaceFileWhole(savePath, image, kSaveFileSize, backup == kKeepSaveBackup, &error);
+    free(image);
+    if (done || !error.folderRefused) return done;
+
+    save = OpenStream(savePath, "r+b");
+    return save && WriteAndClose(save, SlotStart(slot), data, size);
 }
 
 static int ChooseQuestFile(QuestUi* ui, FileDialogKind kind, const char* title, uint32_t flags, char* path,
@@ -71,14 +99,68 @@ int ExportQuest(QuestUi* ui, const SlotTable* table, int slot)
         return 0;
     }
 
-    // "w+b" empties the chosen file first: were it the save file itself, the save would be lost.
+    // The quest file replaces whatever the chosen name holds: were it the save file itself, the save would be lost.
     if (IsSameFile(ui->exportPath, table->savePath)) {
-        ReportError(ui, kErrorExportQuest, kSentenceQuestCannotOpen, kCaptionFileOpenError);
+        ReportErrorAbout(ui, kErrorExportQuest, kSentenceQuestCannotOpen, kCaptionFileOpenError, ui->exportPath,
+                         kReasonSaveFileItself);
         return 0;
     }
-    FILE* quest = OpenStream(ui->exportPath, "w+b");
-    if (!quest || !WriteAndClose(quest, 0, image, sizeof image)) {
-        ReportError(ui, kErrorExportQuest, kSentenceQuestCannotOpen, kCaptionFileOpenError);
+    ClearSystemError();
+    if (!ReplaceFileWhole(ui->exportPath, image, sizeof image, 0, NULL)) {
+        ReportFileError(ui, kErrorExportQuest, kSentenceQuestCannotOpen, kCaptionFileOpenError, ui->exportPath);
+        return 0;
+    }
+    return 1;
+}
+
+int ExportQuests(QuestUi* ui, const SlotTable* table, const char* const paths[kSlotCount], int* failedSlot)
+{
+    *failedSlot = 0;
+    typedef unsigned char SlotImage[kSlotSize];
+    SlotImage* images = (SlotImage*)calloc(kSlotCount, sizeof(SlotImage));
+    ClearSystemError();
+    FILE* save = images ? OpenStream(table->savePath, "rb") : NULL;
+    int read = save != NULL;
+    for (int slot = 1; read && slot <= kSlotCount; slot++)
+        if (paths[slot - 1])
+            read = fseek(save, SlotStart(slot), SEEK_SET) == 0 &&
+                   fread(images[slot - 1], 1, kSlotSize, save) == (size_t)kSlotSize;
+    if (save) fclose(save);
+    if (!read) {
+        free(images);
+        ReportFileError(ui, kErrorExportSave, kSentenceSaveCannotOpen, kCaptionFileOpenError, table->savePath);
+        return 0;
+    }
+
+    // Every quest file is written whole beside its name before the first is put in place.
+    StagedFile staged[kSlotCount];
+    int slots[kSlotCount];
+    int count = 0;
+    for (int slot = 1; slot <= kSlotCount; slot++) {
+        if (!paths[slot - 1]) continue;
+        int itself = IsSameFile(paths[slot - 1], table->savePath);
+        ClearSystemError();
+        if (itself || !StageFile(paths[slot - 1], images[slot - 1], kSlotSize, &staged[count], NULL)) {
+            char reason[kErrorReasonSize];
+            if (itself)
+                snprintf(reason, sizeof reason, "%s", kReasonSaveFileItself);
+            else
+                DescribeFileFailure(paths[slot - 1], reason, sizeof reason);
+            for (int i = 0; i < count; i++) DiscardStagedFile(&staged[i]);
+            free(images);
+            *failedSlot = slot;
+            ReportErrorAbout(ui, kErrorExportQuest, kSentenceQuestCannotOpen, kCaptionFileOpenError, paths[slot - 1],
+                             reason);
+            return 0;
+        }
+        slots[count++] = slot;
+    }
+    free(images);
+    int failed = 0;
+    ClearSystemError();
+    if (!ReplaceWithStagedFiles(staged, count, &failed, NULL)) {
+        *failedSlot = slots[failed];
+        ReportFileError(ui, kErrorExportQuest, kSentenceQuestCannotOpen, kCaptionFileOpenError, paths[slots[failed] - 1]);
         return 0;
     }
     return 1;
@@ -103,7 +185,7 @@ static int ConfirmWrite(const QuestUi* ui, int slot, int32_t number, const char*
     return ui->askYesNo(ui, question, kCaptionConfirm, &subject);
 }
 
-int ImportQuest(QuestUi* ui, const SlotTable* table, int slot)
+int ImportQuest(QuestUi* ui, const SlotTable* table, int slot, SaveBackup backup)
 {
     if (!IsSlotNumber(slot)) return 0;
     if (!ChooseQuestFile(ui, kOpenFileDialog, kImportTitle, kDialogFileMustExist | kDialogHideReadOnly,
@@ -139,15 +221,15 @@ int ImportQuest(QuestUi* ui, const SlotTable* table, int slot)
 
     if (!ConfirmWrite(ui, slot, number, name)) return 0;
 
-    FILE* save = OpenStream(table->savePath, "r+b");
-    if (!save || !WriteAndClose(save, SlotStart(slot), image, sizeof image)) {
-        ReportError(ui, kErrorImportSave, kSentenceSaveCannotOpen, kCaptionFileOpenError);
+    ClearSystemError();
+    if (!WriteSaveSlot(table->savePath, slot, image, sizeof image, backup)) {
+        ReportFileError(ui, kErrorImportSave, kSentenceSaveCannotOpen, kCaptionFileOpenError, table->savePath);
         return 0;
     }
     return 1;
 }
 
-int ClearQuestSlot(QuestUi* ui, const SlotTable* table, int slot)
+int ClearQuestSlot(QuestUi* ui, const SlotTable* table, int slot, SaveBackup backup)
 {
     if (!IsSlotNumber(slot)) return 0;
 
@@ -158,10 +240,10 @@ int ClearQuestSlot(QuestUi* ui, const SlotTable* table, int slot)
     if (!ui->askYesNo(ui, question, kCaptionDelete, &subject)) return 0;
 
     static const unsigned char zeros[kClearedBytes] = {0};
-    FILE* save = OpenStream(table->savePath, "r+b");
-    if (!save || !WriteAndClose(save, SlotStart(slot), zeros, sizeof zeros)) {
+    ClearSystemError();
+    if (!WriteSaveSlot(table->savePath, slot, zeros, sizeof zeros, backup)) {
         uint32_t code = kErrorClearSlot1 + (uint32_t)(slot - 1) * 0x100;
-        ReportError(ui, code, kSentenceSaveCannotOpen, kCaptionFileOpenError);
+        ReportFileError(ui, code, kSentenceSaveCannotOpen, kCaptionFileOpenError, table->savePath);
         return 0;
     }
     return 1;

@@ -1,10 +1,19 @@
 // The three things a user does to one slot of the current save file. Each asks through ui, opens the files it
 // needs and closes them before it returns; none changes the slot table, which the caller re-reads afterwards.
-// When an error box has been shown, nothing has been written by that call.
+// When an error box has been shown, nothing has been written by that call. Every file written is replaced in one
+// step by a new one written whole beside it (core/platform/file_access.h).
 #pragma once
+
+#include "save_layout.h"
 
 struct QuestUi;
 struct SlotTable;
+
+// Whether a write into the save file keeps the save as it was as "<save file>.bak" beside it.
+enum SaveBackup {
+    kKeepSaveBackup,
+    kNoSaveBackup,
+};
 
 // Exports slot 1..6 of the table's save file to a quest file that the user chooses.
 // Gives 1 when the quest file was written whole; 0 when the dialog was cancelled, slot is out of range, or after
@@ -15,8 +24,18 @@ int ExportQuest(QuestUi* ui, const SlotTable* table, int slot);
 // Imports a quest file that the user chooses into slot 1..6, after its size test, the duplicate test against the
 // table's numbers of the other slots and the user's Yes. Gives 1 when the slot was written; 0 when cancelled,
 // answered No, slot is out of range, or after an error box (0xC00, 0xD00, 0xE00, 0x1000, 0x02000000).
-int ImportQuest(QuestUi* ui, const SlotTable* table, int slot);
+// The save file must still be a whole save file and open for update; it is then replaced in one step by itself
+// with the slot's new bytes, or, where its folder takes no new file, the slot is written in place.
+int ImportQuest(QuestUi* ui, const SlotTable* table, int slot, SaveBackup backup = kKeepSaveBackup);
 
-// Clears slot 1..6 after the user's Yes: its first 26,639 bytes become zero, the last keeps its value.
-// Gives 1 when written; 0 when answered No, slot is out of range, or after the slot's error box (0x500..0xA00).
-int ClearQuestSlot(QuestUi* ui, const SlotTable* table, int slot);
+// Clears slot 1..6 after the user's Yes: its first 26,639 bytes become zero, the last keeps its value. Written as
+// ImportQuest writes. Gives 1 when written; 0 when answered No, slot is out of range, or after the slot's error
+// box (0x500..0xA00).
+int ClearQuestSlot(QuestUi* ui, const SlotTable* table, int slot, SaveBackup backup = kKeepSaveBackup);
+
+// Exports every slot whose entry in paths is not null to that quest file, all or none: each is written whole
+// beside its name first, and all are put in place only once all are written. Asks nothing. Gives 1 when all were
+// written; 0 after an error box (0x1100 the save file cannot be read, 0x1200 a quest file cannot be written or is
+// the save file itself), with *failedSlot the slot whose quest file failed (0 for the save file) and every quest
+// file as it was.
+int ExportQuests(QuestUi* ui, const SlotTable* table, const char* const paths[kSlotCount], int* failedSlot);

@@ -16,19 +16,21 @@ SaveSizeClass ClassifySaveSize(uint64_t size)
 }
 
 // Reads the name field and the number of every slot through one stream. A byte that a short file does not deliver
-// keeps the value it had, so the number is read into its own two bytes rather than into a fresh variable.
-static void ReadSlots(SlotTable* table, FILE* stream)
+// keeps the value it had, so the number is read into its own two bytes rather than into a fresh variable; a read
+// that fails (not the end of the file) gives 0, for a slot not read is no empty slot.
+static int ReadSlots(SlotTable* table, FILE* stream)
 {
     for (int slot = 1; slot <= kSlotCount; slot++) {
         QuestSlot* row = &table->slots[slot - 1];
-        if (fseek(stream, SlotStart(slot) + kQuestNameOffset, SEEK_SET) == 0)
-            (void)fread(row->rawName, 1, kQuestNameSize, stream);
+        if (fseek(stream, SlotStart(slot) + kQuestNameOffset, SEEK_SET) != 0) return 0;
+        if (fread(row->rawName, 1, kQuestNameSize, stream) != kQuestNameSize && ferror(stream)) return 0;
 
         unsigned char bytes[2] = {(unsigned char)(row->number & 0xFF), (unsigned char)((row->number >> 8) & 0xFF)};
-        if (fseek(stream, SlotStart(slot) + kQuestNumberOffset, SEEK_SET) == 0)
-            (void)fread(bytes, 1, sizeof bytes, stream);
+        if (fseek(stream, SlotStart(slot) + kQuestNumberOffset, SEEK_SET) != 0) return 0;
+        if (fread(bytes, 1, sizeof bytes, stream) != sizeof bytes && ferror(stream)) return 0;
         row->number = (int32_t)(bytes[0] | (bytes[1] << 8));
     }
+    return 1;
 }
 
 static void MakeSlotTexts(SlotTable* table, int displayNames)
@@ -53,21 +55,25 @@ static void MakeSlotTexts(SlotTable* table, int displayNames)
     }
 }
 
+// Read into a copy, so that a file that cannot be read leaves the table as it was.
 static int ReadSaveFile(SlotTable* table, const char* path, int clearFirst, int displayNames)
 {
     FILE* stream = OpenStream(path, "rb");
     if (!stream) return 0;
+    SlotTable read = *table;
     if (clearFirst) {
         for (int i = 0; i < kSlotCount; i++) {
-            QuestSlot* row = &table->slots[i];
+            QuestSlot* row = &read.slots[i];
             row->number = 0;
             memset(row->numberText, 0, sizeof row->numberText);
             memset(row->rawName, 0, sizeof row->rawName);
         }
     }
-    ReadSlots(table, stream);
+    int done = ReadSlots(&read, stream);
     fclose(stream);
-    MakeSlotTexts(table, displayNames);
+    if (!done) return 0;
+    MakeSlotTexts(&read, displayNames);
+    *table = read;
     return 1;
 }
 

@@ -31,7 +31,7 @@ enum SaveSizeClass {
 SaveSizeClass ClassifySaveSize(uint64_t size);
 
 // Fills all six rows from the save file at path: numbers, raw names, number texts and display names.
-// Gives 1 when done, 0 when the file cannot be opened for reading; the table is then as it was.
+// Gives 1 when done, 0 when the file cannot be opened or a read fails; the table is then as it was.
 // Tests neither the size nor `loaded`, and leaves the save path alone: the caller owns both.
 // Bytes that a short file does not deliver stay zero.
 int LoadSaveFile(SlotTable* table, const char* path);

@@ -9,6 +9,11 @@ int PathExists(const char* path);
 // Gives 1 when path is a folder.
 int IsFolder(const char* path);
 
+// Gives 1 unless it is plain already that the file at path cannot be opened for writing (no permission, a
+// read-only file or file system, on Windows a file that another program holds); 0 with the reason left for
+// DescribeFileFailure.
+int CanWriteFile(const char* path);
+
 // Makes the folder at path (its parent must exist); gives 1 when made, 0 with the reason left for
 // DescribeFileFailure.
 int MakeFolder(const char* path);

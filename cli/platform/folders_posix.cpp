@@ -2,6 +2,7 @@
 #include "folders.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 int PathExists(const char* path)
 {
@@ -14,6 +15,8 @@ int IsFolder(const char* path)
     struct stat info;
     return stat(path, &info) == 0 && S_ISDIR(info.st_mode);
 }
+
+int CanWriteFile(const char* path) { return access(path, W_OK) == 0; }
 
 int MakeFolder(const char* path) { return mkdir(path, 0777) == 0; }
 

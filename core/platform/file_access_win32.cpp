@@ -1,6 +1,9 @@
 // File access on Windows: the runtime's fopen_s, and the platform's own handles for the exclusive size test.
 #include "file_access.h"
 
+#include <stdio.h>
+#include <string.h>
+
 #include <windows.h>
 
 FILE* OpenStream(const char* path, const char* mode)
@@ -50,4 +53,206 @@ int IsSameFile(const char* a, const char* b)
     if (!IdentifyFile(a, &first) || !IdentifyFile(b, &second)) return 0;
     return first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
            first.nFileIndexHigh == second.nFileIndexHigh && first.nFileIndexLow == second.nFileIndexLow;
+}
+
+// Records a failure; the last error is set last, after any clean-up that could change it.
+static int Fail(FileWriteError* error, DWORD code, int folderRefused)
+{
+    if (error) {
+        error->systemError = (int)code;
+        error->folderRefused = folderRefused;
+    }
+    SetLastError(code);
+    return 0;
+}
+
+static int Copy(char* out, size_t size, const char* text)
+{
+    size_t length = strlen(text);
+    if (length >= size) return 0;
+    memcpy(out, text, length + 1);
+    return 1;
+}
+
+// "<target>.<six letters>.tmp": a name beside the target that no dialog takes for a save or quest file.
+// The letters change with every call, so a file left by a killed run is never in the way.
+static int MakeFreshName(const char* target, char* name)
+{
+    static unsigned counter = 0;
+    LARGE_INTEGER now;
+    QueryPerformanceCounter(&now);
+    uint64_t seed = ((uint64_t)GetCurrentProcessId() << 32) ^ (uint64_t)now.QuadPart ^
+                    (uint64_t)++counter * 0x9E3779B97F4A7C15u;
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    char letters[7];
+    for (int i = 0; i < 6; i++) {
+        letters[i] = kLetters[seed % 36];
+        seed = seed / 36 ^ (seed << 29);
+    }
+    letters[6] = '\0';
+    int length = snprintf(name, kStagedPathSize, "%s.%s.tmp", target, letters);
+    return length > 0 && length < kStagedPathSize;
+}
+
+// A fresh name beside target that names no file yet, for ReplaceFileA to move the former file to.
+static int MakeUnusedName(const char* target, char* name)
+{
+    for (int attempt = 0; attempt < 100; attempt++) {
+        if (!MakeFreshName(target, name)) return 0;
+        if (GetFileAttributesA(name) == INVALID_FILE_ATTRIBUTES && GetLastError() == ERROR_FILE_NOT_FOUND) return 1;
+    }
+    return 0;
+}
+
+static HANDLE CreateFresh(const char* target, char* name)
+{
+    for (int attempt = 0; attempt < 100; attempt++) {
+        if (!MakeFreshName(target, name)) {
+            SetLastError(ERROR_FILENAME_EXCED_RANGE);
+            return INVALID_HANDLE_VALUE;
+        }
+        HANDLE file = CreateFileA(name, GENERIC_WRITE, 0, NULL, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, NULL);
+        if (file != INVALID_HANDLE_VALUE) return file;
+        DWORD code = GetLastError();
+        if (code != ERROR_FILE_EXISTS && code != ERROR_ALREADY_EXISTS) return INVALID_HANDLE_VALUE;
+    }
+    return INVALID_HANDLE_VALUE;
+}
+
+// Writes data whole to the new file, flushes it to the disk and closes it; gives 1 when all of it is there.
+static int FinishFresh(HANDLE file, const void* data, size_t size)
+{
+    const char* next = (const char*)data;
+    int done = 1;
+    while (done && size > 0) {
+        DWORD written = 0;
+        DWORD chunk = size > 0x100000 ? 0x100000 : (DWORD)size;
+        done = WriteFile(file, next, chunk, &written, NULL) && written > 0;
+        if (done) {
+            next += written;
+            size -= written;
+        } else if (GetLastError() == NO_ERROR) {
+            SetLastError(ERROR_WRITE_FAULT);
+        }
+    }
+    if (done) done = FlushFileBuffers(file) != 0;
+    DWORD code = GetLastError();
+    if (!CloseHandle(file) && done) return 0;
+    SetLastError(code);
+    return done;
+}
+
+int StageFile(const char* path, const void* data, size_t size, StagedFile* staged, FileWriteError* error)
+{
+    memset(staged, 0, sizeof *staged);
+    if (!Copy(staged->target, sizeof staged->target, path)) return Fail(error, ERROR_FILENAME_EXCED_RANGE, 0);
+
+    // An existing target keeps its rule: a file that cannot be opened for writing is not replaced either.
+    DWORD attributes = GetFileAttributesA(path);
+    if (attributes != INVALID_FILE_ATTRIBUTES) {
+        if (attributes & FILE_ATTRIBUTE_DIRECTORY) return Fail(error, ERROR_ACCESS_DENIED, 0);
+        HANDLE file = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, NULL,
+                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+        if (file == INVALID_HANDLE_VALUE) return Fail(error, GetLastError(), 0);
+        CloseHandle(file);
+    } else if (GetLastError() != ERROR_FILE_NOT_FOUND) {
+        return Fail(error, GetLastError(), 0);
+    }
+
+    HANDLE file = CreateFresh(staged->target, staged->fresh);
+    if (file == INVALID_HANDLE_VALUE) {
+        DWORD code = GetLastError();
+        staged->fresh[0] = '\0';
+        return Fail(error, code, code == ERROR_ACCESS_DENIED || code == ERROR_WRITE_PROTECT);
+    }
+    if (!FinishFresh(file, data, size)) {
+        DWORD code = GetLastError();
+        DiscardStagedFile(staged);
+        return Fail(error, code, 0);
+    }
+    return 1;
+}
+
+// Puts the staged file in place in one step. An existing target is replaced with ReplaceFileA, which keeps its
+// attributes and moves it to backup, or with a null backup to a fresh name kept as staged->previous; a missing one
+// is made by the move.
+static int PutInPlace(StagedFile* staged, const char* backup, DWORD* code)
+{
+    staged->previous[0] = '\0';
+    if (GetFileAttributesA(staged->target) == INVALID_FILE_ATTRIBUTES) {
+        if (!MoveFileExA(staged->fresh, staged->target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+            *code = GetLastError();
+            return 0;
+        }
+        staged->fresh[0] = '\0';
+        return 1;
+    }
+    // Always with a backup name: without one, a replacement that fails half way may leave the former file under
+    // no name at all.
+    char keep[kStagedPathSize];
+    if (!backup) {
+        if (!MakeUnusedName(staged->target, keep)) {
+            *code = ERROR_FILENAME_EXCED_RANGE;
+            return 0;
+        }
+        backup = keep;
+    }
+    if (!ReplaceFileA(staged->target, staged->fresh, backup, REPLACEFILE_IGNORE_MERGE_ERRORS, NULL, NULL)) {
+        *code = GetLastError();
+        // The former file was moved to the backup name, but the new one did not follow: it goes back.
+        if (*code == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) MoveFileExA(backup, staged->target, MOVEFILE_WRITE_THROUGH);
+        return 0;
+    }
+    staged->fresh[0] = '\0';
+    if (backup == keep) Copy(staged->previous, sizeof staged->previous, keep);
+    return 1;
+}
+
+// Undoes PutInPlace with a kept former file: it goes back under the target's name, or the new one is removed.
+// Should the former file not go back, it stays where it is: it may be the only copy.
+static void PutBack(StagedFile* staged)
+{
+    if (staged->previous[0])
+        MoveFileExA(staged->previous, staged->target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    else
+        DeleteFileA(staged->target);
+    staged->previous[0] = '\0';
+}
+
+void DiscardStagedFile(StagedFile* staged)
+{
+    if (staged->fresh[0]) DeleteFileA(staged->fresh);
+    if (staged->previous[0]) DeleteFileA(staged->previous);
+    staged->fresh[0] = '\0';
+    staged->previous[0] = '\0';
+}
+
+int ReplaceFileWhole(const char* path, const void* data, size_t size, int keepBackup, FileWriteError* error)
+{
+    StagedFile staged;
+    if (!StageFile(path, data, size, &staged, error)) return 0;
+    char backup[kStagedPathSize];
+    if (keepBackup && snprintf(backup, sizeof backup, "%s.bak", staged.target) >= (int)sizeof backup) {
+        DiscardStagedFile(&staged);
+        return Fail(error, ERROR_FILENAME_EXCED_RANGE, 0);
+    }
+    DWORD code = NO_ERROR;
+    int done = PutInPlace(&staged, keepBackup ? backup : NULL, &code);
+    DiscardStagedFile(&staged);
+    return done ? 1 : Fail(error, code, 0);
+}
+
+int ReplaceWithStagedFiles(StagedFile* files, int count, int* failed, FileWriteError* error)
+{
+    DWORD code = NO_ERROR;
+    int placed = 0;
+    while (placed < count && PutInPlace(&files[placed], NULL, &code)) placed++;
+    if (placed < count) {
+        for (int i = placed - 1; i >= 0; i--) PutBack(&files[i]);
+        for (int i = 0; i < count; i++) DiscardStagedFile(&files[i]);
+        *failed = placed;
+        return Fail(error, code, 0);
+    }
+    for (int i = 0; i < count; i++) DiscardStagedFile(&files[i]);
+    return 1;
 }

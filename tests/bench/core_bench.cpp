@@ -1,13 +1,20 @@
 // How long the core takes for the things the window does on every open and update: converting 240-byte quest
-// names and reading the six slots of a save file.
+// names and reading the six slots of a save file; and for its writes: an import and a clear, each replacing the
+// whole save file with one written and flushed beside it, on the build disk and on a tmpfs, beside the in-place
+// write of one slot that they replaced.
+#include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 
 #include <string>
 
 #include <benchmark/benchmark.h>
 
 #include "fixtures.h"
+#include "platform/file_access.h"
 #include "quest_name.h"
+#include "quest_transfer.h"
+#include "quest_ui.h"
 #include "slot_table.h"
 #include "temp_dir.h"
 
@@ -41,13 +48,19 @@ BENCHMARK_CAPTURE(NameToDisplay, ascii_240, kAscii);
 BENCHMARK_CAPTURE(NameToDisplay, kana_240, kKana);
 BENCHMARK_CAPTURE(NameToDisplay, mixed_240, kMixed);
 
-// A save file whose six slots hold 240-byte katakana names, in a folder of its own.
+// A save file whose six slots hold 240-byte katakana names, in a folder of its own under base (the system's
+// temporary folder when empty).
 struct BenchSave {
     std::string dir;
     std::string path;
-    BenchSave()
+    explicit BenchSave(const std::string& base = "")
     {
-        dir = MakeTempDir();
+        if (base.empty()) {
+            dir = MakeTempDir();
+        } else {
+            std::string pattern = base + "/sorvane-bench-XXXXXX";
+            dir = mkdtemp(&pattern[0]) ? pattern : std::string();
+        }
         path = JoinPath(dir, "save.bin");
         Bytes save = PatternSave();
         for (int slot = 1; slot <= kSlotCount; slot++) PutSlotQuest(&save, slot, (uint16_t)(1000 + slot), kKana);
@@ -78,6 +91,77 @@ void RefreshSave(benchmark::State& state)
     }
 }
 BENCHMARK(RefreshSave);
+
+// A user who picks the quest file given, answers every question Yes, and whose errors stop the benchmark.
+struct BenchUi {
+    QuestUi ui;
+    std::string questPath;
+    int errors = 0;
+};
+
+int ChooseGiven(const QuestUi* ui, FileDialogRequest* request)
+{
+    snprintf(request->path, kPathBufferSize, "%s", ((BenchUi*)ui->context)->questPath.c_str());
+    return 1;
+}
+int AnswerYes(const QuestUi*, const char*, const char*, const QuestionSubject*) { return 1; }
+void CountError(const QuestUi* ui, const char*, const char*, const ErrorDetail*) { ((BenchUi*)ui->context)->errors++; }
+
+void InitBenchUi(BenchUi* bench)
+{
+    memset(&bench->ui, 0, sizeof bench->ui);
+    bench->ui.context = bench;
+    bench->ui.chooseFile = ChooseGiven;
+    bench->ui.askYesNo = AnswerYes;
+    bench->ui.showError = CountError;
+}
+
+enum SlotWrite { kImportWrite, kClearWrite, kInPlaceWrite };
+
+// The folders the writes are timed in: the build tree's disk, and a tmpfs where the flush costs nothing.
+const char* const kWriteFolders[] = {SORVANE_BUILD_DIR, "/dev/shm"};
+
+void WriteSlot(benchmark::State& state, SlotWrite kind, const char* base)
+{
+    BenchSave save(base);
+    if (save.dir.empty()) {
+        state.SkipWithError("no folder to write in");
+        return;
+    }
+    BenchUi bench;
+    InitBenchUi(&bench);
+    bench.questPath = JoinPath(save.dir, "quest.que");
+    WriteFileBytes(bench.questPath, PatternQuest(3, 9999, "q"));
+    SlotTable table;
+    LoadSaveFile(&table, save.path.c_str());
+    snprintf(table.savePath, sizeof table.savePath, "%s", save.path.c_str());
+    table.loaded = 1;
+    Bytes image = PatternQuest(3, 9999, "q");
+
+    for (auto _ : state) {
+        int done = 0;
+        switch (kind) {
+        case kImportWrite: done = ImportQuest(&bench.ui, &table, 3); break;
+        case kClearWrite: done = ClearQuestSlot(&bench.ui, &table, 3); break;
+        case kInPlaceWrite: {
+            // The write that import and clear did before: 26,640 bytes into the open save file, no flush.
+            FILE* stream = OpenStream(save.path.c_str(), "r+b");
+            done = stream && fseek(stream, SlotStart(3), SEEK_SET) == 0 &&
+                   fwrite(image.data(), 1, image.size(), stream) == image.size();
+            if (stream && fclose(stream) != 0) done = 0;
+            break;
+        }
+        }
+        if (!done || bench.errors) state.SkipWithError("the write failed");
+    }
+}
+
+BENCHMARK_CAPTURE(WriteSlot, import_whole_file_disk, kImportWrite, kWriteFolders[0])->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(WriteSlot, clear_whole_file_disk, kClearWrite, kWriteFolders[0])->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(WriteSlot, in_place_slot_disk, kInPlaceWrite, kWriteFolders[0])->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(WriteSlot, import_whole_file_tmpfs, kImportWrite, kWriteFolders[1])->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(WriteSlot, clear_whole_file_tmpfs, kClearWrite, kWriteFolders[1])->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(WriteSlot, in_place_slot_tmpfs, kInPlaceWrite, kWriteFolders[1])->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -18,6 +18,7 @@ std::string Fill(std::string text, const TempFolder& folder, const char* questNa
         {"@dir", folder.path},
         {"@/", ProgramJoin("", "")},  // the separator of paths the program makes
         {"@nosuch", ReasonText(kReasonNoSuchFile)},
+        {"@nopath", ReasonText(kReasonNoSuchFolder)},
     };
     for (const auto& name : names)
         for (size_t at = text.find(name.first); at != std::string::npos; at = text.find(name.first, at))
@@ -121,8 +122,10 @@ TEST(Refusals, ImportOfAQuestFileThatTheCoreRefuses)
         {"number held by slot 6", {"import", "@save", "2", "@quest", "--yes"},
          "sorvane: ErrorCode 0x02000000: No.6とクエスト番号が重複しています。\n", kSaveFileSize,
          PatternQuest(1, 4242, "x")},
-        {"number 0 matches the first other empty slot", {"import", "@save", "5", "@quest", "--yes"},
-         "sorvane: ErrorCode 0x02000000: No.2とクエスト番号が重複しています。\n", kSaveFileSize,
+        // The window takes it as a duplicate of the first empty slot, or writes it when there is none; it would
+        // then sit in a slot that export and clear call empty.
+        {"quest number 0", {"import", "@save", "5", "@quest", "--yes"},
+         "sorvane: @quest: quest number 0 marks an empty slot, so this quest file is not imported\n", kSaveFileSize,
          PatternQuest(1, 0, "x")},
         {"quest path over 259 bytes", {"import", "@save", "2", "@long", "--yes"},
          "sorvane: @long: the quest file path is longer than 259 bytes\n"},
@@ -156,16 +159,20 @@ TEST(Refusals, EmptySlotsAreNotExportedOrCleared)
 TEST(Refusals, ExportTargetsThatAreNotWritten)
 {
     const Refusal cases[] = {
+        // No --force could make these right, so they are refused the first time.
         {"the save file itself, without --force", {"export", "@save", "1", "@save"},
-         "sorvane: @save exists; give --force to replace it\n"},
+         "sorvane: @save is the save file itself; nothing exported\n"},
         {"the save file itself, with --force", {"export", "@save", "1", "@save", "--force"},
-         "sorvane: ErrorCode 0x00001200: クエストデータが開けません。\n"},
+         "sorvane: @save is the save file itself; nothing exported\n"},
         {"the save file through another spelling", {"export", "@save", "1", "@dir/./save.bin", "--force"},
-         "sorvane: ErrorCode 0x00001200: クエストデータが開けません。\n"},
+         "sorvane: @dir/./save.bin is the save file itself; nothing exported\n"},
+        {"a folder", {"export", "@save", "1", "@dir"}, "sorvane: @dir is a folder, not a quest file; nothing exported\n"},
+        {"a folder, with --force", {"export", "@save", "1", "@dir", "--force"},
+         "sorvane: @dir is a folder, not a quest file; nothing exported\n"},
         {"an existing quest file", {"export", "@save", "1", "@quest"},
          "sorvane: @quest exists; give --force to replace it\n", kSaveFileSize, kNewQuest},
         {"a folder that does not exist", {"export", "@save", "1", "@dir/none/out.que"},
-         "sorvane: ErrorCode 0x00001200: クエストデータが開けません。\n"},
+         "sorvane: @dir/none/out.que: ErrorCode 0x00001200: クエストデータが開けません。 (@nopath)\n"},
         {"quest path over 259 bytes", {"export", "@save", "1", "@long"},
          "sorvane: @long: the quest file path is longer than 259 bytes\n"},
         {"--all with one file in the way writes none", {"export", "@save", "--all", "@dir"},
@@ -236,13 +243,13 @@ TEST(UsageErrors, SayWhatIsWrongAndShowTheUsage)
         "Usage: " + program + " list SAVE [--json]\n"
         "  or:  " + program + " export SAVE SLOT QUEST.que [-f|--force]\n"
         "  or:  " + program + " export SAVE --all DIR [-f|--force]\n"
-        "  or:  " + program + " import SAVE SLOT QUEST.que [-y|--yes]\n"
-        "  or:  " + program + " clear SAVE SLOT [-y|--yes]\n"
+        "  or:  " + program + " import SAVE SLOT QUEST.que [-y|--yes] [--no-backup]\n"
+        "  or:  " + program + " clear SAVE SLOT [-y|--yes] [--no-backup]\n"
         "  or:  " + program + " info QUEST.que... [--json]\n"
         "  or:  " + program + " help [COMMAND]\n"
         "  or:  " + program + " --help | --version\n"
         "Run '" + program + " --help' for more information.\n";
-    const std::string importUsage = "Usage: " + program + " import SAVE SLOT QUEST.que [-y|--yes]\n"
+    const std::string importUsage = "Usage: " + program + " import SAVE SLOT QUEST.que [-y|--yes] [--no-backup]\n"
                                     "Run '" + program + " help import' for more information.\n";
     const struct {
         std::vector<std::string> args;

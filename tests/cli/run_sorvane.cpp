@@ -125,7 +125,11 @@ RunResult RunSorvaneOnTerminal(const std::vector<std::string>& args, const std::
     std::vector<char*> argv = ArgumentVector(words);
     int master = -1;
     fflush(nullptr);
-    pid_t pid = forkpty(&master, nullptr, nullptr, nullptr);
+    // Wide enough that Wine's console does not wrap a message with a temporary folder's path in it.
+    struct winsize size = {};
+    size.ws_row = 50;
+    size.ws_col = 300;
+    pid_t pid = forkpty(&master, nullptr, nullptr, &size);
     if (pid == 0) {
         execv(argv[0], argv.data());
         _exit(127);
@@ -164,6 +168,7 @@ std::string ReasonText(SystemReason reason)
 {
     switch (reason) {
     case kReasonNoSuchFile: return UnderWine() ? "The system cannot find the file specified" : "No such file or directory";
+    case kReasonNoSuchFolder: return UnderWine() ? "The system cannot find the path specified" : "No such file or directory";
     }
     return std::string();
 }

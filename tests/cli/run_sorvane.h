@@ -28,7 +28,8 @@ RunResult RunSorvaneOnTerminal(const std::vector<std::string>& args, const std::
 
 // What the program under test says where the two systems' words differ.
 enum SystemReason {
-    kReasonNoSuchFile,  // an existing folder, no file of that name in it
+    kReasonNoSuchFile,    // an existing folder, no file of that name in it
+    kReasonNoSuchFolder,  // a file in a folder that does not exist
 };
 std::string ReasonText(SystemReason reason);
 

@@ -1,5 +1,7 @@
 // The question on a terminal (a console under Wine): asked with names in full, and only a whole Yes writes.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "cli_fixtures.h"
 #include "run_sorvane.h"
@@ -99,6 +101,37 @@ TEST(TerminalQuestion, ListOnATerminalShowsEveryName)
     RunResult run = RunSorvaneOnTerminal({"list", save}, "");
     EXPECT_EQ(run.status, 0) << run.out;
     EXPECT_NE(run.out.find("   3   60000  사막의 결투\n   4       7  Crème brûlée\n"), std::string::npos) << run.out;
+}
+
+// A save file that cannot be written is said to be so before the question, not after a Yes.
+TEST(TerminalQuestion, ReadOnlySaveRefusedBeforeTheQuestion)
+{
+    if (!UnderWine() && geteuid() == 0) GTEST_SKIP() << "root writes a read-only file here";
+    const struct {
+        std::vector<std::string> args;  // after the save file
+        std::string err;
+    } cases[] = {
+        {{"clear", "1"}, ": ErrorCode 0x00000500: セーブデータが開けません。 ("},
+        {{"import", "2", "in.que"}, ": ErrorCode 0x00001000: セーブデータが開けません。 ("},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        TempFolder folder;
+        std::string save = folder.Path("save.bin");
+        Bytes image = MakeSave(kStandardSlots);
+        WriteFileBytes(save, image);
+        WriteFileBytes(folder.Path("in.que"), PatternQuest(2, 300, "x"));
+        chmod(save.c_str(), 0444);
+
+        std::vector<std::string> args = {c.args[0], save, c.args[1]};
+        if (c.args.size() > 2) args.push_back(folder.Path(c.args[2]));
+        RunResult run = RunSorvaneOnTerminal(args, "y");
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out.find("[y/N]"), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find("sorvane: " + save + c.err), std::string::npos) << run.out;
+        EXPECT_EQ(ReadFile(save), image);
+        chmod(save.c_str(), 0644);
+    }
 }
 
 }  // namespace

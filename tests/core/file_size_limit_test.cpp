@@ -84,30 +84,24 @@ TEST_F(FileSizeLimitTest, ExportThatJustFits)
     EXPECT_TRUE(ReadBack(quest) == SlotImage(save, 2));
 }
 
+// The whole save file is written anew beside the old one: a disk that fills anywhere in it leaves the save file
+// as it was, and nothing beside it.
 TEST_F(FileSizeLimitTest, ImportToAFullDisk)
 {
-    struct {
-        const char* label;
-        rlim_t limit;
-        bool untouched;  // no byte of the slot could be written
-    } cases[] = {
-        {"limit before the slot", (rlim_t)SlotStart(3), true},
-        {"limit inside the slot", (rlim_t)SlotStart(3) + 5000, false},
-        {"limit one byte short", (rlim_t)SlotStart(3) + kSlotSize - 1, false},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.label);
-        WriteSave();
-        std::string path = Path("in.que");
-        ASSERT_TRUE(WriteFileBytes(path, PatternQuest(1, 9999, "q")));
+    const rlim_t limits[] = {(rlim_t)SlotStart(3), (rlim_t)SlotStart(3) + 5000, (rlim_t)kSaveFileSize - 1};
+    std::string path = Path("in.que");
+    ASSERT_TRUE(WriteFileBytes(path, PatternQuest(1, 9999, "q")));
+    for (rlim_t limit : limits) {
+        SCOPED_TRACE("limit " + std::to_string(limit));
         InitFakeUi(&fake, &owner);
         QueueFile(&fake, path);
         QueueAnswer(&fake, true);
-        ChildOutcome outcome = RunLimited(c.limit, [&] { return ImportQuest(&fake.ui, &table, 3); });
+        ChildOutcome outcome = RunLimited(limit, [&] { return ImportQuest(&fake.ui, &table, 3); });
         EXPECT_EQ(outcome.result, 0);
         ASSERT_EQ(outcome.errors.size(), 1u);
         EXPECT_EQ(outcome.errors[0], "ErrorCode 0x00001000\n\nセーブデータが開けません。");
-        if (c.untouched) ExpectSaveUnchanged();
+        ExpectSaveUnchanged();
+        EXPECT_EQ(ListFolder(dir), (std::vector<std::string>{"in.que", "save.bin"}));
     }
 }
 
@@ -118,16 +112,19 @@ TEST_F(FileSizeLimitTest, ClearOnAFullDisk)
     EXPECT_EQ(outcome.result, 0);
     ASSERT_EQ(outcome.errors.size(), 1u);
     EXPECT_EQ(outcome.errors[0], "ErrorCode 0x00000800\n\nセーブデータが開けません。");
+    ExpectSaveUnchanged();
+    EXPECT_EQ(ListFolder(dir), std::vector<std::string>{"save.bin"});
 }
 
 TEST_F(FileSizeLimitTest, ClearThatJustFits)
 {
-    // The clear ends one byte before the slot does.
+    // The new save file is exactly as large as the old one.
     QueueAnswer(&fake, true);
-    rlim_t limit = (rlim_t)SlotStart(6) + kSlotSize - 1;
-    ChildOutcome outcome = RunLimited(limit, [&] { return ClearQuestSlot(&fake.ui, &table, 6); });
+    ChildOutcome outcome = RunLimited(kSaveFileSize, [&] { return ClearQuestSlot(&fake.ui, &table, 6); });
     EXPECT_EQ(outcome.result, 1);
     EXPECT_TRUE(outcome.errors.empty());
+    std::fill(save.begin() + SlotStart(6), save.begin() + SlotStart(6) + kSlotSize - 1, 0);
+    ExpectSaveUnchanged();
 }
 
 }  // namespace

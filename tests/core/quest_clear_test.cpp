@@ -40,6 +40,40 @@ TEST_F(ClearTest, ClearsAllButTheLastByteOfEverySlot)
     EXPECT_EQ(fake.unscripted, 0);
 }
 
+TEST_F(ClearTest, KeepsTheSaveAsItWasBesideIt)
+{
+    Bytes original = save;
+    chmod(savePath.c_str(), 0640);
+    QueueAnswer(&fake, true);
+    ASSERT_EQ(ClearQuestSlot(&fake.ui, &table, 5), 1);
+    ClearInModel(5);
+    ExpectSaveUnchanged();
+    EXPECT_TRUE(ReadBack(savePath + ".bak") == original);
+    struct stat info;
+    ASSERT_EQ(stat(savePath.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u) << "the new save file keeps the mode of the old";
+
+    QueueAnswer(&fake, true);
+    ASSERT_EQ(ClearQuestSlot(&fake.ui, &table, 1, kNoSaveBackup), 1);
+    ClearInModel(1);
+    ExpectSaveUnchanged();
+    EXPECT_TRUE(ReadBack(savePath + ".bak") == original);
+    EXPECT_EQ(ListFolder(dir), (std::vector<std::string>{"save.bin", "save.bin.bak"}));
+}
+
+TEST_F(ClearTest, SaveThatChangedSizeIsNotWritten)
+{
+    Bytes longer = save;
+    longer.push_back(1);
+    ASSERT_TRUE(WriteFileBytes(savePath, longer));
+    QueueAnswer(&fake, true);
+    EXPECT_EQ(ClearQuestSlot(&fake.ui, &table, 2), 0);
+    ASSERT_EQ(fake.boxes.size(), 2u);
+    EXPECT_EQ(fake.boxes[1].text, kClearErrors[1]);
+    EXPECT_TRUE(ReadBack(savePath) == longer);
+    EXPECT_EQ(ListFolder(dir), std::vector<std::string>{"save.bin"});
+}
+
 TEST_F(ClearTest, AsksWithTheSlotsDisplayName)
 {
     QueueAnswer(&fake, false);

@@ -76,9 +76,81 @@ TEST_F(ExportTest, ReplacesAnExistingLongerFile)
 {
     std::string quest = Path("old.que");
     ASSERT_TRUE(WriteFileBytes(quest, Bytes(40000, 0xEE)));
+    chmod(quest.c_str(), 0640);
     QueueFile(&fake, quest);
     EXPECT_EQ(ExportQuest(&fake.ui, &table, 5), 1);
     EXPECT_TRUE(ReadBack(quest) == SlotImage(save, 5));
+    // The replacement keeps the former file's mode, and nothing else is left in the folder.
+    struct stat info;
+    ASSERT_EQ(stat(quest.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    EXPECT_EQ(ListFolder(dir), (std::vector<std::string>{"old.que", "save.bin"}));
+}
+
+// A link is followed: the file it names gets the quest, and the link stays a link.
+TEST_F(ExportTest, ThroughALink)
+{
+    std::string real = Path("real.que");
+    ASSERT_TRUE(WriteFileBytes(real, Bytes(10, 1)));
+    ASSERT_EQ(symlink(real.c_str(), Path("link.que").c_str()), 0);
+    QueueFile(&fake, Path("link.que"));
+    EXPECT_EQ(ExportQuest(&fake.ui, &table, 1), 1);
+    EXPECT_TRUE(ReadBack(real) == SlotImage(save, 1));
+    struct stat info;
+    ASSERT_EQ(lstat(Path("link.que").c_str(), &info), 0);
+    EXPECT_TRUE(S_ISLNK(info.st_mode));
+}
+
+// Files left beside a quest file by a killed run are no obstacle and are not taken for it.
+TEST_F(ExportTest, LeftoversOfAKilledRunAreNoObstacle)
+{
+    ASSERT_TRUE(WriteFileBytes(Path(".out.que.aaaaaa.tmp"), Bytes(5, 5)));
+    QueueFile(&fake, Path("out.que"));
+    EXPECT_EQ(ExportQuest(&fake.ui, &table, 3), 1);
+    EXPECT_TRUE(ReadBack(Path("out.que")) == SlotImage(save, 3));
+    EXPECT_EQ(ListFolder(dir), (std::vector<std::string>{".out.que.aaaaaa.tmp", "out.que", "save.bin"}));
+}
+
+TEST_F(ExportTest, SeveralQuestFilesAtOnce)
+{
+    ASSERT_TRUE(WriteFileBytes(Path("three.que"), Bytes(40000, 0xEE)));
+    std::string one = Path("one.que"), three = Path("three.que"), six = Path("six.que");
+    const char* paths[kSlotCount] = {one.c_str(), NULL, three.c_str(), NULL, NULL, six.c_str()};
+    int failedSlot = -1;
+    EXPECT_EQ(ExportQuests(&fake.ui, &table, paths, &failedSlot), 1);
+    EXPECT_EQ(failedSlot, 0);
+    EXPECT_TRUE(ReadBack(one) == SlotImage(save, 1));
+    EXPECT_TRUE(ReadBack(three) == SlotImage(save, 3));
+    EXPECT_TRUE(ReadBack(six) == SlotImage(save, 6));
+    EXPECT_EQ(ListFolder(dir), (std::vector<std::string>{"one.que", "save.bin", "six.que", "three.que"}));
+    EXPECT_TRUE(fake.boxes.empty());
+    EXPECT_TRUE(fake.dialogs.empty());
+}
+
+// One target that cannot be written, or the save file itself among them: none is written, that one is named.
+TEST_F(ExportTest, SeveralQuestFilesAllOrNone)
+{
+    mkdir(Path("folder.que").c_str(), 0755);
+    ASSERT_TRUE(WriteFileBytes(Path("one.que"), Bytes(40000, 0xEE)));
+    std::string one = Path("one.que"), folder = Path("folder.que"), two = Path("two.que");
+    const struct {
+        const char* bad;
+        int slot;
+    } cases[] = {{folder.c_str(), 4}, {savePath.c_str(), 6}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.bad);
+        fake.boxes.clear();
+        const char* paths[kSlotCount] = {one.c_str(), two.c_str(), NULL, NULL, NULL, NULL};
+        paths[c.slot - 1] = c.bad;
+        std::vector<std::string> before = ListFolder(dir);
+        int failedSlot = 0;
+        EXPECT_EQ(ExportQuests(&fake.ui, &table, paths, &failedSlot), 0);
+        EXPECT_EQ(failedSlot, c.slot);
+        ExpectOnlyError(kQuestCannotOpenError, "File Open Error!");
+        EXPECT_EQ(ListFolder(dir), before);
+        EXPECT_TRUE(ReadBack(one) == Bytes(40000, 0xEE));
+        ExpectSaveUnchanged();
+    }
 }
 
 // Nothing is created or changed when the slot cannot be read whole.

@@ -72,6 +72,55 @@ TEST_F(ImportTest, WritesTheQuestIntoEverySlot)
     EXPECT_EQ(fake.unscripted, 0);
 }
 
+// The save as it was is kept beside it; an older backup is replaced, and without a backup it is left alone.
+TEST_F(ImportTest, KeepsTheSaveAsItWasBesideIt)
+{
+    Bytes first = PatternQuest(1, 9001, "a"), second = PatternQuest(2, 9002, "b"), third = PatternQuest(3, 9003, "c");
+    Bytes original = save;
+    OfferQuest(first);
+    QueueAnswer(&fake, true);
+    ASSERT_EQ(ImportQuest(&fake.ui, &table, 2), 1);
+    EXPECT_TRUE(ReadBack(savePath + ".bak") == original);
+    save = SaveWith(2, first);
+    ExpectSaveUnchanged();
+
+    Bytes afterFirst = save;
+    OfferQuest(second);
+    QueueAnswer(&fake, true);
+    ASSERT_EQ(ImportQuest(&fake.ui, &table, 3, kKeepSaveBackup), 1);
+    EXPECT_TRUE(ReadBack(savePath + ".bak") == afterFirst);
+    save = SaveWith(3, second);
+    ExpectSaveUnchanged();
+
+    OfferQuest(third);
+    QueueAnswer(&fake, true);
+    ASSERT_EQ(ImportQuest(&fake.ui, &table, 4, kNoSaveBackup), 1);
+    EXPECT_TRUE(ReadBack(savePath + ".bak") == afterFirst);
+    save = SaveWith(4, third);
+    ExpectSaveUnchanged();
+    EXPECT_EQ(ListFolder(dir), (std::vector<std::string>{"offered.que", "save.bin", "save.bin.bak"}));
+    EXPECT_TRUE(ErrorBoxes(&fake).empty());
+}
+
+// The save file is read whole again before the write: one that is no longer a save file's size is not written.
+TEST_F(ImportTest, SaveThatChangedSizeIsNotWritten)
+{
+    for (size_t size : {(size_t)kSaveFileSize - 1, (size_t)kSaveFileSize + 1, (size_t)0}) {
+        SCOPED_TRACE(size);
+        fake.boxes.clear();
+        Bytes changed = save;
+        changed.resize(size, 0x77);
+        ASSERT_TRUE(WriteFileBytes(savePath, changed));
+        OfferQuest(PatternQuest(1, 9999, "q"));
+        QueueAnswer(&fake, true);
+        EXPECT_EQ(ImportQuest(&fake.ui, &table, 1), 0);
+        ASSERT_EQ(ErrorBoxes(&fake).size(), 1u);
+        EXPECT_EQ(ErrorBoxes(&fake)[0].text, kSaveCannotOpenError);
+        EXPECT_TRUE(ReadBack(savePath) == changed);
+        EXPECT_EQ(ListFolder(dir), (std::vector<std::string>{"offered.que", "save.bin"}));
+    }
+}
+
 TEST_F(ImportTest, QuestionIsCodePage932)
 {
     OfferQuest(PatternQuest(1, 1234, "abc"));

@@ -48,17 +48,34 @@ TEST_F(StreamFaultTest, ExportOfASaveThatCannotBeOpened)
     EXPECT_FALSE(FileExists(Path("out.que")));
 }
 
-TEST_F(StreamFaultTest, ExportWhoseWriteOrCloseFails)
+// Each step of the whole-file write that can fail, and whether a target was there before: the chosen name then
+// holds what it held, and nothing new is left beside it.
+const FileFaultKind kWriteSteps[] = {kFreshFileRefused, kFreshFileFails, kFlushFails, kRenameFails};
+
+TEST_F(StreamFaultTest, ExportWhoseWriteFails)
 {
-    for (StreamFaultKind kind : {kFailWrite, kFailClose, kFailOpen}) {
-        SCOPED_TRACE(kind);
-        DisarmStreamFaults();
-        fake.boxes.clear();
-        ArmStreamFault(Path("out.que"), "w+b", kind);
-        QueueFile(&fake, Path("out.que"));
-        EXPECT_EQ(ExportQuest(&fake.ui, &table, 2), 0);
-        ExpectFaultReported(kExportQuestError);
-        EXPECT_EQ(fake.boxes.size(), 1u);
+    const Bytes longer(kQuestFileSize + 100, 0x5A);
+    for (bool existed : {false, true}) {
+        for (FileFaultKind kind : kWriteSteps) {
+            SCOPED_TRACE(std::string(existed ? "over a file, " : "new file, ") + "step " + std::to_string(kind));
+            DisarmStreamFaults();
+            fake.boxes.clear();
+            std::string quest = Path("out.que");
+            remove(quest.c_str());
+            if (existed) {
+                ASSERT_TRUE(WriteFileBytes(quest, longer));
+            }
+            std::vector<std::string> before = ListFolder(dir);
+            ArmFileFault(quest, kind);
+            QueueFile(&fake, quest);
+            EXPECT_EQ(ExportQuest(&fake.ui, &table, 2), 0);
+            ExpectFaultReported(kExportQuestError);
+            EXPECT_EQ(fake.boxes.size(), 1u);
+            EXPECT_EQ(ListFolder(dir), before);
+            if (existed) {
+                EXPECT_TRUE(ReadBack(quest) == longer);
+            }
+        }
     }
     ExpectSaveUnchanged();
 }
@@ -95,47 +112,103 @@ TEST_F(StreamFaultTest, ImportOfAQuestFileThatCannotBeOpenedAfterItsTest)
     ExpectSaveUnchanged();
 }
 
-TEST_F(StreamFaultTest, ImportWhoseWriteOrCloseFails)
+// A failure before the save file is replaced leaves it and an older backup as they were, and nothing beside them.
+TEST_F(StreamFaultTest, ImportWhoseWriteFails)
 {
-    for (StreamFaultKind kind : {kFailWrite, kFailClose}) {
+    const Bytes olderBackup(kSaveFileSize, 0x42);
+    ASSERT_TRUE(WriteFileBytes(savePath + ".bak", olderBackup));
+    std::string quest = Path("in.que");
+    ASSERT_TRUE(WriteFileBytes(quest, PatternQuest(1, 9999, "q")));
+    std::vector<std::string> before = ListFolder(dir);
+    for (FileFaultKind kind : {kFreshFileFails, kFlushFails, kRenameFails}) {
         SCOPED_TRACE(kind);
         DisarmStreamFaults();
         fake.boxes.clear();
-        std::string quest = Path("in.que");
-        ASSERT_TRUE(WriteFileBytes(quest, PatternQuest(1, 9999, "q")));
-        ArmStreamFault(savePath, "r+b", kind);
+        ArmFileFault(savePath, kind);
         QueueFile(&fake, quest);
         QueueAnswer(&fake, true);
         EXPECT_EQ(ImportQuest(&fake.ui, &table, 4), 0);
         ExpectFaultReported(kImportSaveError);
         EXPECT_EQ(fake.boxes.size(), 2u);
+        ExpectSaveUnchanged();
+        EXPECT_TRUE(ReadBack(savePath + ".bak") == olderBackup);
+        EXPECT_EQ(ListFolder(dir), before);
     }
 }
 
-TEST_F(StreamFaultTest, ClearWhoseWriteOrCloseFails)
+TEST_F(StreamFaultTest, ClearWhoseWriteFails)
 {
-    for (StreamFaultKind kind : {kFailWrite, kFailClose}) {
+    for (FileFaultKind kind : {kFreshFileFails, kFlushFails, kRenameFails}) {
         for (int slot = 1; slot <= kSlotCount; slot++) {
-            SCOPED_TRACE("slot " + std::to_string(slot) + " fault " + std::to_string(kind));
+            SCOPED_TRACE("slot " + std::to_string(slot) + " step " + std::to_string(kind));
             DisarmStreamFaults();
             fake.boxes.clear();
-            ArmStreamFault(savePath, "r+b", kind);
+            ArmFileFault(savePath, kind);
             QueueAnswer(&fake, true);
             EXPECT_EQ(ClearQuestSlot(&fake.ui, &table, slot), 0);
             char code[16];
             snprintf(code, sizeof code, "%08X", 0x500 + 0x100 * (slot - 1));
             ExpectFaultReported(std::string("ErrorCode 0x") + code + "\n\nセーブデータが開けません。");
+            ExpectSaveUnchanged();
+            EXPECT_EQ(ListFolder(dir), std::vector<std::string>{"save.bin"});
         }
     }
 }
 
-// A write that fails leaves the file as it was: the fault layer itself must not hide a write.
-TEST_F(StreamFaultTest, FailedWriteReachesNothing)
+// A folder that takes no new file: the slot is written in place, as before, and no backup is made.
+TEST_F(StreamFaultTest, FolderThatRefusesNewFilesGetsTheSlotWrittenInPlace)
 {
-    ArmStreamFault(savePath, "r+b", kFailWrite);
+    ArmFileFault(savePath, kFreshFileRefused);
     QueueAnswer(&fake, true);
-    EXPECT_EQ(ClearQuestSlot(&fake.ui, &table, 1), 0);
+    EXPECT_EQ(ClearQuestSlot(&fake.ui, &table, 2), 1);
+    EXPECT_EQ(StreamFaultsUsed(), 1);
+    std::fill(save.begin() + SlotStart(2), save.begin() + SlotStart(2) + kSlotSize - 1, 0);
     ExpectSaveUnchanged();
+
+    Bytes quest = PatternQuest(3, 9999, "q");
+    ASSERT_TRUE(WriteFileBytes(Path("in.que"), quest));
+    ArmFileFault(savePath, kFreshFileRefused);
+    QueueFile(&fake, Path("in.que"));
+    QueueAnswer(&fake, true);
+    EXPECT_EQ(ImportQuest(&fake.ui, &table, 5), 1);
+    EXPECT_EQ(StreamFaultsUsed(), 2);
+    std::copy(quest.begin(), quest.end(), save.begin() + SlotStart(5));
+    ExpectSaveUnchanged();
+    EXPECT_EQ(ListFolder(dir), (std::vector<std::string>{"in.que", "save.bin"}));
+    EXPECT_TRUE(ErrorBoxes(&fake).empty());
+}
+
+// Written in place, the slot is still checked: a write that fails there is reported, and the fault layer itself
+// does not hide a write.
+TEST_F(StreamFaultTest, InPlaceWriteThatFails)
+{
+    for (StreamFaultKind kind : {kFailWrite, kFailClose}) {
+        SCOPED_TRACE(kind);
+        DisarmStreamFaults();
+        fake.boxes.clear();
+        ArmFileFault(savePath, kFreshFileRefused);
+        // The first update open reads the save file whole; the second writes the slot.
+        ArmStreamFault(savePath, "r+b", kNoFault);
+        ArmStreamFault(savePath, "r+b", kind);
+        QueueAnswer(&fake, true);
+        EXPECT_EQ(ClearQuestSlot(&fake.ui, &table, 1), 0);
+        EXPECT_EQ(StreamFaultsUsed(), 3);
+        ASSERT_EQ(ErrorBoxes(&fake).size(), 1u);
+        EXPECT_EQ(ErrorBoxes(&fake)[0].text, "ErrorCode 0x00000500\n\nセーブデータが開けません。");
+        if (kind == kFailWrite) ExpectSaveUnchanged();
+    }
+}
+
+// The save file is read whole through the update open before anything is written; a read that fails there, or a
+// file that is no longer a save file's size, is the operation's own error.
+TEST_F(StreamFaultTest, SaveThatCannotBeReadWholeIsNotWritten)
+{
+    ArmStreamFault(savePath, "r+b", kFailRead);
+    QueueAnswer(&fake, true);
+    EXPECT_EQ(ClearQuestSlot(&fake.ui, &table, 3), 0);
+    ExpectFaultReported("ErrorCode 0x00000700\n\nセーブデータが開けません。");
+    ExpectSaveUnchanged();
+    EXPECT_EQ(ListFolder(dir), std::vector<std::string>{"save.bin"});
 }
 
 TEST_F(StreamFaultTest, OpenOfASaveThatCannotBeReadAfterItsTest)
@@ -148,6 +221,28 @@ TEST_F(StreamFaultTest, OpenOfASaveThatCannotBeReadAfterItsTest)
     ExpectFaultReported(kLoadError);
     EXPECT_EQ(fake.boxes.size(), 1u);
     EXPECT_EQ(memcmp(&table, &before, sizeof table), 0);
+}
+
+// A read that fails while the slots are read is no empty slot: the load and the re-read fail, the table as it was.
+TEST_F(StreamFaultTest, ReadErrorWhileTheSlotsAreRead)
+{
+    std::string other = Path("other.bin");
+    Bytes otherSave = PatternSave();
+    PutSlotQuest(&otherSave, 1, 4321, "other");
+    ASSERT_TRUE(WriteFileBytes(other, otherSave));
+    SlotTable before = table;
+    ArmStreamFault(other, "rb", kFailRead);
+    EXPECT_EQ(OpenSaveFile(&fake.ui, &table, other.c_str()), 0);
+    ExpectFaultReported(kLoadError);
+    EXPECT_EQ(fake.boxes.size(), 1u);
+    EXPECT_EQ(memcmp(&table, &before, sizeof table), 0);
+
+    ArmStreamFault(savePath, "rb", kFailRead);
+    WriteFileBytes(savePath, otherSave);
+    EXPECT_EQ(RefreshSlotTable(&table, savePath.c_str()), 0);
+    EXPECT_EQ(memcmp(&table, &before, sizeof table), 0);
+    EXPECT_EQ(RefreshSlotTable(&table, savePath.c_str()), 1);
+    EXPECT_EQ(table.slots[0].number, 4321);
 }
 
 }  // namespace

@@ -10,10 +10,24 @@ enum StreamFaultKind {
     kShrinkOnOpen,  // the file is cut to `size` bytes just before it is opened
     kFailWrite,     // the stream opens, but nothing written to it reaches the file
     kFailClose,     // everything is written, but closing reports a failure
+    kFailRead,      // the stream opens, but a read reports an I/O error
+    kNoFault,       // the stream opens as usual: lets an earlier open of the same file by
 };
 
 // The next stream the core opens on path with mode gets the fault, once.
 void ArmStreamFault(const std::string& path, const char* mode, StreamFaultKind kind, long size = 0);
+
+// Faults of a whole-file write onto a target, at the system call that the file layer makes.
+enum FileFaultKind {
+    kFreshFileRefused,  // the folder refuses the new file beside the target (EACCES)
+    kFreshFileFails,    // the new file cannot be made (ENOSPC)
+    kFlushFails,        // the new file's flush fails (EIO)
+    kRenameFails,       // the new file cannot be moved over the target (EIO)
+};
+
+// The next such step for target gets the fault, once.
+void ArmFileFault(const std::string& target, FileFaultKind kind);
+
 void DisarmStreamFaults();
 // How many armed faults have been used.
 int StreamFaultsUsed();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 // Makes a new empty folder under the system's temporary folder and gives its path ("" when it cannot).
 std::string MakeTempDir();
@@ -9,3 +10,5 @@ std::string MakeTempDir();
 void RemoveTree(const std::string& path);
 // dir and name joined with the platform's separator.
 std::string JoinPath(const std::string& dir, const std::string& name);
+// The names in the folder, sorted, without "." and "..".
+std::vector<std::string> ListFolder(const std::string& dir);

@@ -1,10 +1,13 @@
 // Temporary folders outside Windows.
 #include "temp_dir.h"
 
+#include <dirent.h>
 #include <ftw.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 std::string MakeTempDir()
 {
@@ -22,3 +25,17 @@ void RemoveTree(const std::string& path)
 }
 
 std::string JoinPath(const std::string& dir, const std::string& name) { return dir + "/" + name; }
+
+std::vector<std::string> ListFolder(const std::string& dir)
+{
+    std::vector<std::string> names;
+    DIR* folder = opendir(dir.c_str());
+    if (!folder) return names;
+    while (struct dirent* entry = readdir(folder)) {
+        std::string name = entry->d_name;
+        if (name != "." && name != "..") names.push_back(name);
+    }
+    closedir(folder);
+    std::sort(names.begin(), names.end());
+    return names;
+}

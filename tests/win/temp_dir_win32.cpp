@@ -4,6 +4,8 @@
 #include <windows.h>
 #include <stdio.h>
 
+#include <algorithm>
+
 std::string MakeTempDir()
 {
     static unsigned made = 0;
@@ -41,3 +43,18 @@ void RemoveTree(const std::string& path)
 }
 
 std::string JoinPath(const std::string& dir, const std::string& name) { return dir + "\\" + name; }
+
+std::vector<std::string> ListFolder(const std::string& dir)
+{
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA((dir + "\\*").c_str(), &found);
+    if (search == INVALID_HANDLE_VALUE) return names;
+    do {
+        std::string name = found.cFileName;
+        if (name != "." && name != "..") names.push_back(name);
+    } while (FindNextFileA(search, &found));
+    FindClose(search);
+    std::sort(names.begin(), names.end());
+    return names;
+}

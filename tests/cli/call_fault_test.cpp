@@ -1,0 +1,239 @@
+// The write commands interrupted at every call that opens, reads, writes, flushes, renames, links, removes or
+// closes a file: failing there, or killed there (tests/cli/call_faults.c, preloaded). Every file in the folder is
+// compared whole afterwards: a command that says done has written all of it; one that says failed has left the
+// folder exactly as it was; a killed one has left every file old or new, and the same command then succeeds.
+#include <stdlib.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "cli_fixtures.h"
+#include "run_sorvane.h"
+
+namespace {
+
+typedef std::map<std::string, Bytes> FolderState;
+
+FolderState Snapshot(const TempFolder& folder)
+{
+    FolderState state;
+    for (const std::string& name : ListFolder(folder.path)) state[name] = ReadFile(folder.Path(name));
+    return state;
+}
+
+void Restore(const TempFolder& folder, const FolderState& state)
+{
+    for (const std::string& name : ListFolder(folder.path)) remove(folder.Path(name).c_str());
+    for (const auto& file : state) WriteFileBytes(folder.Path(file.first), file.second);
+}
+
+// What a killed run may leave beside the files: a new file under its hidden temporary name.
+bool IsLeftover(const std::string& name)
+{
+    return name.size() > 5 && name[0] == '.' && name.compare(name.size() - 4, 4, ".tmp") == 0;
+}
+
+FolderState WithoutLeftovers(FolderState state)
+{
+    for (auto it = state.begin(); it != state.end();) it = IsLeftover(it->first) ? state.erase(it) : std::next(it);
+    return state;
+}
+
+// The calls of one fault-free run, by number, as the preloaded library saw them.
+// The library goes ahead of a sanitizer's runtime, which then must not insist on coming first.
+void Preload()
+{
+    setenv("LD_PRELOAD", SORVANE_CALL_FAULTS, 1);
+    setenv("ASAN_OPTIONS", "verify_asan_link_order=0", 1);
+}
+
+void Unload()
+{
+    unsetenv("LD_PRELOAD");
+    unsetenv("ASAN_OPTIONS");
+}
+
+std::vector<std::string> CountCalls(const std::vector<std::string>& args, const std::string& countFile, int* status)
+{
+    Preload();
+    setenv("SORVANE_FAULT_COUNT", countFile.c_str(), 1);
+    *status = RunSorvane(args).status;
+    unsetenv("SORVANE_FAULT_COUNT");
+    Unload();
+    std::vector<std::string> names;
+    std::ifstream in(countFile);
+    long count = 0;
+    in >> count;
+    for (long i = 0; i < count; i++) {
+        long number;
+        std::string name;
+        in >> number >> name;
+        names.push_back(name);
+    }
+    remove(countFile.c_str());
+    return names;
+}
+
+RunResult RunWithFault(const std::vector<std::string>& args, size_t call, const char* action)
+{
+    Preload();
+    setenv("SORVANE_FAULT_AT", std::to_string(call).c_str(), 1);
+    setenv("SORVANE_FAULT_ACTION", action, 1);
+    RunResult run = RunSorvane(args);
+    unsetenv("SORVANE_FAULT_ACTION");
+    unsetenv("SORVANE_FAULT_AT");
+    Unload();
+    return run;
+}
+
+bool IsWriteCall(const std::string& name)
+{
+    return name == "write" || name == "fwrite" || name == "fflush" || name == "fclose";
+}
+
+struct Scenario {
+    const char* what;
+    std::vector<std::string> args;  // file names are completed with the folder
+    FolderState before;
+    FolderState after;  // the folder once the command has done its work
+    // A rerun after a kill that had already replaced the save file is refused (clear: the slot is empty by then).
+    bool rerunRefusedWhenDone;
+};
+
+void ExpectOldOrNew(const FolderState& now, const Scenario& s)
+{
+    for (const auto& file : now) {
+        if (IsLeftover(file.first)) continue;
+        auto old = s.before.find(file.first);
+        auto done = s.after.find(file.first);
+        bool isOld = old != s.before.end() && old->second == file.second;
+        bool isNew = done != s.after.end() && done->second == file.second;
+        EXPECT_TRUE(isOld || isNew) << file.first << " is neither the old file nor the new one";
+    }
+    for (const auto& file : s.before) EXPECT_TRUE(now.count(file.first)) << file.first << " is gone";
+}
+
+void RunEveryFault(const TempFolder& folder, const Scenario& s)
+{
+    if (UnderWine()) GTEST_SKIP() << "the preloaded faults reach only the native program's C library calls";
+    std::vector<std::string> args;
+    for (const std::string& arg : s.args) {
+        bool fileName = arg.find('/') == std::string::npos && arg.find('.') != std::string::npos;
+        args.push_back(fileName ? folder.Path(arg) : arg);
+    }
+
+    Restore(folder, s.before);
+    int status = -1;
+    std::vector<std::string> calls = CountCalls(args, folder.path + ".calls", &status);
+    ASSERT_EQ(status, 0) << "the fault-free run";
+    ASSERT_EQ(Snapshot(folder), s.after) << "the fault-free run";
+    ASSERT_GT(calls.size(), 10u);
+
+    int failures = 0, kills = 0;
+    for (size_t call = 1; call <= calls.size(); call++) {
+        for (const char* action : {"eio", "enospc", "kill"}) {
+            if (std::string(action) == "enospc" && !IsWriteCall(calls[call - 1])) continue;
+            SCOPED_TRACE(std::string(s.what) + ": call " + std::to_string(call) + " (" + calls[call - 1] + "), " +
+                         action);
+            Restore(folder, s.before);
+            RunResult run = RunWithFault(args, call, action);
+            FolderState now = Snapshot(folder);
+            if (std::string(action) == "kill" && run.status == -1) {
+                kills++;
+                ExpectOldOrNew(now, s);
+                RunResult again = RunSorvane(args);
+                if (s.rerunRefusedWhenDone && now["save.bin"] == s.after.at("save.bin")) {
+                    EXPECT_EQ(again.status, 1) << again.err;
+                } else {
+                    EXPECT_EQ(again.status, 0) << again.err;
+                }
+                // The backup of the rerun is the save as the killed run left it; everything else is the work done.
+                FolderState rerun = WithoutLeftovers(Snapshot(folder)), expected = s.after;
+                for (auto* state : {&rerun, &expected}) state->erase("save.bin.bak");
+                EXPECT_EQ(rerun, expected);
+                continue;
+            }
+            ASSERT_TRUE(run.status == 0 || run.status == 1) << "status " << run.status << ": " << run.err;
+            if (run.status == 0) {
+                EXPECT_EQ(WithoutLeftovers(now), s.after) << "said done, but the work is not all there";
+                // Only a removal that failed after the work was done may leave a file of its own behind.
+                if (WithoutLeftovers(now) != now) {
+                    EXPECT_EQ(calls[call - 1], "unlink");
+                }
+            } else {
+                failures++;
+                EXPECT_EQ(now, s.before) << "said failed, but the folder changed: " << run.err;
+                EXPECT_NE(run.err, "");
+            }
+        }
+    }
+    // The faults did reach the command: some runs failed, and some were killed.
+    EXPECT_GT(failures, 0);
+    EXPECT_GT(kills, 0);
+}
+
+Bytes WithSlot(Bytes save, int slot, const Bytes& image)
+{
+    std::copy(image.begin(), image.end(), save.begin() + SlotStart(slot));
+    return save;
+}
+
+class CallFaultTest : public ::testing::Test {
+protected:
+    TempFolder folder;
+    Bytes save = MakeSave(kStandardSlots);
+    Bytes olderBackup = Bytes(kSaveFileSize, 0x42);
+    Bytes quest = PatternQuest(2, 300, "新しいクエスト");
+};
+
+TEST_F(CallFaultTest, Import)
+{
+    Scenario s = {"import", {"import", "save.bin", "2", "in.que", "--yes"}, {}, {}, false};
+    s.before = {{"save.bin", save}, {"save.bin.bak", olderBackup}, {"in.que", quest}};
+    s.after = {{"save.bin", WithSlot(save, 2, quest)}, {"save.bin.bak", save}, {"in.que", quest}};
+    RunEveryFault(folder, s);
+}
+
+TEST_F(CallFaultTest, ImportWithoutBackup)
+{
+    Scenario s = {"import --no-backup", {"import", "save.bin", "2", "in.que", "--yes", "--no-backup"}, {}, {}, false};
+    s.before = {{"save.bin", save}, {"save.bin.bak", olderBackup}, {"in.que", quest}};
+    s.after = {{"save.bin", WithSlot(save, 2, quest)}, {"save.bin.bak", olderBackup}, {"in.que", quest}};
+    RunEveryFault(folder, s);
+}
+
+TEST_F(CallFaultTest, Clear)
+{
+    Bytes cleared = save;
+    std::fill(cleared.begin() + SlotStart(3), cleared.begin() + SlotStart(3) + kSlotSize - 1, 0);
+    Scenario s = {"clear", {"clear", "save.bin", "3", "--yes"}, {}, {}, true};
+    s.before = {{"save.bin", save}};
+    s.after = {{"save.bin", cleared}, {"save.bin.bak", save}};
+    RunEveryFault(folder, s);
+}
+
+TEST_F(CallFaultTest, ExportOverALongerFile)
+{
+    Scenario s = {"export --force", {"export", "save.bin", "3", "out.que", "--force"}, {}, {}, false};
+    s.before = {{"save.bin", save}, {"out.que", Bytes(40000, 0xEE)}};
+    s.after = {{"save.bin", save}, {"out.que", SlotImage(save, 3)}};
+    RunEveryFault(folder, s);
+}
+
+TEST_F(CallFaultTest, ExportAllOverExistingFiles)
+{
+    Scenario s = {"export --all --force", {"export", "save.bin", "--all", "", "--force"}, {}, {}, false};
+    s.before = {{"save.bin", save}, {"slot1-q00105.que", Bytes(40000, 0xEE)}, {"slot4-q00007.que", Bytes(3, 1)}};
+    s.after = {{"save.bin", save},
+               {"slot1-q00105.que", SlotImage(save, 1)},
+               {"slot3-q60000.que", SlotImage(save, 3)},
+               {"slot4-q00007.que", SlotImage(save, 4)},
+               {"slot6-q04242.que", SlotImage(save, 6)}};
+    s.args[3] = folder.path;
+    RunEveryFault(folder, s);
+}
+
+}  // namespace
