@@ -46,7 +46,7 @@ static int ParseSlot(const std::string& text, int* slot)
 }
 
 struct Positional {
-    const char* name;  // as the usage names it
+    const char* name; // as the usage names it
     std::string* value;
 };
 
@@ -105,7 +105,9 @@ static int ParseCommand(const std::vector<std::string>& args, CommandLine* line)
     std::string slotText;
     std::vector<Positional> expected;
     switch (line->command) {
-    case kCommandList: expected = {{"SAVE", &line->savePath}}; break;
+    case kCommandList:
+        expected = {{"SAVE", &line->savePath}};
+        break;
     case kCommandExport:
         if (line->all)
             expected = {{"SAVE", &line->savePath}};
@@ -115,15 +117,16 @@ static int ParseCommand(const std::vector<std::string>& args, CommandLine* line)
     case kCommandImport:
         expected = {{"SAVE", &line->savePath}, {"SLOT", &slotText}, {"QUEST.que", &line->questPath}};
         break;
-    case kCommandClear: expected = {{"SAVE", &line->savePath}, {"SLOT", &slotText}}; break;
+    case kCommandClear:
+        expected = {{"SAVE", &line->savePath}, {"SLOT", &slotText}};
+        break;
     case kCommandInfo:
         if (words.empty()) return Refuse(name, "missing QUEST.que");
         line->questPaths = words;
         return 1;
     }
 
-    if (line->all && words.size() > 1)
-        return Refuse(name, "give either SLOT and QUEST.que, or --all DIR, not both");
+    if (line->all && words.size() > 1) return Refuse(name, "give either SLOT and QUEST.que, or --all DIR, not both");
     if (words.size() > expected.size()) return Refuse(name, "unexpected argument '" + words[expected.size()] + "'");
     if (words.size() < expected.size()) {
         std::string missing = expected[words.size()].name;
@@ -187,8 +190,11 @@ int ParseCommandLine(const std::vector<std::string>& args, CommandLine* line, in
     static const struct {
         const char* name;
         CommandKind kind;
-    } kKinds[] = {{"list", kCommandList},   {"export", kCommandExport}, {"import", kCommandImport},
-                  {"clear", kCommandClear}, {"info", kCommandInfo}};
+    } kKinds[] = {{"list", kCommandList},
+                  {"export", kCommandExport},
+                  {"import", kCommandImport},
+                  {"clear", kCommandClear},
+                  {"info", kCommandInfo}};
     for (const auto& kind : kKinds)
         if (first == kind.name) line->command = kind.kind;
     return ParseCommand(args, line);

@@ -8,15 +8,14 @@
 
 struct CommandHelp {
     const char* name;
-    const char* summary;      // one line for the program's help
-    const char* usage;        // the synopsis lines after the program's name, one per line
-    const char* description;  // what the command does, wrapped at 78 columns
-    const char* options;      // the command's own options, without -h
+    const char* summary;     // one line for the program's help
+    const char* usage;       // the synopsis lines after the program's name, one per line
+    const char* description; // what the command does, wrapped at 78 columns
+    const char* options;     // the command's own options, without -h
 };
 
 static const CommandHelp kCommands[] = {
-    {"list", "print the six slots: slot, quest number and name",
-     "list SAVE [--json]",
+    {"list", "print the six slots: slot, quest number and name", "list SAVE [--json]",
      "Prints the six slots of the save file SAVE: slot, quest number and name, with\n"
      "names in full. An empty slot has quest number 0.\n",
      "      --json       print one JSON array of {\"slot\", \"number\", \"name\"} objects\n"},
@@ -29,44 +28,39 @@ static const CommandHelp kCommands[] = {
      "refused, and so is the save file itself as the target.\n",
      "      --all DIR    write every non-empty slot into the folder DIR\n"
      "  -f, --force      replace quest files that exist\n"},
-    {"import", "write a quest file into a slot, after asking",
-     "import SAVE SLOT QUEST.que [-y|--yes] [--no-backup]",
+    {"import", "write a quest file into a slot, after asking", "import SAVE SLOT QUEST.que [-y|--yes] [--no-backup]",
      "Writes the quest file QUEST.que into slot SLOT (1 to 6) of the save file SAVE,\n"
      "after asking. A quest file that is not 26,640 bytes, a quest number that\n"
      "another slot holds and quest number 0 are refused. The save file as it was is\n"
      "kept beside it as SAVE.bak (an older one is replaced).\n",
      "  -y, --yes        write without asking (needed when stdin is not a terminal)\n"
      "      --no-backup  keep no copy of the save file as it was in SAVE.bak\n"},
-    {"clear", "clear a slot, after asking",
-     "clear SAVE SLOT [-y|--yes] [--no-backup]",
+    {"clear", "clear a slot, after asking", "clear SAVE SLOT [-y|--yes] [--no-backup]",
      "Clears slot SLOT (1 to 6) of the save file SAVE, after asking: its quest\n"
      "number becomes 0. An empty slot is refused. The save file as it was is kept\n"
      "beside it as SAVE.bak (an older one is replaced).\n",
      "  -y, --yes        clear without asking (needed when stdin is not a terminal)\n"
      "      --no-backup  keep no copy of the save file as it was in SAVE.bak\n"},
-    {"info", "print the quest number and name of quest files",
-     "info QUEST.que... [--json]",
+    {"info", "print the quest number and name of quest files", "info QUEST.que... [--json]",
      "Prints the quest number and name of each quest file, without a save file. A\n"
      "file that cannot be read or is not 26,640 bytes gets an error line; the others\n"
      "are still shown.\n",
      "      --json       print one JSON array of {\"file\", \"number\", \"name\"} objects\n"},
-    {"help", "print this help, or a command's",
-     "help [COMMAND]", "Prints the help of the program, or of one command.\n", ""},
+    {"help", "print this help, or a command's", "help [COMMAND]",
+     "Prints the help of the program, or of one command.\n", ""},
 };
 
-static const char kOverview[] =
-    "Lists, exports, imports and clears the six quest slots of an unencrypted save\n"
-    "file, on the same core as the Sorvane window.\n";
+static const char kOverview[] = "Lists, exports, imports and clears the six quest slots of an unencrypted save\n"
+                                "file, on the same core as the Sorvane window.\n";
 
-static const char kFooter[] =
-    "SAVE is unencrypted save data of 462,848 bytes; encrypted save data (462,864\n"
-    "bytes) is refused. A quest file (.que) is one slot of 26,640 bytes. SLOT is a\n"
-    "number from 1 to 6.\n"
-    "\n"
-    "Exit status:\n"
-    "  0  done\n"
-    "  1  refused, failed or answered No; nothing was written\n"
-    "  2  wrong usage; nothing was opened\n";
+static const char kFooter[] = "SAVE is unencrypted save data of 462,848 bytes; encrypted save data (462,864\n"
+                              "bytes) is refused. A quest file (.que) is one slot of 26,640 bytes. SLOT is a\n"
+                              "number from 1 to 6.\n"
+                              "\n"
+                              "Exit status:\n"
+                              "  0  done\n"
+                              "  1  refused, failed or answered No; nothing was written\n"
+                              "  2  wrong usage; nothing was opened\n";
 
 static const CommandHelp* FindCommand(const std::string& name)
 {

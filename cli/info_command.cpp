@@ -15,7 +15,7 @@
 #include "utf8_text.h"
 
 struct QuestFileRow {
-    std::string file;  // as given, in UTF-8
+    std::string file; // as given, in UTF-8
     int number;
     std::string name;
 };
@@ -37,8 +37,8 @@ static void PrintJson(const std::vector<QuestFileRow>& rows)
 // The file first, padded to the widest; number right-aligned under its heading; the name last, as in list.
 static void PrintTable(const std::vector<QuestFileRow>& rows)
 {
-    int fileWidth = 4;  // "file"
-    int nameWidth = 4;  // "name"
+    int fileWidth = 4; // "file"
+    int nameWidth = 4; // "name"
     for (const QuestFileRow& row : rows) {
         if (DisplayWidth(row.file) > fileWidth) fileWidth = DisplayWidth(row.file);
         if (DisplayWidth(row.name) > nameWidth) nameWidth = DisplayWidth(row.name);

@@ -9,13 +9,17 @@ static int RunCommand(const CommandLine& line)
 {
     const char* save = line.savePath.c_str();
     switch (line.command) {
-    case kCommandList: return RunList(save, line.json);
+    case kCommandList:
+        return RunList(save, line.json);
     case kCommandExport:
         if (line.all) return RunExportAll(save, line.folder.c_str(), line.force);
         return RunExport(save, line.slot, line.questPath.c_str(), line.force);
-    case kCommandImport: return RunImport(save, line.slot, line.questPath.c_str(), line.yes, line.noBackup);
-    case kCommandClear: return RunClear(save, line.slot, line.yes, line.noBackup);
-    case kCommandInfo: return RunInfo(line.questPaths, line.json);
+    case kCommandImport:
+        return RunImport(save, line.slot, line.questPath.c_str(), line.yes, line.noBackup);
+    case kCommandClear:
+        return RunClear(save, line.slot, line.yes, line.noBackup);
+    case kCommandInfo:
+        return RunInfo(line.questPaths, line.json);
     }
     return kExitUsage;
 }

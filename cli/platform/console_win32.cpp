@@ -119,7 +119,7 @@ static void ExpandPattern(const std::string& pattern, std::vector<std::string>* 
         FindClose(search);
     }
     if (names.empty()) {
-        out->push_back(pattern);  // the command then says that this file cannot be opened
+        out->push_back(pattern); // the command then says that this file cannot be opened
         return;
     }
     std::sort(names.begin(), names.end(),

@@ -14,7 +14,7 @@ static std::string ToUtf8(UINT codePage, const char* text)
     if (bytes <= 1) return out;
     out.resize((size_t)bytes);
     WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), -1, &out[0], bytes, NULL, NULL);
-    out.resize((size_t)bytes - 1);  // the terminator
+    out.resize((size_t)bytes - 1); // the terminator
     return out;
 }
 

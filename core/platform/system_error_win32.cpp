@@ -57,9 +57,9 @@ static int EnglishSystemText(DWORD code, char* out, size_t size)
                                   MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US), out, (DWORD)size, NULL);
     if (length == 0) return 0;
     for (const char* p = out; *p; p++)
-        if ((unsigned char)*p >= 0x80) return 0;  // not the English text after all
-    while (length > 0 && (out[length - 1] == '\r' || out[length - 1] == '\n' || out[length - 1] == ' ' ||
-                          out[length - 1] == '.'))
+        if ((unsigned char)*p >= 0x80) return 0; // not the English text after all
+    while (length > 0 &&
+           (out[length - 1] == '\r' || out[length - 1] == '\n' || out[length - 1] == ' ' || out[length - 1] == '.'))
         out[--length] = '\0';
     return length > 0;
 }

@@ -6,7 +6,8 @@
 #include "cli_fixtures.h"
 #include "run_sorvane.h"
 
-namespace {
+namespace
+{
 
 TEST(InfoCommand, TableWithTheFileInsteadOfTheSlot)
 {
@@ -32,7 +33,7 @@ TEST(InfoCommand, JsonHasFileNumberAndName)
 {
     TempFolder folder;
     std::string a = folder.Path("a.que");
-    std::string b = folder.Path("b クエスト.que");  // a name that Windows allows and code page 932 holds
+    std::string b = folder.Path("b クエスト.que"); // a name that Windows allows and code page 932 holds
     WriteFileBytes(a, PatternQuest(1, 60000, "사막의 결투"));
     WriteFileBytes(b, PatternQuest(2, 4242, "say \"hi\"\\\t"));
 
@@ -42,7 +43,7 @@ TEST(InfoCommand, JsonHasFileNumberAndName)
     ASSERT_EQ(files.size(), 2u);
     EXPECT_EQ(files[0], (nlohmann::json{{"file", a}, {"number", 60000}, {"name", "사막의 결투"}}));
     EXPECT_EQ(files[1], (nlohmann::json{{"file", b}, {"number", 4242}, {"name", "say \"hi\"\\\t"}}));
-    EXPECT_NE(run.out.find("{\"file\":"), std::string::npos);  // keys in the documented order
+    EXPECT_NE(run.out.find("{\"file\":"), std::string::npos); // keys in the documented order
 }
 
 // A file that cannot be shown gets the import's line; the others are still shown, and the status says so.
@@ -64,7 +65,8 @@ TEST(InfoCommand, FilesItCannotReadAreReportedAndTheRestShown)
         EXPECT_EQ(run.err,
                   "sorvane: " + shortFile +
                       ": ErrorCode 0x00000D00: ファイルサイズが違います。 (26,639 bytes; a quest file has 26,640)\n"
-                      "sorvane: " + missing + ": ErrorCode 0x00000C00: クエストデータが開けません。 (" +
+                      "sorvane: " +
+                      missing + ": ErrorCode 0x00000C00: クエストデータが開けません。 (" +
                       ReasonText(kReasonNoSuchFile) + ")\n" + "sorvane: " + folder.path +
                       ": ErrorCode 0x00000C00: クエストデータが開けません。 (a folder, not a file)\n");
         if (json) {
@@ -108,4 +110,4 @@ TEST(InfoCommand, WindowsWildcardsAreExpandedInNameOrder)
     EXPECT_NE(none.err.find(folder.path + "\\*.bin: ErrorCode 0x00000C00"), std::string::npos) << none.err;
 }
 
-}  // namespace
+} // namespace

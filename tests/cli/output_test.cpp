@@ -4,7 +4,8 @@
 #include "cli_fixtures.h"
 #include "run_sorvane.h"
 
-namespace {
+namespace
+{
 
 // /dev/full takes no byte: every write to it fails with "no space".
 TEST(OutputErrors, AFullDiskForStdoutIsAFailure)
@@ -15,12 +16,7 @@ TEST(OutputErrors, AFullDiskForStdoutIsAFailure)
     WriteFileBytes(save, MakeSave(kStandardSlots));
     WriteFileBytes(quest, PatternQuest(1, 300, "x"));
     const std::vector<std::string> cases[] = {
-        {"list", save},
-        {"list", save, "--json"},
-        {"info", quest},
-        {"--help"},
-        {"help", "export"},
-        {"--version"},
+        {"list", save}, {"list", save, "--json"}, {"info", quest}, {"--help"}, {"help", "export"}, {"--version"},
     };
     for (const std::vector<std::string>& args : cases) {
         SCOPED_TRACE(args[0]);
@@ -30,4 +26,4 @@ TEST(OutputErrors, AFullDiskForStdoutIsAFailure)
     }
 }
 
-}  // namespace
+} // namespace

@@ -149,11 +149,11 @@ RunResult RunSorvaneOnTerminal(const std::vector<std::string>& args, const std::
         }
         char buffer[4096];
         ssize_t n = read(master, buffer, sizeof buffer);
-        if (n <= 0) break;  // EIO once the child has closed the terminal
+        if (n <= 0) break; // EIO once the child has closed the terminal
         raw.append(buffer, (size_t)n);
         if (!answered && raw.find("[y/N]") != std::string::npos) {
             WaitForReader(master);
-            std::string line = answer + "\r";  // the Enter key
+            std::string line = answer + "\r"; // the Enter key
             if (write(master, line.data(), line.size()) != (ssize_t)line.size()) break;
             answered = true;
         }
@@ -167,8 +167,10 @@ RunResult RunSorvaneOnTerminal(const std::vector<std::string>& args, const std::
 std::string ReasonText(SystemReason reason)
 {
     switch (reason) {
-    case kReasonNoSuchFile: return UnderWine() ? "The system cannot find the file specified" : "No such file or directory";
-    case kReasonNoSuchFolder: return UnderWine() ? "The system cannot find the path specified" : "No such file or directory";
+    case kReasonNoSuchFile:
+        return UnderWine() ? "The system cannot find the file specified" : "No such file or directory";
+    case kReasonNoSuchFolder:
+        return UnderWine() ? "The system cannot find the path specified" : "No such file or directory";
     }
     return std::string();
 }

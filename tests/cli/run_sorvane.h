@@ -7,7 +7,7 @@
 #include <vector>
 
 struct RunResult {
-    int status;  // exit status, or -1 when it did not exit normally
+    int status; // exit status, or -1 when it did not exit normally
     std::string out;
     std::string err;
 };
@@ -28,8 +28,8 @@ RunResult RunSorvaneOnTerminal(const std::vector<std::string>& args, const std::
 
 // What the program under test says where the two systems' words differ.
 enum SystemReason {
-    kReasonNoSuchFile,    // an existing folder, no file of that name in it
-    kReasonNoSuchFolder,  // a file in a folder that does not exist
+    kReasonNoSuchFile,   // an existing folder, no file of that name in it
+    kReasonNoSuchFolder, // a file in a folder that does not exist
 };
 std::string ReasonText(SystemReason reason);
 

@@ -6,7 +6,8 @@
 #include "cli_fixtures.h"
 #include "run_sorvane.h"
 
-namespace {
+namespace
+{
 
 Bytes WithSlot(Bytes save, int slot, const Bytes& image)
 {
@@ -67,9 +68,9 @@ TEST(TerminalQuestion, OnlyAWholeYesWrites)
         const char* answer;
         bool yes;
     } cases[] = {
-        {"y", true},   {"Y", true},    {"yes", true},  {"YeS", true},  {"  yes\t", true},
-        {"n", false},  {"", false},    {"yep", false}, {"no", false},  {"y n", false},
-        {"yes no", false}, {"y\tn", false}, {"ye", false}, {"yess", false}, {"y,", false},
+        {"y", true},       {"Y", true},     {"yes", true},  {"YeS", true},   {"  yes\t", true},
+        {"n", false},      {"", false},     {"yep", false}, {"no", false},   {"y n", false},
+        {"yes no", false}, {"y\tn", false}, {"ye", false},  {"yess", false}, {"y,", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string("answer '") + c.answer + "'");
@@ -108,7 +109,7 @@ TEST(TerminalQuestion, ReadOnlySaveRefusedBeforeTheQuestion)
 {
     if (!UnderWine() && geteuid() == 0) GTEST_SKIP() << "root writes a read-only file here";
     const struct {
-        std::vector<std::string> args;  // after the save file
+        std::vector<std::string> args; // after the save file
         std::string err;
     } cases[] = {
         {{"clear", "1"}, ": ErrorCode 0x00000500: セーブデータが開けません。 ("},
@@ -134,4 +135,4 @@ TEST(TerminalQuestion, ReadOnlySaveRefusedBeforeTheQuestion)
     }
 }
 
-}  // namespace
+} // namespace

@@ -265,4 +265,23 @@ TEST(ExportAllCommand, AllOrNone)
     EXPECT_EQ(names, (std::set<std::string>{"save.bin", "slot1-q00105.que", "slot4-q00007.que"}));
 }
 
+// -y and -f are --yes and --force.
+TEST(WriteCommands, ShortOptions)
+{
+    TempFolder folder;
+    std::string save = folder.Path("save.bin");
+    std::string quest = folder.Path("in.que");
+    Bytes image = MakeSave(kStandardSlots);
+    WriteFileBytes(save, image);
+    Bytes questBytes = PatternQuest(2, 300, "q");
+    WriteFileBytes(quest, questBytes);
+
+    EXPECT_EQ(RunSorvane({"import", save, "2", quest, "-y"}).status, 0);
+    EXPECT_EQ(ReadFile(save), WithSlot(image, 2, questBytes));
+    EXPECT_EQ(RunSorvane({"clear", save, "2", "-y", "--no-backup"}).status, 0);
+    EXPECT_EQ(ReadFile(save), Cleared(WithSlot(image, 2, questBytes), 2));
+    EXPECT_EQ(RunSorvane({"export", save, "1", quest, "-f"}).status, 0);
+    EXPECT_EQ(ReadFile(quest), SlotImage(image, 1));
+}
+
 }  // namespace

@@ -9,10 +9,12 @@
 #include "save_fixture.h"
 #include "save_open.h"
 
-namespace {
+namespace
+{
 
-class ReportDetailTest : public SaveFileTest {
-protected:
+class ReportDetailTest : public SaveFileTest
+{
+  protected:
     // The one error box's detail, after its text was checked to be the window's.
     void ExpectDetail(const std::string& text, const std::string& path, const std::string& reason)
     {
@@ -52,7 +54,8 @@ TEST_F(ReportDetailTest, OpenRefusalsNameTheFileAndWhy)
     }
 
     EXPECT_EQ(OpenSaveFile(&fake.ui, &other, Path("missing.bin").c_str()), 0);
-    ExpectDetail("ErrorCode 0x00000100\n\nセーブデータが開けません。", Path("missing.bin"), "No such file or directory");
+    ExpectDetail("ErrorCode 0x00000100\n\nセーブデータが開けません。", Path("missing.bin"),
+                 "No such file or directory");
     EXPECT_EQ(OpenSaveFile(&fake.ui, &other, dir.c_str()), 0);
     ExpectDetail("ErrorCode 0x00000100\n\nセーブデータが開けません。", dir, "a folder, not a file");
 }
@@ -63,7 +66,8 @@ TEST_F(ReportDetailTest, QuestFileRefusalsNameTheFileAndWhy)
     ASSERT_TRUE(WriteFileBytes(shortQuest, PatternQuest(1, 5, "x", kQuestFileSize - 1)));
     QuestFileInfo info;
     EXPECT_EQ(ReadQuestFileInfo(&fake.ui, shortQuest.c_str(), &info), 0);
-    ExpectDetail("ErrorCode 0x00000D00\n\nファイルサイズが違います。", shortQuest, "26,639 bytes; a quest file has 26,640");
+    ExpectDetail("ErrorCode 0x00000D00\n\nファイルサイズが違います。", shortQuest,
+                 "26,639 bytes; a quest file has 26,640");
 
     QueueFile(&fake, Path("none.que"));
     EXPECT_EQ(ImportQuest(&fake.ui, &table, 2), 0);
@@ -78,11 +82,14 @@ TEST_F(ReportDetailTest, QuestFileRefusalsNameTheFileAndWhy)
 TEST_F(ReportDetailTest, ReadQuestFileInfoGivesWhatImportWouldAsk)
 {
     std::string path = Path("q.que");
-    ASSERT_TRUE(WriteFileBytes(path, PatternQuest(3, 65535, "Cr\xC3\xA8me br\xC3\xBBl\xC3\xA9" "e")));
+    ASSERT_TRUE(WriteFileBytes(path, PatternQuest(3, 65535,
+                                                  "Cr\xC3\xA8me br\xC3\xBBl\xC3\xA9"
+                                                  "e")));
     QuestFileInfo info;
     ASSERT_EQ(ReadQuestFileInfo(&fake.ui, path.c_str(), &info), 1);
     EXPECT_EQ(info.number, 65535);
-    EXPECT_STREQ(info.rawName, "Cr\xC3\xA8me br\xC3\xBBl\xC3\xA9" "e");
+    EXPECT_STREQ(info.rawName, "Cr\xC3\xA8me br\xC3\xBBl\xC3\xA9"
+                               "e");
     EXPECT_TRUE(fake.boxes.empty());
 }
 
@@ -132,4 +139,4 @@ TEST_F(ReportDetailTest, OpenWithoutDisplayNamesDiffersOnlyInThem)
     }
 }
 
-}  // namespace
+} // namespace
