@@ -31,6 +31,7 @@ int RunClear(const char* savePath, int slot, int assumeYes, int noBackup);
 // cannot be read gets its error line and the others are still shown.
 int RunInfo(const std::vector<std::string>& questPaths, int json);
 
-// Sets ui up for state and opens the save file with the core's open sequence into a fresh table; gives 1 when
-// it opened, 0 after its error line.
+// Sets ui up for state and opens the save file with the core's open sequence into a fresh table, without the
+// window's display names (the command line prints names from the raw names); gives 1 when it opened, 0 after its
+// error line.
 int OpenSaveForCommand(QuestUi* ui, TerminalUiState* state, SlotTable* table, const char* savePath);
