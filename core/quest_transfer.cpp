@@ -62,6 +62,7 @@ static int WriteSaveSlot(const char* savePath, int slot, const void* data, size_
     free(image);
     if (done || !error.folderRefused) return done;
 
+    // No new file can be made beside the save file: only the slot's own bytes are written, into the file itself.
     save = OpenStream(savePath, "r+b");
     return save && WriteAndClose(save, SlotStart(slot), data, size);
 }
@@ -116,17 +117,17 @@ int ExportQuest(QuestUi* ui, const SlotTable* table, int slot)
 int ExportQuests(QuestUi* ui, const SlotTable* table, const char* const paths[kSlotCount], int* failedSlot)
 {
     *failedSlot = 0;
-    typedef unsigned char SlotImage[kSlotSize];
-    SlotImage* images = (SlotImage*)calloc(kSlotCount, sizeof(SlotImage));
+    typedef unsigned char QuestImage[kSlotSize];
+    QuestImage* images = (QuestImage*)calloc(kSlotCount, sizeof(QuestImage));
     ClearSystemError();
     FILE* save = images ? OpenStream(table->savePath, "rb") : NULL;
-    int read = save != NULL;
-    for (int slot = 1; read && slot <= kSlotCount; slot++)
+    int whole = save != NULL;
+    for (int slot = 1; whole && slot <= kSlotCount; slot++)
         if (paths[slot - 1])
-            read = fseek(save, SlotStart(slot), SEEK_SET) == 0 &&
-                   fread(images[slot - 1], 1, kSlotSize, save) == (size_t)kSlotSize;
+            whole = fseek(save, SlotStart(slot), SEEK_SET) == 0 &&
+                    fread(images[slot - 1], 1, kSlotSize, save) == (size_t)kSlotSize;
     if (save) fclose(save);
-    if (!read) {
+    if (!whole) {
         free(images);
         ReportFileError(ui, kErrorExportSave, kSentenceSaveCannotOpen, kCaptionFileOpenError, table->savePath);
         return 0;

@@ -197,12 +197,22 @@ static int PutInPlace(StagedFile* staged, const char* backup, DWORD* code)
         }
         backup = keep;
     }
+    // An older backup is held under a second name while the replacement runs, to be put back should it fail.
+    char older[kStagedPathSize] = "";
+    if (backup != keep && GetFileAttributesA(backup) != INVALID_FILE_ATTRIBUTES &&
+        !(MakeUnusedName(staged->target, older) && CreateHardLinkA(older, backup, NULL)))
+        older[0] = '\0';
     if (!ReplaceFileA(staged->target, staged->fresh, backup, REPLACEFILE_IGNORE_MERGE_ERRORS, NULL, NULL)) {
         *code = GetLastError();
-        // The former file was moved to the backup name, but the new one did not follow: it goes back.
-        if (*code == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2) MoveFileExA(backup, staged->target, MOVEFILE_WRITE_THROUGH);
+        // The former file was moved to the backup name, but the new one did not follow: both go back.
+        if (*code == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2 &&
+            MoveFileExA(backup, staged->target, MOVEFILE_WRITE_THROUGH) && older[0] &&
+            MoveFileExA(older, backup, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            older[0] = '\0';
+        if (older[0]) DeleteFileA(older);
         return 0;
     }
+    if (older[0]) DeleteFileA(older);
     staged->fresh[0] = '\0';
     if (backup == keep) Copy(staged->previous, sizeof staged->previous, keep);
     return 1;

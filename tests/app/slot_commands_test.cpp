@@ -1,6 +1,8 @@
 // The eighteen slot buttons, their guards and the re-read after a write or a clear, and the Update command.
 #include <string.h>
 
+#include <algorithm>
+
 #include "app_state.h"
 #include "resource.h"
 #include "window_fixture.h"
@@ -89,6 +91,119 @@ TEST_F(SlotCommandTest, EachButtonActsOnItsOwnSlot)
         ExpectNoBoxes(where.c_str());
         EXPECT_TRUE(g_fake.dialogs.empty()) << where;
         EXPECT_EQ(g_fake.unscripted, 0) << where;
+    }
+}
+
+// After a Yes the save file is replaced whole and the save as it was lies beside it as a.bin.bak; the boxes show
+// the new file, and nothing else is left in the folder.
+TEST_F(SlotCommandTest, WriteAndDeleteKeepTheSaveAsItWas)
+{
+    CreateMainWindow({pathA});
+    Bytes quest = PatternQuest(2, 702, u8"控え");
+    std::string questPath = Path("in.que");
+    ASSERT_TRUE(WriteFileBytes(questPath, quest));
+    std::vector<std::string> names = ListFolder(dir);
+
+    QueueFile(&g_fake, questPath);
+    QueueAnswer(&g_fake, true);
+    EXPECT_EQ(Command(IDC_SLOT2_WRITE), TRUE);
+    Bytes written = saveA;
+    memcpy(&written[SlotStart(2)], quest.data(), quest.size());
+    EXPECT_TRUE(OnDisk(pathA) == written);
+    EXPECT_TRUE(OnDisk(pathA + ".bak") == saveA);
+    EXPECT_EQ(Text(IDC_SLOT2_NUMBER), "702");
+
+    QueueAnswer(&g_fake, true);
+    EXPECT_EQ(Command(IDC_SLOT5_DELETE), TRUE);
+    Bytes cleared = written;
+    std::fill(cleared.begin() + SlotStart(5), cleared.begin() + SlotStart(5) + kSlotSize - 1, 0);
+    EXPECT_TRUE(OnDisk(pathA) == cleared);
+    EXPECT_TRUE(OnDisk(pathA + ".bak") == written) << "the older backup is replaced";
+    EXPECT_EQ(Text(IDC_SLOT5_NUMBER), "0");
+    EXPECT_TRUE(ErrorBoxes(&g_fake).empty());
+
+    names.push_back("a.bin.bak");
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(ListFolder(dir), names);
+}
+
+// A save file that another program holds, or that is marked read-only: the write and the delete either land
+// whole, with the backup beside them, or give their own box and leave the file and the boxes as they were.
+TEST_F(SlotCommandTest, WriteAndDeleteOfASaveHeldOrReadOnly)
+{
+    const DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    const struct {
+        const char* what;
+        bool readOnly;
+        DWORD share;
+        bool written;
+        bool rereadFails;  // the re-read after the write cannot open the file either
+    } cases[] = {
+        {"held without sharing", false, 0, false, true},
+        {"held, shared for reading", false, FILE_SHARE_READ, false, false},
+        {"held, shared for reading and writing", false, FILE_SHARE_READ | FILE_SHARE_WRITE, false, false},
+        {"held, shared for anything", false, kShareAll, true, false},
+        {"read-only", true, kShareAll, false, false},
+    };
+    Bytes quest = PatternQuest(2, 703, u8"保持");
+    std::string questPath = Path("in.que");
+    ASSERT_TRUE(WriteFileBytes(questPath, quest));
+    Bytes written = saveA;
+    memcpy(&written[SlotStart(2)], quest.data(), quest.size());
+    Bytes cleared = saveA;
+    std::fill(cleared.begin() + SlotStart(3), cleared.begin() + SlotStart(3) + kSlotSize - 1, 0);
+
+    for (const auto& c : cases) {
+        for (bool write : {true, false}) {
+            std::string where = std::string(c.what) + (write ? ", 書き込み" : ", 削除");
+            SetFileAttributesA(pathA.c_str(), FILE_ATTRIBUTE_NORMAL);
+            DeleteFileA((pathA + ".bak").c_str());
+            ASSERT_TRUE(WriteFileBytes(pathA, saveA));
+            CreateMainWindow({pathA});
+            std::vector<std::string> names = ListFolder(dir);
+            HANDLE held = INVALID_HANDLE_VALUE;
+            if (c.readOnly) {
+                ASSERT_TRUE(SetFileAttributesA(pathA.c_str(), FILE_ATTRIBUTE_READONLY));
+            } else {
+                held = CreateFileA(pathA.c_str(), GENERIC_READ, c.share, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL,
+                                   NULL);
+                ASSERT_NE(held, INVALID_HANDLE_VALUE) << where;
+            }
+            if (write) QueueFile(&g_fake, questPath);
+            QueueAnswer(&g_fake, true);
+            INT_PTR result = Command(write ? IDC_SLOT2_WRITE : IDC_SLOT3_DELETE);
+            if (held != INVALID_HANDLE_VALUE) CloseHandle(held);
+            if (c.readOnly) {
+                EXPECT_NE(GetFileAttributesA(pathA.c_str()) & FILE_ATTRIBUTE_READONLY, 0u)
+                    << where << ": the save file is still read-only";
+                SetFileAttributesA(pathA.c_str(), FILE_ATTRIBUTE_NORMAL);
+            }
+
+            std::vector<FakeBox> errors = ErrorBoxes(&g_fake);
+            if (c.written) {
+                EXPECT_EQ(result, TRUE) << where;
+                EXPECT_TRUE(errors.empty()) << where << ": " << (errors.empty() ? "" : errors[0].text);
+                EXPECT_TRUE(OnDisk(pathA) == (write ? written : cleared)) << where;
+                EXPECT_TRUE(OnDisk(pathA + ".bak") == saveA) << where;
+                names.push_back("a.bin.bak");
+                std::sort(names.begin(), names.end());
+                EXPECT_EQ(Text(write ? IDC_SLOT2_NUMBER : IDC_SLOT3_NUMBER), write ? "703" : "0") << where;
+            } else {
+                EXPECT_EQ(result, write ? TRUE : FALSE) << where;
+                std::vector<std::string> texts;
+                for (const FakeBox& box : errors) texts.push_back(box.text);
+                std::vector<std::string> expected = {write ? "ErrorCode 0x00001000\n\nセーブデータが開けません。"
+                                                           : "ErrorCode 0x00000700\n\nセーブデータが開けません。"};
+                if (write && c.rereadFails) expected.push_back(kTextUpdateB00);
+                EXPECT_EQ(texts, expected) << where;
+                EXPECT_TRUE(OnDisk(pathA) == saveA) << where;
+                ExpectShows(kQuestsA, where.c_str());
+            }
+            EXPECT_EQ(ListFolder(dir), names) << where << ": nothing else is left in the folder";
+            g_fake.boxes.clear();
+            g_fake.dialogs.clear();
+            EXPECT_EQ(g_fake.unscripted, 0) << where;
+        }
     }
 }
 

@@ -236,4 +236,36 @@ TEST_F(CallFaultTest, ExportAllOverExistingFiles)
     RunEveryFault(folder, s);
 }
 
+// A read that fails while the slots are read is no empty slot: list then shows nothing and exits 1 with the load's
+// code; any other run shows exactly what a fault-free one does.
+TEST_F(CallFaultTest, ListNeverShowsASlotItCouldNotRead)
+{
+    WriteFileBytes(folder.Path("save.bin"), save);
+    std::vector<std::string> args = {"list", folder.Path("save.bin")};
+    int status = -1;
+    std::vector<std::string> calls = CountCalls(args, folder.path + ".calls", &status);
+    ASSERT_EQ(status, 0);
+    std::string listing = RunSorvane(args).out;
+    int readErrors = 0;
+    bool loading = false;  // after the open test, the slots are read through one stream
+    for (size_t call = 1; call <= calls.size(); call++) {
+        SCOPED_TRACE("call " + std::to_string(call) + " (" + calls[call - 1] + ")");
+        if (calls[call - 1] == "fopen") loading = true;
+        RunResult run = RunWithFault(args, call, "eio");
+        if (run.status == 0) {
+            EXPECT_EQ(run.out, listing);
+            continue;
+        }
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.out, "");
+        if (loading && (calls[call - 1] == "fread" || calls[call - 1] == "fseek")) {
+            readErrors++;
+            EXPECT_EQ(run.err, "sorvane: ErrorCode 0x00000400: セーブデータが開けません。\n");
+        } else {
+            EXPECT_NE(run.err.find("sorvane: ErrorCode 0x00000"), std::string::npos) << run.err;
+        }
+    }
+    EXPECT_EQ(readErrors, 2 * 2 * kSlotCount) << "a seek and a read for the name and for the number of each slot";
+}
+
 }  // namespace

@@ -1,0 +1,185 @@
+// The window's writes on the platform's file access with a fault point before each Win32 step: a failure at any
+// step leaves the save file, its older backup and the chosen quest file as they were, with the button's own box
+// and nothing left in the folder; a folder that takes no new file gets the slot written in place; a read that
+// fails while the slots are read is the load's or the update's error, with the boxes as they were.
+#include <string.h>
+
+#include <algorithm>
+
+#include "file_faults_win32.h"
+#include "resource.h"
+#include "window_fixture.h"
+
+namespace {
+
+const char kImportError[] = "ErrorCode 0x00001000\n\nセーブデータが開けません。";
+const char kClearSlot3Error[] = "ErrorCode 0x00000700\n\nセーブデータが開けません。";
+const char kExportQuestError[] = "ErrorCode 0x00001200\n\nクエストデータが開けません。";
+
+class WriteFaultTest : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        DisarmWin32Faults();
+        MainWindowTest::SetUp();
+        quest = PatternQuest(2, 704, u8"障害");
+        questPath = Path("in.que");
+        ASSERT_TRUE(WriteFileBytes(questPath, quest));
+        written = saveA;
+        memcpy(&written[SlotStart(2)], quest.data(), quest.size());
+        cleared = saveA;
+        std::fill(cleared.begin() + SlotStart(3), cleared.begin() + SlotStart(3) + kSlotSize - 1, 0);
+    }
+    void TearDown() override
+    {
+        DisarmWin32Faults();
+        MainWindowTest::TearDown();
+    }
+
+    Bytes OnDisk(const std::string& path)
+    {
+        Bytes bytes;
+        EXPECT_TRUE(ReadFileBytes(path, &bytes)) << path;
+        return bytes;
+    }
+
+    // Presses 書き込み of slot 2 (with in.que) or 削除 of slot 3, answering Yes.
+    INT_PTR Press(bool write)
+    {
+        if (write) QueueFile(&g_fake, questPath);
+        QueueAnswer(&g_fake, true);
+        return Command(write ? IDC_SLOT2_WRITE : IDC_SLOT3_DELETE);
+    }
+
+    Bytes quest, written, cleared;
+    std::string questPath;
+};
+
+TEST_F(WriteFaultTest, FailureAtEachStepLeavesTheSaveAndItsBackup)
+{
+    const struct {
+        const char* what;
+        Win32FaultKind kind;
+    } steps[] = {
+        {"create", kWin32CreateFails},   {"write", kWin32WriteFails},
+        {"flush", kWin32FlushFails},     {"replace", kWin32ReplaceFails},
+        {"replace half way", kWin32ReplaceHalfWay},
+    };
+    const Bytes olderBackup(kSaveFileSize, 0x42);
+    ASSERT_TRUE(WriteFileBytes(pathA + ".bak", olderBackup));
+    CreateMainWindow({pathA});
+    std::vector<std::string> names = ListFolder(dir);
+    for (const auto& step : steps) {
+        for (bool write : {true, false}) {
+            std::string where = std::string(step.what) + (write ? ", 書き込み" : ", 削除");
+            DisarmWin32Faults();
+            ArmWin32Fault(step.kind);
+            EXPECT_EQ(Press(write), write ? TRUE : FALSE) << where;
+            EXPECT_EQ(Win32FaultsUsed(), 1) << where << ": the fault was never reached";
+            std::vector<FakeBox> errors = ErrorBoxes(&g_fake);
+            ASSERT_EQ(errors.size(), 1u) << where;
+            EXPECT_EQ(errors[0].text, write ? kImportError : kClearSlot3Error) << where;
+            g_fake.boxes.clear();
+            EXPECT_TRUE(OnDisk(pathA) == saveA) << where;
+            EXPECT_TRUE(OnDisk(pathA + ".bak") == olderBackup) << where;
+            EXPECT_EQ(ListFolder(dir), names) << where << ": something was left in the folder";
+            ExpectShows(kQuestsA, where.c_str());
+        }
+    }
+
+    // Let go, the same presses write, each keeping the save as it was.
+    DisarmWin32Faults();
+    EXPECT_EQ(Press(true), TRUE);
+    EXPECT_TRUE(OnDisk(pathA) == written);
+    EXPECT_TRUE(OnDisk(pathA + ".bak") == saveA);
+    EXPECT_EQ(Text(IDC_SLOT2_NUMBER), "704");
+    EXPECT_TRUE(ErrorBoxes(&g_fake).empty());
+}
+
+// A folder that refuses the new file gets the slot written in place, as before, and no backup.
+TEST_F(WriteFaultTest, FolderThatRefusesTheNewFile)
+{
+    CreateMainWindow({pathA});
+    std::vector<std::string> names = ListFolder(dir);
+    ArmWin32Fault(kWin32FolderRefuses);
+    EXPECT_EQ(Press(true), TRUE);
+    EXPECT_EQ(Win32FaultsUsed(), 1);
+    EXPECT_TRUE(OnDisk(pathA) == written);
+    EXPECT_EQ(Text(IDC_SLOT2_NUMBER), "704");
+
+    ArmWin32Fault(kWin32FolderRefuses);
+    EXPECT_EQ(Press(false), TRUE);
+    EXPECT_EQ(Win32FaultsUsed(), 2);
+    Bytes both = written;
+    std::fill(both.begin() + SlotStart(3), both.begin() + SlotStart(3) + kSlotSize - 1, 0);
+    EXPECT_TRUE(OnDisk(pathA) == both);
+    EXPECT_EQ(Text(IDC_SLOT3_NUMBER), "0");
+    EXPECT_TRUE(ErrorBoxes(&g_fake).empty());
+    EXPECT_EQ(ListFolder(dir), names) << "no backup, nothing left beside the save";
+}
+
+// 保存 onto an existing quest file or a new name: a failure at any step leaves that name as it was.
+TEST_F(WriteFaultTest, ExportFailureAtEachStep)
+{
+    const struct {
+        const char* what;
+        Win32FaultKind kind;
+        bool existing;
+    } steps[] = {
+        {"create", kWin32CreateFails, true},   {"write", kWin32WriteFails, true},
+        {"flush", kWin32FlushFails, true},     {"replace", kWin32ReplaceFails, true},
+        {"replace half way", kWin32ReplaceHalfWay, true}, {"folder refuses", kWin32FolderRefuses, true},
+        {"create", kWin32CreateFails, false},  {"move", kWin32MoveFails, false},
+    };
+    const Bytes longer(kQuestFileSize + 100, 0x5A);
+    std::string target = Path("out.que");
+    CreateMainWindow({pathA});
+    for (const auto& step : steps) {
+        std::string where = std::string(step.what) + (step.existing ? ", over a file" : ", new file");
+        DeleteFileA(target.c_str());
+        if (step.existing) {
+            ASSERT_TRUE(WriteFileBytes(target, longer));
+        }
+        std::vector<std::string> names = ListFolder(dir);
+        DisarmWin32Faults();
+        ArmWin32Fault(step.kind);
+        QueueFile(&g_fake, target);
+        EXPECT_EQ(Command(IDC_SLOT1_SAVE), TRUE) << where;
+        EXPECT_EQ(Win32FaultsUsed(), 1) << where;
+        ExpectOnlyError(kExportQuestError, "File Open Error!", where.c_str());
+        EXPECT_EQ(ListFolder(dir), names) << where;
+        if (step.existing) {
+            EXPECT_TRUE(OnDisk(target) == longer) << where;
+        }
+    }
+    DisarmWin32Faults();
+    QueueFile(&g_fake, target);
+    EXPECT_EQ(Command(IDC_SLOT1_SAVE), TRUE);
+    EXPECT_TRUE(OnDisk(target) == SlotImage(saveA, 1));
+    ExpectNoBoxes("保存 after the faults");
+}
+
+// A read that fails is no empty slot: the open reports 0x400 and keeps the current file, the update 0xB00.
+TEST_F(WriteFaultTest, ReadErrorWhileTheSlotsAreRead)
+{
+    CreateMainWindow({pathA});
+    ArmWin32Fault(kWin32ReadFails);
+    EXPECT_EQ(Drop({pathB}), FALSE);
+    EXPECT_EQ(Win32FaultsUsed(), 1);
+    ExpectOnlyError(kTextSaveCannotOpen400, "File Open Error!", "open with a read error");
+    ExpectShows(kQuestsA, "after 0x400");
+    EXPECT_EQ(Caption(), "Sorvane - a.bin");
+
+    Bytes save = saveA;
+    ChangeSlotOnDisk(pathA, &save, 4, 999, u8"変更");
+    ArmWin32Fault(kWin32ReadFails);
+    EXPECT_EQ(Command(IDM_UPDATE), FALSE);
+    EXPECT_EQ(Win32FaultsUsed(), 2);
+    ExpectOnlyError(kTextUpdateB00, "File Open Error!", "update with a read error");
+    ExpectShows(kQuestsA, "after 0xB00");
+
+    EXPECT_EQ(Command(IDM_UPDATE), TRUE);
+    EXPECT_EQ(Text(IDC_SLOT4_NUMBER), "999");
+}
+
+}  // namespace
