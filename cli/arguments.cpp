@@ -84,6 +84,7 @@ static int TakeOption(CommandLine* line, const std::string& arg, const std::vect
     return 0;
 }
 
+// "-1" is a wrong SLOT rather than an option, so that it is refused in the SLOT's words.
 static int ParseCommand(const std::vector<std::string>& args, CommandLine* line)
 {
     const std::string& name = args[0];
@@ -94,7 +95,7 @@ static int ParseCommand(const std::vector<std::string>& args, CommandLine* line)
         const std::string& arg = args[i];
         if (options && arg == "--") {
             options = 0;
-        } else if (options && arg.size() > 1 && arg[0] == '-') {
+        } else if (options && arg.size() > 1 && arg[0] == '-' && !(arg[1] >= '0' && arg[1] <= '9')) {
             if (!TakeOption(line, arg, args, &i, &problem)) return Refuse(name, problem);
             if (!problem.empty()) return Refuse(name, problem);
         } else {

@@ -263,6 +263,7 @@ TEST(UsageErrors, SayWhatIsWrongAndShowTheUsage)
         {{"import"}, "sorvane: import: missing SAVE, SLOT and QUEST.que\n" + importUsage},
         {{"import", "save.bin", "7", "q.que"}, "sorvane: import: SLOT is a number from 1 to 6, not '7'\n" + importUsage},
         {{"import", "save.bin", "1", "q.que", "x"}, "sorvane: import: unexpected argument 'x'\n" + importUsage},
+        {{"import", "save.bin", "-1", "q.que"}, "sorvane: import: SLOT is a number from 1 to 6, not '-1'\n" + importUsage},
         {{"import", "save.bin", "1", "q.que", "-f"}, "sorvane: import: unknown option '-f'\n" + importUsage},
         {{"export", "save.bin", "1", "q.que", "--all", "dir"},
          "sorvane: export: give either SLOT and QUEST.que, or --all DIR, not both\n"
