@@ -240,6 +240,7 @@ TEST_F(CallFaultTest, ExportAllOverExistingFiles)
 // code; a failed write of the listing exits 1 too; any other run shows exactly what a fault-free one does.
 TEST_F(CallFaultTest, ListNeverShowsASlotItCouldNotRead)
 {
+    if (UnderWine()) GTEST_SKIP() << "the preloaded faults reach only the native program's C library calls";
     WriteFileBytes(folder.Path("save.bin"), save);
     std::vector<std::string> args = {"list", folder.Path("save.bin")};
     int status = -1;
