@@ -1,107 +1,202 @@
-// Parsing with CLI11. The library reports a bad command line by throwing; this is the one place that catches it.
+// Reading the command line. The grammar is small and fixed, so it is parsed here by hand: every message of wrong
+// usage is the program's own, in the words of the help.
 #include "arguments.h"
 
-#include <stdio.h>
-#include <string.h>
-
-#include <CLI/CLI.hpp>
-
 #include "exit_status.h"
+#include "help_text.h"
+#include "output.h"
 
-static const char kFooter[] =
-    "The save file is unencrypted save data of 462,848 bytes; a quest file (.que) is one slot of 26,640 bytes.\n"
-    "Exit status: 0 done, 1 refused or failed (nothing written), 2 wrong usage.";
+#define PROGRAM SORVANE_PROGRAM
 
-static void AddSavePath(CLI::App* command, CommandLine* line)
+// Prints the message, the command's usage and where to read more.
+static void UsageError(const std::string& command, const std::string& message)
 {
-    command->add_option("SAVE", line->savePath, "the save file")->required();
+    PrintError(command.empty() ? message : command + ": " + message);
+    std::string hint = UsageLines(command);
+    hint += command.empty() ? "Run '" PROGRAM " --help' for more information.\n"
+                            : "Run '" PROGRAM " help " + command + "' for more information.\n";
+    PrintPrompt(hint);
 }
 
-static CLI::Option* AddSlot(CLI::App* command, CommandLine* line)
+// UsageError, and 0 for the parse.
+static int Refuse(const std::string& command, const std::string& message)
 {
-    return command->add_option("SLOT", line->slot, "slot number 1..6")->check(CLI::Range(1, 6));
-}
-
-static int UsageError(const char* message, const char* command)
-{
-    fprintf(stderr, "sorvane: %s\nRun 'sorvane %s--help' for more information.\n", message, command);
-    return kExitUsage;
-}
-
-// CLI11 would only say that a command is required.
-static int IsCommandName(const char* word)
-{
-    static const char* const kNames[] = {"list", "export", "import", "clear"};
-    for (const char* name : kNames)
-        if (strcmp(word, name) == 0) return 1;
+    UsageError(command, message);
     return 0;
 }
 
-int ParseCommandLine(int argc, char** argv, CommandLine* line, int* exitStatus)
+static int IsHelpOption(const std::string& word) { return word == "-h" || word == "--help"; }
+
+// A help option anywhere before "--" asks for the command's help, whatever else is wrong.
+static int AsksForHelp(const std::vector<std::string>& args)
+{
+    for (const std::string& arg : args) {
+        if (arg == "--") return 0;
+        if (IsHelpOption(arg)) return 1;
+    }
+    return 0;
+}
+
+// Gives 1 for "1".."6" exactly.
+static int ParseSlot(const std::string& text, int* slot)
+{
+    if (text.size() != 1 || text[0] < '1' || text[0] > '6') return 0;
+    *slot = text[0] - '0';
+    return 1;
+}
+
+struct Positional {
+    const char* name; // as the usage names it
+    std::string* value;
+};
+
+// Options of one command; gives 1 when arg was one of them. --all takes the next argument (or "=DIR").
+static int TakeOption(CommandLine* line, const std::string& arg, const std::vector<std::string>& args, size_t* i,
+                      std::string* problem)
+{
+    switch (line->command) {
+    case kCommandList:
+    case kCommandInfo:
+        if (arg == "--json") return line->json = true;
+        break;
+    case kCommandExport:
+        if (arg == "-f" || arg == "--force") return line->force = true;
+        if (arg == "--all" || arg.compare(0, 6, "--all=") == 0) {
+            if (arg.size() > 5) {
+                line->folder = arg.substr(6);
+            } else if (*i + 1 < args.size()) {
+                line->folder = args[++*i];
+            } else {
+                *problem = "--all needs the folder DIR";
+                return 0;
+            }
+            if (line->folder.empty()) *problem = "--all needs the folder DIR";
+            return line->all = true;
+        }
+        break;
+    case kCommandImport:
+    case kCommandClear:
+        if (arg == "-y" || arg == "--yes") return line->yes = true;
+        if (arg == "--no-backup") return line->noBackup = true;
+        break;
+    }
+    *problem = "unknown option '" + arg + "'";
+    return 0;
+}
+
+// "-1" is a wrong SLOT rather than an option, so that it is refused in the SLOT's words.
+static int ParseCommand(const std::vector<std::string>& args, CommandLine* line)
+{
+    const std::string& name = args[0];
+    std::vector<std::string> words;
+    std::string problem;
+    int options = 1;
+    for (size_t i = 1; i < args.size(); i++) {
+        const std::string& arg = args[i];
+        if (options && arg == "--") {
+            options = 0;
+        } else if (options && arg.size() > 1 && arg[0] == '-' && !(arg[1] >= '0' && arg[1] <= '9')) {
+            if (!TakeOption(line, arg, args, &i, &problem)) return Refuse(name, problem);
+            if (!problem.empty()) return Refuse(name, problem);
+        } else {
+            words.push_back(arg);
+        }
+    }
+
+    std::string slotText;
+    std::vector<Positional> expected;
+    switch (line->command) {
+    case kCommandList:
+        expected = {{"SAVE", &line->savePath}};
+        break;
+    case kCommandExport:
+        if (line->all)
+            expected = {{"SAVE", &line->savePath}};
+        else
+            expected = {{"SAVE", &line->savePath}, {"SLOT", &slotText}, {"QUEST.que", &line->questPath}};
+        break;
+    case kCommandImport:
+        expected = {{"SAVE", &line->savePath}, {"SLOT", &slotText}, {"QUEST.que", &line->questPath}};
+        break;
+    case kCommandClear:
+        expected = {{"SAVE", &line->savePath}, {"SLOT", &slotText}};
+        break;
+    case kCommandInfo:
+        if (words.empty()) return Refuse(name, "missing QUEST.que");
+        line->questPaths = words;
+        return 1;
+    }
+
+    if (line->all && words.size() > 1) return Refuse(name, "give either SLOT and QUEST.que, or --all DIR, not both");
+    if (words.size() > expected.size()) return Refuse(name, "unexpected argument '" + words[expected.size()] + "'");
+    if (words.size() < expected.size()) {
+        std::string missing = expected[words.size()].name;
+        for (size_t i = words.size() + 1; i < expected.size(); i++)
+            missing += std::string(i + 1 == expected.size() ? " and " : ", ") + expected[i].name;
+        return Refuse(name, "missing " + missing);
+    }
+    for (size_t i = 0; i < expected.size(); i++) *expected[i].value = words[i];
+    if (expected.size() > 1 && !ParseSlot(slotText, &line->slot))
+        return Refuse(name, "SLOT is a number from 1 to 6, not '" + slotText + "'");
+    return 1;
+}
+
+int ParseCommandLine(const std::vector<std::string>& args, CommandLine* line, int* exitStatus)
 {
     *line = CommandLine();
-    if (argc >= 2 && argv[1][0] != '-' && !IsCommandName(argv[1])) {
-        char message[300];
-        snprintf(message, sizeof message, "%.200s: no such command (list, export, import, clear)", argv[1]);
-        *exitStatus = UsageError(message, "");
+    *exitStatus = kExitUsage;
+    if (args.empty()) {
+        UsageError("", "a command is required");
         return 0;
     }
 
-    CLI::App app("Lists, exports, imports and clears the six quest slots of a save file.", "sorvane");
-    app.footer(kFooter);
-    app.set_version_flag("--version", "sorvane " SORVANE_VERSION, "Print the version and exit");
-    app.require_subcommand(1);
-
-    CLI::App* list = app.add_subcommand("list", "Print the six slots: slot, quest number, name");
-    AddSavePath(list, line);
-    list->add_flag("--json", line->json, "Print one JSON array of {\"slot\",\"number\",\"name\"} objects");
-
-    CLI::App* exportCommand =
-        app.add_subcommand("export", "Write a slot to a quest file, or with --all every non-empty slot to a folder");
-    AddSavePath(exportCommand, line);
-    CLI::Option* exportSlot = AddSlot(exportCommand, line);
-    CLI::Option* exportQuest = exportCommand->add_option("QUEST", line->questPath, "the quest file to write");
-    CLI::Option* all = exportCommand->add_option("--all", line->folder,
-                                                 "Write slotK-qNNNNN.que into DIR for every non-empty slot");
-    all->type_name("DIR")->excludes(exportSlot)->excludes(exportQuest);
-    exportCommand->add_flag("--force", line->force, "Replace quest files that exist");
-
-    CLI::App* importCommand = app.add_subcommand("import", "Write a quest file into a slot, after a question");
-    AddSavePath(importCommand, line);
-    AddSlot(importCommand, line)->required();
-    importCommand->add_option("QUEST", line->questPath, "the quest file to read")->required();
-    importCommand->add_flag("--yes", line->yes, "Write without asking (needed when stdin is no terminal)");
-    importCommand->add_flag("--no-backup", line->noBackup, "Keep no copy of the save as it was in SAVE.bak");
-
-    CLI::App* clear = app.add_subcommand("clear", "Clear a slot, after a question");
-    AddSavePath(clear, line);
-    AddSlot(clear, line)->required();
-    clear->add_flag("--yes", line->yes, "Clear without asking (needed when stdin is no terminal)");
-    clear->add_flag("--no-backup", line->noBackup, "Keep no copy of the save as it was in SAVE.bak");
-
-    try {
-        app.parse(argc, argv);
-    } catch (const CLI::ParseError& error) {
-        if (error.get_exit_code() == 0) {
-            app.exit(error);  // --help or --version
-            *exitStatus = kExitDone;
-        } else {
-            std::string command;
-            for (const CLI::App* sub : app.get_subcommands()) command = sub->get_name() + " ";
-            *exitStatus = UsageError(error.what(), command.c_str());
+    const std::string& first = args[0];
+    if (IsHelpOption(first)) {
+        PrintOut(HelpText(""));
+        *exitStatus = kExitDone;
+        return 0;
+    }
+    if (first == "--version") {
+        if (args.size() > 1) {
+            UsageError("", "unexpected argument '" + args[1] + "'");
+            return 0;
         }
+        PrintOut("sorvane " SORVANE_VERSION "\n");
+        *exitStatus = kExitDone;
+        return 0;
+    }
+    if (first.size() > 1 && first[0] == '-') {
+        UsageError("", "unknown option '" + first + "'");
+        return 0;
+    }
+    if (!IsCommandName(first)) {
+        UsageError("", "no such command '" + first + "'");
+        return 0;
+    }
+    if (first == "help" || AsksForHelp(args)) {
+        std::string topic = first == "help" ? (args.size() > 1 ? args[1] : "") : first;
+        if (first == "help" && args.size() > 2) {
+            UsageError("help", "unexpected argument '" + args[2] + "'");
+            return 0;
+        }
+        if (!topic.empty() && !IsCommandName(topic)) {
+            UsageError("help", "no such command '" + topic + "'");
+            return 0;
+        }
+        PrintOut(HelpText(topic));
+        *exitStatus = kExitDone;
         return 0;
     }
 
-    line->all = all->count() > 0;
-    if (list->parsed()) line->command = kCommandList;
-    if (exportCommand->parsed()) line->command = kCommandExport;
-    if (importCommand->parsed()) line->command = kCommandImport;
-    if (clear->parsed()) line->command = kCommandClear;
-
-    if (line->command == kCommandExport && !line->all && (!exportSlot->count() || !exportQuest->count())) {
-        *exitStatus = UsageError("export needs SLOT and QUEST, or --all DIR", "export ");
-        return 0;
-    }
-    return 1;
+    static const struct {
+        const char* name;
+        CommandKind kind;
+    } kKinds[] = {{"list", kCommandList},
+                  {"export", kCommandExport},
+                  {"import", kCommandImport},
+                  {"clear", kCommandClear},
+                  {"info", kCommandInfo}};
+    for (const auto& kind : kKinds)
+        if (first == kind.name) line->command = kind.kind;
+    return ParseCommand(args, line);
 }

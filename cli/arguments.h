@@ -1,21 +1,24 @@
-// The command line's arguments, read with CLI11 in the one place that parses them.
+// The command line's arguments, read in the one place that parses them.
 #pragma once
 
 #include <string>
+#include <vector>
 
 enum CommandKind {
     kCommandList,
     kCommandExport,
     kCommandImport,
     kCommandClear,
+    kCommandInfo,
 };
 
 struct CommandLine {
     CommandKind command;
     std::string savePath;
-    int slot;               // 1..6; 0 for list and export --all
-    std::string questPath;  // export and import
-    std::string folder;     // export --all
+    int slot;                             // 1..6; 0 for list, info and export --all
+    std::string questPath;                // export and import
+    std::string folder;                   // export --all
+    std::vector<std::string> questPaths;  // info
     bool all;
     bool json;
     bool force;
@@ -24,5 +27,5 @@ struct CommandLine {
 };
 
 // Gives 1 when line holds a command to run; 0 when the arguments ended the run (help, version or wrong usage),
-// with the ExitStatus in *exitStatus and the text already printed.
-int ParseCommandLine(int argc, char** argv, CommandLine* line, int* exitStatus);
+// with the ExitStatus in *exitStatus and the text already printed. args are those after the program's name.
+int ParseCommandLine(const std::vector<std::string>& args, CommandLine* line, int* exitStatus);

@@ -2,6 +2,9 @@
 // gives an ExitStatus.
 #pragma once
 
+#include <string>
+#include <vector>
+
 struct QuestUi;
 struct SlotTable;
 struct TerminalUiState;
@@ -24,6 +27,11 @@ int RunImport(const char* savePath, int slot, const char* questPath, int assumeY
 // An empty slot is refused.
 int RunClear(const char* savePath, int slot, int assumeYes, int noBackup);
 
-// Sets ui up for state and opens the save file with the core's open sequence into a fresh table; gives 1 when
-// it opened, 0 after its error line.
+// Prints the quest number and name of each quest file, as a table or with json as one JSON array; a file that
+// cannot be read gets its error line and the others are still shown.
+int RunInfo(const std::vector<std::string>& questPaths, int json);
+
+// Sets ui up for state and opens the save file with the core's open sequence into a fresh table, without the
+// window's display names (the command line prints names from the raw names); gives 1 when it opened, 0 after its
+// error line.
 int OpenSaveForCommand(QuestUi* ui, TerminalUiState* state, SlotTable* table, const char* savePath);

@@ -1,30 +1,48 @@
 // `sorvane export`: one slot to a quest file, or every non-empty slot into a folder, through the core's export.
-#include <errno.h>
 #include <stdio.h>
 #include <string.h>
-#include <sys/stat.h>
 
 #include <string>
 
 #include "commands.h"
 #include "exit_status.h"
+#include "output.h"
+#include "platform/file_access.h"
+#include "platform/folders.h"
+#include "platform/system_error.h"
 #include "quest_transfer.h"
 #include "quest_ui.h"
 #include "slot_table.h"
 #include "terminal_ui.h"
-
-// Anything at the path counts, a dangling link too: the core would replace it.
-static int PathExists(const char* path)
-{
-    struct stat info;
-    return lstat(path, &info) == 0;
-}
+#include "utf8_text.h"
 
 static void PrintRefusal(const char* format, const char* argument)
 {
     char message[1024];
-    snprintf(message, sizeof message, format, argument);
+    snprintf(message, sizeof message, format, PathText(argument, kNameForTerminal).c_str());
     PrintError(message);
+}
+
+// A target that no --force could make right is refused the first time: a folder, or the save file itself.
+static int IsImpossibleTarget(const char* path, const char* savePath)
+{
+    if (IsFolder(path)) {
+        PrintRefusal("%s is a folder, not a quest file; nothing exported", path);
+        return 1;
+    }
+    if (IsSameFile(path, savePath)) {
+        PrintRefusal("%s is the save file itself; nothing exported", path);
+        return 1;
+    }
+    return 0;
+}
+
+// "slot 1 (quest 1001 雪山の試練)": what an export took or an import replaced.
+static std::string SlotAndQuest(int slot, const QuestSlot* row)
+{
+    std::string name = QuestNameToUtf8(row->rawName, kNameForTerminal);
+    return "slot " + std::to_string(slot) + " (quest " + std::to_string((int)row->number) + (name.empty() ? "" : " ") +
+           name + ")";
 }
 
 static int ExportSlot(QuestUi* ui, TerminalUiState* state, const SlotTable* table, int slot, const char* questPath)
@@ -49,29 +67,31 @@ int RunExport(const char* savePath, int slot, const char* questPath, int force)
         PrintError(message);
         return kExitRefused;
     }
+    if (IsImpossibleTarget(questPath, savePath)) return kExitRefused;
     // The core replaces whatever is there, as the window does after its overwrite question.
     if (!force && PathExists(questPath)) {
         PrintRefusal("%s exists; give --force to replace it", questPath);
         return kExitRefused;
     }
     if (!ExportSlot(&ui, &state, &table, slot, questPath)) return kExitRefused;
-    printf("slot %d (quest %d) -> %s\n", slot, (int)row->number, questPath);
+    NoteFilesWritten();
+    PrintOut(SlotAndQuest(slot, row) + " -> " + PathText(questPath, kNameForTerminal) + "\n");
     return kExitDone;
 }
 
 // The folder is made when it is missing; its parent must exist.
 static int PrepareFolder(const char* folder)
 {
-    struct stat info;
-    if (stat(folder, &info) == 0) {
-        if (S_ISDIR(info.st_mode)) return 1;
+    if (IsFolder(folder)) return 1;
+    if (PathExists(folder)) {
         PrintRefusal("%s is not a folder", folder);
         return 0;
     }
-    if (mkdir(folder, 0777) == 0) return 1;
-    char message[1024];
-    snprintf(message, sizeof message, "%s: the folder cannot be made (%s)", folder, strerror(errno));
-    PrintError(message);
+    ClearSystemError();
+    if (MakeFolder(folder)) return 1;
+    char reason[160];
+    DescribeFileFailure(nullptr, reason, sizeof reason);
+    PrintError(PathText(folder, kNameForTerminal) + ": the folder cannot be made (" + reason + ")");
     return 0;
 }
 
@@ -84,25 +104,28 @@ int RunExportAll(const char* savePath, const char* folder, int force)
 
     std::string paths[kSlotCount];
     int count = 0;
-    std::string prefix = folder;
-    if (!prefix.empty() && prefix.back() != '/') prefix += '/';
     for (int slot = 1; slot <= kSlotCount; slot++) {
         int number = (int)table.slots[slot - 1].number;
         if (number == 0) continue;
         char name[32];
         snprintf(name, sizeof name, "slot%d-q%05d.que", slot, number);
-        paths[slot - 1] = prefix + name;
+        paths[slot - 1] = JoinFolderAndName(folder, name);
         count++;
     }
     if (count == 0) {
-        printf("all six slots are empty; nothing exported\n");
+        PrintOut("all six slots are empty; nothing exported\n");
         return kExitDone;
     }
 
     // Every file is checked before the first is written, so a refusal leaves the folder as it was.
     int clash = 0;
     for (int slot = 1; slot <= kSlotCount; slot++) {
-        if (paths[slot - 1].empty() || force || !PathExists(paths[slot - 1].c_str())) continue;
+        if (paths[slot - 1].empty()) continue;
+        if (IsImpossibleTarget(paths[slot - 1].c_str(), savePath)) {
+            clash = 1;
+            continue;
+        }
+        if (force || !PathExists(paths[slot - 1].c_str())) continue;
         PrintRefusal("%s exists; give --force to replace it", paths[slot - 1].c_str());
         clash = 1;
     }
@@ -120,11 +143,13 @@ int RunExportAll(const char* savePath, const char* folder, int force)
         targets[slot - 1] = paths[slot - 1].empty() ? NULL : paths[slot - 1].c_str();
     int failedSlot = 0;
     if (!ExportQuests(&ui, &table, targets, &failedSlot)) {
-        if (failedSlot) PrintRefusal("%s: not written; no quest file was written or replaced", targets[failedSlot - 1]);
+        if (failedSlot) PrintError("no quest file was written or replaced");
         return kExitRefused;
     }
+    NoteFilesWritten();
     for (int slot = 1; slot <= kSlotCount; slot++)
         if (targets[slot - 1])
-            printf("slot %d (quest %d) -> %s\n", slot, (int)table.slots[slot - 1].number, targets[slot - 1]);
+            PrintOut(SlotAndQuest(slot, &table.slots[slot - 1]) + " -> " + PathText(targets[slot - 1], kNameForTerminal) +
+                     "\n");
     return kExitDone;
 }

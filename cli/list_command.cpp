@@ -7,6 +7,7 @@
 #include "display_width.h"
 #include "exit_status.h"
 #include "json_text.h"
+#include "output.h"
 #include "quest_ui.h"
 #include "slot_table.h"
 #include "terminal_ui.h"
@@ -24,7 +25,7 @@ static void PrintJson(const SlotTable* table)
         out += slot < kSlotCount ? "},\n" : "}\n";
     }
     out += "]\n";
-    fputs(out.c_str(), stdout);
+    PrintOut(out);
 }
 
 // Slot and number are right-aligned under their headings; the name comes last, so only its rule needs the width
@@ -47,7 +48,7 @@ static void PrintTable(const SlotTable* table)
         if (!names[i].empty()) out += "  " + names[i];  // no trailing blanks after an empty name
         out += '\n';
     }
-    fputs(out.c_str(), stdout);
+    PrintOut(out);
 }
 
 int RunList(const char* savePath, int json)

@@ -2,21 +2,32 @@
 #include "arguments.h"
 #include "commands.h"
 #include "exit_status.h"
+#include "output.h"
+#include "platform/console.h"
+
+static int RunCommand(const CommandLine& line)
+{
+    const char* save = line.savePath.c_str();
+    switch (line.command) {
+    case kCommandList:
+        return RunList(save, line.json);
+    case kCommandExport:
+        if (line.all) return RunExportAll(save, line.folder.c_str(), line.force);
+        return RunExport(save, line.slot, line.questPath.c_str(), line.force);
+    case kCommandImport:
+        return RunImport(save, line.slot, line.questPath.c_str(), line.yes, line.noBackup);
+    case kCommandClear:
+        return RunClear(save, line.slot, line.yes, line.noBackup);
+    case kCommandInfo:
+        return RunInfo(line.questPaths, line.json);
+    }
+    return kExitUsage;
+}
 
 int main(int argc, char** argv)
 {
     CommandLine line;
     int status = kExitUsage;
-    if (!ParseCommandLine(argc, argv, &line, &status)) return status;
-
-    const char* save = line.savePath.c_str();
-    switch (line.command) {
-    case kCommandList: return RunList(save, line.json);
-    case kCommandExport:
-        if (line.all) return RunExportAll(save, line.folder.c_str(), line.force);
-        return RunExport(save, line.slot, line.questPath.c_str(), line.force);
-    case kCommandImport: return RunImport(save, line.slot, line.questPath.c_str(), line.yes, line.noBackup);
-    case kCommandClear: return RunClear(save, line.slot, line.yes, line.noBackup);
-    }
-    return kExitUsage;
+    if (ParseCommandLine(ProgramArguments(argc, argv), &line, &status)) status = RunCommand(line);
+    return FinishOutput(status);
 }

@@ -1,4 +1,5 @@
-// The start of every command: the same size test and load as the window's open.
+// The start of every command: the same size test and load as the window's open, but without the window's code
+// page 932 display names, which the command line never prints.
 #include <string.h>
 
 #include "commands.h"
@@ -11,5 +12,6 @@ int OpenSaveForCommand(QuestUi* ui, TerminalUiState* state, SlotTable* table, co
 {
     InitTerminalQuestUi(ui, state);
     memset(table, 0, sizeof *table);
-    return OpenSaveFile(ui, table, savePath);
+    state->table = table;
+    return OpenSaveFileWithoutDisplayNames(ui, table, savePath);
 }

@@ -3,18 +3,21 @@
 
 #include <stdio.h>
 #include <string.h>
-#include <strings.h>
-#include <unistd.h>
 
 #include <string>
 
-#include "cp932_text.h"
+#include "messages.h"
+#include "output.h"
+#include "platform/console.h"
+#include "platform/folders.h"
+#include "platform/system_error.h"
+#include "platform/system_text.h"
 #include "quest_ui.h"
 #include "save_layout.h"
+#include "slot_table.h"
+#include "utf8_text.h"
 
 static TerminalUiState* StateOf(const QuestUi* ui) { return (TerminalUiState*)ui->context; }
-
-void PrintError(const char* message) { fprintf(stderr, "sorvane: %s\n", message); }
 
 // A path cut to fit would name another file, so a long one is no choice at all.
 static int ChooseFromArgument(const QuestUi* ui, FileDialogRequest* request)
@@ -33,43 +36,78 @@ static int ChooseFromArgument(const QuestUi* ui, FileDialogRequest* request)
     return 1;
 }
 
-// Only y or yes, in any case, is a Yes; an empty line or the end of input is the default No.
-static int IsYes(const char* line)
+static int IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
+
+int IsYesAnswer(const char* answer)
 {
-    while (*line == ' ' || *line == '\t') line++;
-    size_t length = strcspn(line, " \t\r\n");
-    return (length == 1 && (line[0] == 'y' || line[0] == 'Y')) || (length == 3 && strncasecmp(line, "yes", 3) == 0);
+    while (IsBlank(*answer)) answer++;
+    size_t length = strlen(answer);
+    while (length > 0 && IsBlank(answer[length - 1])) length--;
+    if (length == 1) return answer[0] == 'y' || answer[0] == 'Y';
+    if (length != 3) return 0;
+    for (size_t i = 0; i < 3; i++)
+        if ((answer[i] | 0x20) != "yes"[i]) return 0;
+    return 1;
 }
 
-static int AskOnTerminal(const QuestUi* ui, const char* text, const char* caption)
+// The window's question, but from the name as stored, so that it shows in full; an import into an occupied slot
+// also says what it replaces.
+static std::string QuestionText(const TerminalUiState* state, const QuestionSubject* subject)
 {
+    std::string name = QuestNameToUtf8(subject->rawName, kNameForTerminal);
+    char text[2048];
+    if (subject->kind == kQuestionDelete) {
+        snprintf(text, sizeof text, Cp932ToUtf8(kQuestionDeleteFormat).c_str(), name.c_str());
+        return text;
+    }
+    snprintf(text, sizeof text, Cp932ToUtf8(kQuestionWriteFormat).c_str(), (int)subject->number, name.c_str());
+    std::string question = text;
+    const QuestSlot* row = state->table ? &state->table->slots[subject->slot - 1] : nullptr;
+    size_t gap = question.find("\n\n");
+    if (row && row->number != 0 && gap != std::string::npos) {
+        std::string current = QuestNameToUtf8(row->rawName, kNameForTerminal);
+        char replaces[1024];
+        snprintf(replaces, sizeof replaces, "\nslot %d holds quest %d%s%s, which this replaces", subject->slot,
+                 (int)row->number, current.empty() ? "" : " ", current.c_str());
+        question.insert(gap, replaces);
+    }
+    return question;
+}
+
+static int AskOnTerminal(const QuestUi* ui, const char* text, const char* caption, const QuestionSubject* subject)
+{
+    (void)text;
     (void)caption;
     TerminalUiState* state = StateOf(ui);
     if (state->assumeYes) return 1;
-    if (!isatty(STDIN_FILENO)) {
+    if (!CanAskUser()) {
         state->noTerminal = 1;
         return 0;
     }
 
-    fprintf(stderr, "%s [y/N] ", Cp932ToUtf8(text).c_str());
-    fflush(stderr);
-    char line[64];
-    int yes = 0;
-    if (fgets(line, sizeof line, stdin)) {
-        yes = IsYes(line);
-        // The rest of an overlong answer must not be left for the shell.
-        while (!strchr(line, '\n') && fgets(line, sizeof line, stdin)) {
-        }
-    } else {
-        fputc('\n', stderr);
+    // A Yes that could only end in the save file's error is not asked for.
+    ClearSystemError();
+    if (state->table && !CanWriteFile(state->table->savePath)) {
+        uint32_t code = subject->kind == kQuestionWrite ? kErrorImportSave
+                                                        : kErrorClearSlot1 + (uint32_t)(subject->slot - 1) * 0x100;
+        ReportFileError(ui, code, kSentenceSaveCannotOpen, kCaptionFileOpenError, state->table->savePath);
+        return 0;
     }
+
+    PrintPrompt(QuestionText(state, subject) + " [y/N] ");
+    std::string answer;
+    int yes = 0;
+    if (ReadAnswer(&answer))
+        yes = IsYesAnswer(answer.c_str());
+    else
+        PrintPrompt("\n");
     if (!yes) state->answeredNo = 1;
     return yes;
 }
 
 // The window's box shows "ErrorCode 0x...", an empty line and the sentence; on one line the empty line becomes
-// ": " and any other line break a space.
-static void PrintCoreError(const QuestUi* ui, const char* text, const char* caption)
+// ": " and any other line break a space. The file goes in front, the reason after.
+static void PrintCoreError(const QuestUi* ui, const char* text, const char* caption, const ErrorDetail* detail)
 {
     (void)caption;
     StateOf(ui)->errorShown = 1;
@@ -78,22 +116,22 @@ static void PrintCoreError(const QuestUi* ui, const char* text, const char* capt
         line.replace(at, 2, ": ");
     for (char& c : line)
         if (c == '\n' || c == '\r') c = ' ';
-    PrintError(line.c_str());
+    if (detail->path) line = PathText(detail->path, kNameForTerminal) + ": " + line;
+    if (detail->reason[0]) line += std::string(" (") + detail->reason + ")";
+    PrintError(line);
 }
 
 void ReportUnwritten(const TerminalUiState* state, const char* questPath)
 {
     if (state->errorShown) return;
-    char message[1024];
     if (state->pathTooLong)
-        snprintf(message, sizeof message, "%s: the quest file path is longer than 259 bytes", questPath);
+        PrintError(PathText(questPath, kNameForTerminal) + ": the quest file path is longer than 259 bytes");
     else if (state->noTerminal)
-        snprintf(message, sizeof message, "stdin is not a terminal to answer on; give --yes to write without asking");
+        PrintError("stdin is not a terminal to answer on; give --yes to write without asking");
     else if (state->answeredNo)
-        snprintf(message, sizeof message, "answered No; the save file is unchanged");
+        PrintError("answered No; the save file is unchanged");
     else
-        snprintf(message, sizeof message, "%s: not written", questPath);
-    PrintError(message);
+        PrintError(PathText(questPath, kNameForTerminal) + ": not written");
 }
 
 void InitTerminalQuestUi(QuestUi* ui, TerminalUiState* state)

@@ -1,17 +1,19 @@
 // The command line's QuestUi: the file "dialog" answers with the path from the arguments, questions are asked on
-// the terminal (or answered by --yes), errors go to stderr as one UTF-8 line.
+// the terminal (or answered by --yes) with names in full, errors go to stderr as one UTF-8 line.
 #pragma once
 
 struct QuestUi;
+struct SlotTable;
 
 // What one command tells its QuestUi, and what the QuestUi saw; all zero at the start of a command.
 struct TerminalUiState {
-    const char* questPath;  // the quest file that the file dialog chooses
-    int assumeYes;          // --yes: every question is answered Yes without asking
+    const char* questPath;   // the quest file that the file dialog chooses
+    int assumeYes;           // --yes: every question is answered Yes without asking
+    const SlotTable* table;  // the command's slots, for what an import replaces
 
-    int errorShown;       // an error line went to stderr
-    int pathTooLong;      // questPath does not fit in 259 bytes, so no file was chosen
-    int noTerminal;       // a question came, but stdin is no terminal to answer it
+    int errorShown;   // an error line went to stderr
+    int pathTooLong;  // questPath does not fit in 259 bytes, so no file was chosen
+    int noTerminal;   // a question came, but stdin is no terminal to answer it
     int answeredNo;
 };
 
@@ -22,5 +24,5 @@ void InitTerminalQuestUi(QuestUi* ui, TerminalUiState* state);
 // on, or the answer was No); says nothing when the core already printed its error.
 void ReportUnwritten(const TerminalUiState* state, const char* questPath);
 
-// Prints "sorvane: " and the message (UTF-8) as one line on stderr.
-void PrintError(const char* message);
+// Gives 1 when a typed answer is a Yes: "y" or "yes" as a whole, in any case, blanks around it aside.
+int IsYesAnswer(const char* answer);

@@ -4,6 +4,7 @@
 
 #include <stdlib.h>
 
+#include "platform/system_text.h"
 #include "quest_name.h"
 
 static const char kReplacement[] = "\xEF\xBF\xBD";
@@ -47,5 +48,40 @@ std::string QuestNameToUtf8(const char* rawName, NameUse use)
             AppendUtf8(&text, *unit);
     }
     free(units);
+    return text;
+}
+
+// Length of the well-formed UTF-8 sequence at p (at most n bytes), or 0 when there is none.
+static size_t WellFormedLength(const unsigned char* p, size_t n)
+{
+    unsigned char b = p[0];
+    size_t length = b < 0x80 ? 1 : b >= 0xC2 && b <= 0xDF ? 2 : b >= 0xE0 && b <= 0xEF ? 3 : b >= 0xF0 && b <= 0xF4 ? 4 : 0;
+    if (length == 0 || length > n) return 0;
+    for (size_t i = 1; i < length; i++)
+        if ((p[i] & 0xC0) != 0x80) return 0;
+    if (length == 3 && ((b == 0xE0 && p[1] < 0xA0) || (b == 0xED && p[1] >= 0xA0))) return 0;
+    if (length == 4 && ((b == 0xF0 && p[1] < 0x90) || (b == 0xF4 && p[1] >= 0x90))) return 0;
+    return length;
+}
+
+std::string PathText(const char* path, NameUse use)
+{
+    std::string utf8 = PathToUtf8(path);
+    const unsigned char* bytes = (const unsigned char*)utf8.data();
+    std::string text;
+    for (size_t p = 0; p < utf8.size();) {
+        size_t length = WellFormedLength(bytes + p, utf8.size() - p);
+        if (length == 0) {
+            text += kReplacement;
+            p++;
+            continue;
+        }
+        int control = length == 1 ? IsControl(bytes[p]) : (length == 2 && bytes[p] == 0xC2 && bytes[p + 1] < 0xA0);
+        if (use == kNameForTerminal && control)
+            text += kReplacement;
+        else
+            text.append(utf8, p, length);
+        p += length;
+    }
     return text;
 }

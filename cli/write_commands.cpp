@@ -1,13 +1,19 @@
 // `sorvane import` and `sorvane clear`: the two commands that write the save file, through the core's transfers
 // and after the window's question.
 #include <stdio.h>
+#include <string.h>
+
+#include <string>
 
 #include "commands.h"
 #include "exit_status.h"
+#include "output.h"
+#include "quest_file.h"
 #include "quest_transfer.h"
 #include "quest_ui.h"
 #include "slot_table.h"
 #include "terminal_ui.h"
+#include "utf8_text.h"
 
 static SaveBackup BackupChoice(int noBackup) { return noBackup ? kNoSaveBackup : kKeepSaveBackup; }
 
@@ -18,13 +24,28 @@ int RunImport(const char* savePath, int slot, const char* questPath, int assumeY
     SlotTable table;
     if (!OpenSaveForCommand(&ui, &state, &table, savePath)) return kExitRefused;
 
+    // Quest number 0 is what marks a slot empty: imported, the quest could be neither exported nor cleared. The
+    // file is read as the import reads it, so its refusals come first and are the same.
+    QuestFileInfo info = {};
+    if (strlen(questPath) < kPathBufferSize) {
+        if (!ReadQuestFileInfo(&ui, questPath, &info)) return kExitRefused;
+        if (info.number == 0) {
+            PrintError(PathText(questPath, kNameForTerminal) +
+                       ": quest number 0 marks an empty slot, so this quest file is not imported");
+            return kExitRefused;
+        }
+    }
+
     state.questPath = questPath;
     state.assumeYes = assumeYes;
     if (!ImportQuest(&ui, &table, slot, BackupChoice(noBackup))) {
         ReportUnwritten(&state, questPath);
         return kExitRefused;
     }
-    printf("%s -> slot %d\n", questPath, slot);
+    NoteFilesWritten();
+    std::string name = QuestNameToUtf8(info.rawName, kNameForTerminal);
+    PrintOut(PathText(questPath, kNameForTerminal) + " (quest " + std::to_string((int)info.number) +
+             (name.empty() ? "" : " ") + name + ") -> slot " + std::to_string(slot) + "\n");
     return kExitDone;
 }
 
@@ -46,6 +67,7 @@ int RunClear(const char* savePath, int slot, int assumeYes, int noBackup)
         ReportUnwritten(&state, "");
         return kExitRefused;
     }
-    printf("slot %d cleared\n", slot);
+    NoteFilesWritten();
+    PrintOut("slot " + std::to_string(slot) + " cleared\n");
     return kExitDone;
 }

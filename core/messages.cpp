@@ -3,7 +3,9 @@
 
 #include <stdio.h>
 
+#include "platform/system_error.h"
 #include "quest_ui.h"
+#include "save_layout.h"
 
 const char kCaptionFileOpenError[] = "File Open Error!";
 const char kCaptionError[] = "Error!";
@@ -25,9 +27,58 @@ void FormatErrorText(char* out, size_t size, uint32_t code, const char* sentence
     snprintf(out, size, "ErrorCode 0x%08X\n\n%s", (unsigned)code, sentence);
 }
 
-void ReportError(const QuestUi* ui, uint32_t code, const char* sentence, const char* caption)
+void ReportErrorAbout(const QuestUi* ui, uint32_t code, const char* sentence, const char* caption, const char* path,
+                      const char* reason)
 {
     char text[kErrorTextSize];
     FormatErrorText(text, sizeof text, code, sentence);
-    ui->showError(ui, text, caption);
+    ErrorDetail detail = {path, reason ? reason : ""};
+    ui->showError(ui, text, caption, &detail);
+}
+
+void ReportError(const QuestUi* ui, uint32_t code, const char* sentence, const char* caption)
+{
+    ReportErrorAbout(ui, code, sentence, caption, NULL, "");
+}
+
+void ReportFileError(const QuestUi* ui, uint32_t code, const char* sentence, const char* caption, const char* path)
+{
+    char reason[kErrorReasonSize];
+    DescribeFileFailure(path, reason, sizeof reason);
+    ReportErrorAbout(ui, code, sentence, caption, path, reason);
+}
+
+// 462848 as "462,848": sizes read as the user's file manager shows them.
+static void FormatByteCount(uint64_t value, char* out, size_t size)
+{
+    char digits[24];
+    int length = snprintf(digits, sizeof digits, "%llu", (unsigned long long)value);
+    size_t at = 0;
+    for (int i = 0; i < length && at + 1 < size; i++) {
+        if (i > 0 && (length - i) % 3 == 0 && at + 2 < size) out[at++] = ',';
+        out[at++] = digits[i];
+    }
+    out[at] = '\0';
+}
+
+void DescribeSaveSize(uint64_t size, char* out, size_t outSize)
+{
+    char bytes[32];
+    FormatByteCount(size, bytes, sizeof bytes);
+    if (size == kEncryptedSaveSize)
+        snprintf(out, outSize, "%s bytes, the size of encrypted save data", bytes);
+    else if (size == kQuestFileSize)
+        snprintf(out, outSize, "%s bytes, the size of a quest file; a save file has 462,848", bytes);
+    else
+        snprintf(out, outSize, "%s bytes; a save file has 462,848, encrypted save data 462,864", bytes);
+}
+
+void DescribeQuestFileSize(uint64_t size, char* out, size_t outSize)
+{
+    char bytes[32];
+    FormatByteCount(size, bytes, sizeof bytes);
+    if (size == kSaveFileSize)
+        snprintf(out, outSize, "%s bytes, the size of a save file; a quest file has 26,640", bytes);
+    else
+        snprintf(out, outSize, "%s bytes; a quest file has 26,640", bytes);
 }

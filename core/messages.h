@@ -45,5 +45,22 @@ enum { kErrorTextSize = 256, kQuestionTextSize = 1024 };
 // "ErrorCode 0x%08X\n\n" and the sentence, cut to fit size.
 void FormatErrorText(char* out, size_t size, uint32_t code, const char* sentence);
 
-// Formats the error text and shows it through the front end.
+// Room for an error's reason.
+enum { kErrorReasonSize = 160 };
+
+// Formats the error text and shows it through the front end, with no file or reason.
 void ReportError(const QuestUi* ui, uint32_t code, const char* sentence, const char* caption);
+
+// As ReportError, with the file concerned (or null) and the reason in English (or empty) for front ends that show
+// them; the box's text is the same.
+void ReportErrorAbout(const QuestUi* ui, uint32_t code, const char* sentence, const char* caption, const char* path,
+                      const char* reason);
+
+// As ReportErrorAbout, with the reason that the last file operation on path failed (DescribeFileFailure). Call it
+// right after the failure.
+void ReportFileError(const QuestUi* ui, uint32_t code, const char* sentence, const char* caption, const char* path);
+
+// The reason of a size refusal: "462,847 bytes; a save file has 462,848, encrypted save data 462,864", and of a
+// quest file "26,639 bytes; a quest file has 26,640".
+void DescribeSaveSize(uint64_t size, char* out, size_t outSize);
+void DescribeQuestFileSize(uint64_t size, char* out, size_t outSize);

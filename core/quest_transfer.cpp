@@ -9,6 +9,8 @@
 
 #include "messages.h"
 #include "platform/file_access.h"
+#include "platform/system_error.h"
+#include "quest_file.h"
 #include "quest_name.h"
 #include "quest_ui.h"
 #include "slot_table.h"
@@ -17,6 +19,7 @@ static const char kQuestFilter[] = "クエストデータ(*.que)\0*.que\0";
 static const char kQuestExtension[] = "que";
 static const char kExportTitle[] = "名前を付けて保存";
 static const char kImportTitle[] = "クエストデータを開く";
+static const char kReasonSaveFileItself[] = "the save file itself";
 
 enum { kClearedBytes = kSlotSize - 1 };  // the slot's last byte keeps its value
 
@@ -90,16 +93,22 @@ int ExportQuest(QuestUi* ui, const SlotTable* table, int slot)
     memset(image, 0, sizeof image);
 
     // A save file that shrank since it was opened would give zeros passed off as quest data.
+    ClearSystemError();
     FILE* save = OpenStream(table->savePath, "rb");
     if (!save || !ReadAndClose(save, SlotStart(slot), image, sizeof image)) {
-        ReportError(ui, kErrorExportSave, kSentenceSaveCannotOpen, kCaptionFileOpenError);
+        ReportFileError(ui, kErrorExportSave, kSentenceSaveCannotOpen, kCaptionFileOpenError, table->savePath);
         return 0;
     }
 
     // The quest file replaces whatever the chosen name holds: were it the save file itself, the save would be lost.
-    if (IsSameFile(ui->exportPath, table->savePath) ||
-        !ReplaceFileWhole(ui->exportPath, image, sizeof image, 0, NULL)) {
-        ReportError(ui, kErrorExportQuest, kSentenceQuestCannotOpen, kCaptionFileOpenError);
+    if (IsSameFile(ui->exportPath, table->savePath)) {
+        ReportErrorAbout(ui, kErrorExportQuest, kSentenceQuestCannotOpen, kCaptionFileOpenError, ui->exportPath,
+                         kReasonSaveFileItself);
+        return 0;
+    }
+    ClearSystemError();
+    if (!ReplaceFileWhole(ui->exportPath, image, sizeof image, 0, NULL)) {
+        ReportFileError(ui, kErrorExportQuest, kSentenceQuestCannotOpen, kCaptionFileOpenError, ui->exportPath);
         return 0;
     }
     return 1;
@@ -110,6 +119,7 @@ int ExportQuests(QuestUi* ui, const SlotTable* table, const char* const paths[kS
     *failedSlot = 0;
     typedef unsigned char QuestImage[kSlotSize];
     QuestImage* images = (QuestImage*)calloc(kSlotCount, sizeof(QuestImage));
+    ClearSystemError();
     FILE* save = images ? OpenStream(table->savePath, "rb") : NULL;
     int whole = save != NULL;
     for (int slot = 1; whole && slot <= kSlotCount; slot++)
@@ -119,7 +129,7 @@ int ExportQuests(QuestUi* ui, const SlotTable* table, const char* const paths[kS
     if (save) fclose(save);
     if (!whole) {
         free(images);
-        ReportError(ui, kErrorExportSave, kSentenceSaveCannotOpen, kCaptionFileOpenError);
+        ReportFileError(ui, kErrorExportSave, kSentenceSaveCannotOpen, kCaptionFileOpenError, table->savePath);
         return 0;
     }
 
@@ -129,60 +139,31 @@ int ExportQuests(QuestUi* ui, const SlotTable* table, const char* const paths[kS
     int count = 0;
     for (int slot = 1; slot <= kSlotCount; slot++) {
         if (!paths[slot - 1]) continue;
-        if (IsSameFile(paths[slot - 1], table->savePath) ||
-            !StageFile(paths[slot - 1], images[slot - 1], kSlotSize, &staged[count], NULL)) {
+        int itself = IsSameFile(paths[slot - 1], table->savePath);
+        ClearSystemError();
+        if (itself || !StageFile(paths[slot - 1], images[slot - 1], kSlotSize, &staged[count], NULL)) {
+            char reason[kErrorReasonSize];
+            if (itself)
+                snprintf(reason, sizeof reason, "%s", kReasonSaveFileItself);
+            else
+                DescribeFileFailure(paths[slot - 1], reason, sizeof reason);
             for (int i = 0; i < count; i++) DiscardStagedFile(&staged[i]);
             free(images);
             *failedSlot = slot;
-            ReportError(ui, kErrorExportQuest, kSentenceQuestCannotOpen, kCaptionFileOpenError);
+            ReportErrorAbout(ui, kErrorExportQuest, kSentenceQuestCannotOpen, kCaptionFileOpenError, paths[slot - 1],
+                             reason);
             return 0;
         }
         slots[count++] = slot;
     }
     free(images);
     int failed = 0;
+    ClearSystemError();
     if (!ReplaceWithStagedFiles(staged, count, &failed, NULL)) {
         *failedSlot = slots[failed];
-        ReportError(ui, kErrorExportQuest, kSentenceQuestCannotOpen, kCaptionFileOpenError);
+        ReportFileError(ui, kErrorExportQuest, kSentenceQuestCannotOpen, kCaptionFileOpenError, paths[slots[failed] - 1]);
         return 0;
     }
-    return 1;
-}
-
-// The name of a quest file: from its name field, up to and including the first zero byte, at most 240 bytes.
-static void ReadQuestName(FILE* stream, char name[kRawNameSize])
-{
-    memset(name, 0, kRawNameSize);
-    if (fseek(stream, kQuestNameOffset, SEEK_SET) != 0) return;
-    for (int i = 0; i < kQuestNameSize; i++) {
-        int c = fgetc(stream);
-        if (c == EOF) return;
-        name[i] = (char)c;
-        if (c == 0) return;
-    }
-}
-
-static int32_t ReadQuestNumber(FILE* stream)
-{
-    unsigned char bytes[2] = {0, 0};
-    if (fseek(stream, kQuestNumberOffset, SEEK_SET) == 0) (void)fread(bytes, 1, sizeof bytes, stream);
-    return (int32_t)(bytes[0] | (bytes[1] << 8));
-}
-
-// The quest file must be exactly one slot image; the test holds it without sharing, as the save file's does.
-static int TestQuestFile(const QuestUi* ui, const char* path)
-{
-    ExclusiveFile file;
-    if (!OpenExclusiveFile(path, &file)) {
-        ReportError(ui, kErrorQuestOpenTest, kSentenceQuestCannotOpen, kCaptionFileOpenError);
-        return 0;
-    }
-    if (ExclusiveFileSize(&file) != kQuestFileSize) {
-        ReportError(ui, kErrorQuestWrongSize, kSentenceWrongSize, kCaptionFileOpenError);
-        CloseExclusiveFile(&file);
-        return 0;
-    }
-    CloseExclusiveFile(&file);
     return 1;
 }
 
@@ -195,13 +176,14 @@ static int FindDuplicateSlot(const SlotTable* table, int slot, int32_t number)
     return 0;
 }
 
-static int ConfirmWrite(const QuestUi* ui, int32_t number, const char* name)
+static int ConfirmWrite(const QuestUi* ui, int slot, int32_t number, const char* name)
 {
     char* display = QuestNameToDisplay(name);
     char question[kQuestionTextSize];
     snprintf(question, sizeof question, kQuestionWriteFormat, (int)number, display ? display : "");
     free(display);
-    return ui->askYesNo(ui, question, kCaptionConfirm);
+    QuestionSubject subject = {kQuestionWrite, slot, number, name};
+    return ui->askYesNo(ui, question, kCaptionConfirm, &subject);
 }
 
 int ImportQuest(QuestUi* ui, const SlotTable* table, int slot, SaveBackup backup)
@@ -212,9 +194,10 @@ int ImportQuest(QuestUi* ui, const SlotTable* table, int slot, SaveBackup backup
         return 0;
     if (!TestQuestFile(ui, ui->importPath)) return 0;
 
+    ClearSystemError();
     FILE* quest = OpenStream(ui->importPath, "rb");
     if (!quest) {
-        ReportError(ui, kErrorQuestRead, kSentenceQuestCannotOpen, kCaptionFileOpenError);
+        ReportFileError(ui, kErrorQuestRead, kSentenceQuestCannotOpen, kCaptionFileOpenError, ui->importPath);
         return 0;
     }
     char name[kRawNameSize];
@@ -225,7 +208,7 @@ int ImportQuest(QuestUi* ui, const SlotTable* table, int slot, SaveBackup backup
     memset(image, 0, sizeof image);
     // A quest file that shrank after its size test would put zeros into the slot.
     if (!ReadAndClose(quest, 0, image, sizeof image)) {
-        ReportError(ui, kErrorQuestRead, kSentenceQuestCannotOpen, kCaptionFileOpenError);
+        ReportFileError(ui, kErrorQuestRead, kSentenceQuestCannotOpen, kCaptionFileOpenError, ui->importPath);
         return 0;
     }
 
@@ -237,10 +220,11 @@ int ImportQuest(QuestUi* ui, const SlotTable* table, int slot, SaveBackup backup
         return 0;
     }
 
-    if (!ConfirmWrite(ui, number, name)) return 0;
+    if (!ConfirmWrite(ui, slot, number, name)) return 0;
 
+    ClearSystemError();
     if (!WriteSaveSlot(table->savePath, slot, image, sizeof image, backup)) {
-        ReportError(ui, kErrorImportSave, kSentenceSaveCannotOpen, kCaptionFileOpenError);
+        ReportFileError(ui, kErrorImportSave, kSentenceSaveCannotOpen, kCaptionFileOpenError, table->savePath);
         return 0;
     }
     return 1;
@@ -252,12 +236,15 @@ int ClearQuestSlot(QuestUi* ui, const SlotTable* table, int slot, SaveBackup bac
 
     char question[kQuestionTextSize];
     snprintf(question, sizeof question, kQuestionDeleteFormat, table->slots[slot - 1].displayName);
-    if (!ui->askYesNo(ui, question, kCaptionDelete)) return 0;
+    const QuestSlot* row = &table->slots[slot - 1];
+    QuestionSubject subject = {kQuestionDelete, slot, row->number, row->rawName};
+    if (!ui->askYesNo(ui, question, kCaptionDelete, &subject)) return 0;
 
     static const unsigned char zeros[kClearedBytes] = {0};
+    ClearSystemError();
     if (!WriteSaveSlot(table->savePath, slot, zeros, sizeof zeros, backup)) {
         uint32_t code = kErrorClearSlot1 + (uint32_t)(slot - 1) * 0x100;
-        ReportError(ui, code, kSentenceSaveCannotOpen, kCaptionFileOpenError);
+        ReportFileError(ui, code, kSentenceSaveCannotOpen, kCaptionFileOpenError, table->savePath);
         return 0;
     }
     return 1;

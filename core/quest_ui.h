@@ -29,16 +29,36 @@ struct FileDialogRequest {
     void* platformBlock;  // a parameter block the front end keeps across uses, or null for a fresh one each time
 };
 
+// What a question asks about, beside its formatted code page 932 text, for a front end that phrases it itself.
+enum QuestionKind {
+    kQuestionWrite,   // import: write the quest file into the slot
+    kQuestionDelete,  // clear the slot
+};
+
+struct QuestionSubject {
+    QuestionKind kind;
+    int slot;             // 1..6
+    int32_t number;       // the quest file's number (write) or the slot's (delete)
+    const char* rawName;  // that quest's name as stored: UTF-8, zero-terminated
+};
+
+// More than the window's box says about an error, for a front end that can show it; the window ignores it.
+struct ErrorDetail {
+    const char* path;    // the file concerned (code page 932 on Windows), or null
+    const char* reason;  // in English: the system's error text or what is wrong with the file; empty when unknown
+};
+
 struct QuestUi {
     void* owner;    // the window that owns every dialog and box (an HWND on Windows)
     void* context;  // the implementation's own data
 
     // Shows the file dialog; gives 1 when a file was chosen (its path then in request->path), 0 when cancelled.
     int (*chooseFile)(const QuestUi* ui, FileDialogRequest* request);
-    // Asks a Yes/No question with the information icon; gives 0 only when the answer is No.
-    int (*askYesNo)(const QuestUi* ui, const char* text, const char* caption);
-    // Shows an error box with only OK and the error icon.
-    void (*showError)(const QuestUi* ui, const char* text, const char* caption);
+    // Asks a Yes/No question with the information icon; gives 0 only when the answer is No. subject says what
+    // text asks about.
+    int (*askYesNo)(const QuestUi* ui, const char* text, const char* caption, const QuestionSubject* subject);
+    // Shows an error box with only OK and the error icon. detail is never null.
+    void (*showError)(const QuestUi* ui, const char* text, const char* caption, const ErrorDetail* detail);
 
     // The quest file dialogs' own buffers: kept for the whole run so each dialog opens on its last choice.
     char exportPath[kPathBufferSize];

@@ -5,38 +5,44 @@
 
 #include "messages.h"
 #include "platform/file_access.h"
+#include "platform/system_error.h"
 #include "quest_ui.h"
 #include "slot_table.h"
 
 // The refused file stays held while its box is shown, so no other program can change it meanwhile.
 static int TestSaveFile(const QuestUi* ui, const char* path)
 {
+    ClearSystemError();
     ExclusiveFile file;
     if (!OpenExclusiveFile(path, &file)) {
-        ReportError(ui, kErrorSaveOpenTest, kSentenceSaveCannotOpen, kCaptionFileOpenError);
+        ReportFileError(ui, kErrorSaveOpenTest, kSentenceSaveCannotOpen, kCaptionFileOpenError, path);
         return 0;
     }
-    switch (ClassifySaveSize(ExclusiveFileSize(&file))) {
+    uint64_t size = ExclusiveFileSize(&file);
+    char reason[kErrorReasonSize];
+    DescribeSaveSize(size, reason, sizeof reason);
+    switch (ClassifySaveSize(size)) {
     case kSaveAccepted:
         CloseExclusiveFile(&file);
         return 1;
     case kSaveEncrypted:
-        ReportError(ui, kErrorSaveEncrypted, kSentenceEncrypted, kCaptionFileOpenError);
+        ReportErrorAbout(ui, kErrorSaveEncrypted, kSentenceEncrypted, kCaptionFileOpenError, path, reason);
         break;
     case kSaveWrongSize:
-        ReportError(ui, kErrorSaveWrongSize, kSentenceWrongSize, kCaptionFileOpenError);
+        ReportErrorAbout(ui, kErrorSaveWrongSize, kSentenceWrongSize, kCaptionFileOpenError, path, reason);
         break;
     }
     CloseExclusiveFile(&file);
     return 0;
 }
 
-int OpenSaveFile(const QuestUi* ui, SlotTable* table, const char* path)
+static int OpenSave(const QuestUi* ui, SlotTable* table, const char* path, int displayNames)
 {
     // A path cut to fit would name another file, which later writes would then change.
     size_t length = strlen(path);
     if (length >= kPathBufferSize) {
-        ReportError(ui, kErrorSaveOpenTest, kSentenceSaveCannotOpen, kCaptionFileOpenError);
+        ReportErrorAbout(ui, kErrorSaveOpenTest, kSentenceSaveCannotOpen, kCaptionFileOpenError, path,
+                         "the path is longer than 259 bytes");
         return 0;
     }
     char candidate[kPathBufferSize];
@@ -47,12 +53,21 @@ int OpenSaveFile(const QuestUi* ui, SlotTable* table, const char* path)
     // Loaded into a copy so that a file that cannot be read leaves the current one, its slots and its path, in
     // place: the boxes then always show the file that writes go to.
     SlotTable loaded = *table;
-    if (!LoadSaveFile(&loaded, candidate)) {
-        ReportError(ui, kErrorSaveLoad, kSentenceSaveCannotOpen, kCaptionFileOpenError);
+    ClearSystemError();
+    int read = displayNames ? LoadSaveFile(&loaded, candidate) : LoadSaveFileWithoutDisplayNames(&loaded, candidate);
+    if (!read) {
+        ReportFileError(ui, kErrorSaveLoad, kSentenceSaveCannotOpen, kCaptionFileOpenError, candidate);
         return 0;
     }
     memcpy(loaded.savePath, candidate, length + 1);
     loaded.loaded = 1;
     *table = loaded;
     return 1;
+}
+
+int OpenSaveFile(const QuestUi* ui, SlotTable* table, const char* path) { return OpenSave(ui, table, path, 1); }
+
+int OpenSaveFileWithoutDisplayNames(const QuestUi* ui, SlotTable* table, const char* path)
+{
+    return OpenSave(ui, table, path, 0);
 }

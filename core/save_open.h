@@ -9,3 +9,7 @@ struct SlotTable;
 // error box (0x100 cannot be opened or the path does not fit in 259 bytes, 0x200 encrypted, 0x300 wrong size,
 // 0x400 cannot be read), with the table exactly as it was. path may be the table's own savePath.
 int OpenSaveFile(const QuestUi* ui, SlotTable* table, const char* path);
+
+// As OpenSaveFile, but every display name is left empty, so no code page 932 conversion is set up: for a front
+// end that shows names from the raw names.
+int OpenSaveFileWithoutDisplayNames(const QuestUi* ui, SlotTable* table, const char* path);

@@ -33,13 +33,17 @@ static int ReadSlots(SlotTable* table, FILE* stream)
     return 1;
 }
 
-static void MakeSlotTexts(SlotTable* table)
+static void MakeSlotTexts(SlotTable* table, int displayNames)
 {
     for (int i = 0; i < kSlotCount; i++) {
         QuestSlot* row = &table->slots[i];
         snprintf(row->numberText, sizeof row->numberText, "%d", (int)row->number);
     }
     for (int i = 0; i < kSlotCount; i++) {
+        if (!displayNames) {
+            table->slots[i].displayName[0] = '\0';
+            continue;
+        }
         QuestSlot* row = &table->slots[i];
         char* display = QuestNameToDisplay(row->rawName);
         row->displayName[0] = '\0';
@@ -52,7 +56,7 @@ static void MakeSlotTexts(SlotTable* table)
 }
 
 // Read into a copy, so that a file that cannot be read leaves the table as it was.
-static int ReadSaveFile(SlotTable* table, const char* path, int clearFirst)
+static int ReadSaveFile(SlotTable* table, const char* path, int clearFirst, int displayNames)
 {
     FILE* stream = OpenStream(path, "rb");
     if (!stream) return 0;
@@ -68,11 +72,13 @@ static int ReadSaveFile(SlotTable* table, const char* path, int clearFirst)
     int done = ReadSlots(&read, stream);
     fclose(stream);
     if (!done) return 0;
-    MakeSlotTexts(&read);
+    MakeSlotTexts(&read, displayNames);
     *table = read;
     return 1;
 }
 
-int LoadSaveFile(SlotTable* table, const char* path) { return ReadSaveFile(table, path, 1); }
+int LoadSaveFile(SlotTable* table, const char* path) { return ReadSaveFile(table, path, 1, 1); }
 
-int RefreshSlotTable(SlotTable* table, const char* path) { return ReadSaveFile(table, path, 0); }
+int LoadSaveFileWithoutDisplayNames(SlotTable* table, const char* path) { return ReadSaveFile(table, path, 1, 0); }
+
+int RefreshSlotTable(SlotTable* table, const char* path) { return ReadSaveFile(table, path, 0, 1); }

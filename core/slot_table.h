@@ -36,6 +36,9 @@ SaveSizeClass ClassifySaveSize(uint64_t size);
 // Bytes that a short file does not deliver stay zero.
 int LoadSaveFile(SlotTable* table, const char* path);
 
+// As LoadSaveFile, but every display name is left empty and no code page 932 conversion is set up.
+int LoadSaveFileWithoutDisplayNames(SlotTable* table, const char* path);
+
 // Re-reads all six rows without clearing them first; results as LoadSaveFile. On a full-sized file the result is
 // the same as a load; a byte that a shortened file no longer holds keeps the value it had.
 int RefreshSlotTable(SlotTable* table, const char* path);

@@ -35,13 +35,17 @@ static int ChooseFileWin32(const QuestUi* ui, FileDialogRequest* request)
     return chosen ? 1 : 0;
 }
 
-static int AskYesNoWin32(const QuestUi* ui, const char* text, const char* caption)
+// The box shows the formatted code page 932 question and nothing more.
+static int AskYesNoWin32(const QuestUi* ui, const char* text, const char* caption, const QuestionSubject* subject)
 {
+    (void)subject;
     return MessageBoxA((HWND)ui->owner, text, caption, MB_YESNO | MB_ICONINFORMATION) != IDNO;
 }
 
-static void ShowErrorWin32(const QuestUi* ui, const char* text, const char* caption)
+// The box keeps its code and sentence; the file and reason are for front ends with room for them.
+static void ShowErrorWin32(const QuestUi* ui, const char* text, const char* caption, const ErrorDetail* detail)
 {
+    (void)detail;
     MessageBoxA((HWND)ui->owner, text, caption, MB_OK | MB_ICONERROR);
 }
 

@@ -104,8 +104,8 @@ int ChooseGiven(const QuestUi* ui, FileDialogRequest* request)
     snprintf(request->path, kPathBufferSize, "%s", ((BenchUi*)ui->context)->questPath.c_str());
     return 1;
 }
-int AnswerYes(const QuestUi*, const char*, const char*) { return 1; }
-void CountError(const QuestUi* ui, const char*, const char*) { ((BenchUi*)ui->context)->errors++; }
+int AnswerYes(const QuestUi*, const char*, const char*, const QuestionSubject*) { return 1; }
+void CountError(const QuestUi* ui, const char*, const char*, const ErrorDetail*) { ((BenchUi*)ui->context)->errors++; }
 
 void InitBenchUi(BenchUi* bench)
 {

@@ -118,6 +118,7 @@ void ExpectOldOrNew(const FolderState& now, const Scenario& s)
 
 void RunEveryFault(const TempFolder& folder, const Scenario& s)
 {
+    if (UnderWine()) GTEST_SKIP() << "the preloaded faults reach only the native program's C library calls";
     std::vector<std::string> args;
     for (const std::string& arg : s.args) {
         bool fileName = arg.find('/') == std::string::npos && arg.find('.') != std::string::npos;
@@ -236,9 +237,10 @@ TEST_F(CallFaultTest, ExportAllOverExistingFiles)
 }
 
 // A read that fails while the slots are read is no empty slot: list then shows nothing and exits 1 with the load's
-// code; any other run shows exactly what a fault-free one does.
+// code; a failed write of the listing exits 1 too; any other run shows exactly what a fault-free one does.
 TEST_F(CallFaultTest, ListNeverShowsASlotItCouldNotRead)
 {
+    if (UnderWine()) GTEST_SKIP() << "the preloaded faults reach only the native program's C library calls";
     WriteFileBytes(folder.Path("save.bin"), save);
     std::vector<std::string> args = {"list", folder.Path("save.bin")};
     int status = -1;
@@ -256,12 +258,19 @@ TEST_F(CallFaultTest, ListNeverShowsASlotItCouldNotRead)
             continue;
         }
         EXPECT_EQ(run.status, 1);
+        if (calls[call - 1] == "fwrite" || calls[call - 1] == "fflush") {
+            // The listing's own output, which may have got partly out before the failure.
+            EXPECT_EQ(run.err, "sorvane: the output cannot be written (Input/output error)\n");
+            continue;
+        }
         EXPECT_EQ(run.out, "");
         if (loading && (calls[call - 1] == "fread" || calls[call - 1] == "fseek")) {
             readErrors++;
-            EXPECT_EQ(run.err, "sorvane: ErrorCode 0x00000400: セーブデータが開けません。\n");
+            EXPECT_EQ(run.err, "sorvane: " + folder.Path("save.bin") +
+                                   ": ErrorCode 0x00000400: セーブデータが開けません。 (Input/output error)\n");
         } else {
-            EXPECT_NE(run.err.find("sorvane: ErrorCode 0x00000"), std::string::npos) << run.err;
+            EXPECT_NE(run.err.find("sorvane: " + folder.Path("save.bin") + ": ErrorCode 0x00000"), std::string::npos)
+                << run.err;
         }
     }
     EXPECT_EQ(readErrors, 2 * 2 * kSlotCount) << "a seek and a read for the name and for the number of each slot";

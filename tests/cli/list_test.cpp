@@ -100,28 +100,59 @@ TEST(ListCommand, NamesAreTheDecoderUnitsInUtf8)
 
 TEST(HelpAndVersion, PrintToStdoutAndSucceed)
 {
+    const std::string program = UnderWine() ? "sorvane-cli" : "sorvane";
     struct Case {
         std::vector<std::string> args;
-        std::string expected;  // a piece of the output
+        std::string start;  // how the output begins
+        std::string piece;  // and something further on
     };
     const Case cases[] = {
-        {{"--version"}, "sorvane " SORVANE_VERSION "\n"},
-        {{"--help"}, "import"},
-        {{"--help"}, "clear"},
-        {{"list", "--help"}, "--json"},
-        {{"export", "--help"}, "--force"},
-        {{"export", "--help"}, "--all"},
-        {{"import", "--help"}, "--yes"},
-        {{"clear", "--help"}, "--yes"},
-        {{"import", "--help"}, "--no-backup"},
-        {{"clear", "--help"}, "--no-backup"},
+        {{"--version"}, "sorvane " SORVANE_VERSION "\n", ""},
+        {{"--help"}, "Usage: " + program + " list SAVE [--json]\n  or:  " + program + " export SAVE SLOT QUEST.que",
+         "\n  info      print the quest number and name of quest files\n"},
+        {{"-h"}, "Usage: " + program + " list SAVE [--json]\n", "Exit status:\n"},
+        {{"help"}, "Usage: " + program + " list SAVE [--json]\n", "\nCommands:\n"},
+        {{"list", "--help"}, "Usage: " + program + " list SAVE [--json]\n\n", "      --json       print one JSON array"},
+        {{"export", "-h"},
+         "Usage: " + program + " export SAVE SLOT QUEST.que [-f|--force]\n  or:  " + program +
+             " export SAVE --all DIR [-f|--force]\n",
+         "  -f, --force      replace quest files that exist\n"},
+        {{"help", "import"}, "Usage: " + program + " import SAVE SLOT QUEST.que [-y|--yes] [--no-backup]\n",
+         "  -y, --yes "},
+        {{"import", "--help"}, "Usage: " + program + " import", "      --no-backup  keep no copy"},
+        {{"clear", "save.bin", "--help"}, "Usage: " + program + " clear SAVE SLOT [-y|--yes] [--no-backup]\n",
+         "      --no-backup  keep no copy"},
+        {{"info", "--help"}, "Usage: " + program + " info QUEST.que... [--json]\n", "without a save file"},
+        {{"help", "help"}, "Usage: " + program + " help [COMMAND]\n", "  -h, --help"},
+        // Help wins over whatever else is wrong, as a user reaching for it expects.
+        {{"import", "9", "--frob", "-h"}, "Usage: " + program + " import SAVE SLOT QUEST.que", ""},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.args[0] + " " + c.expected);
+        std::string trace;
+        for (const std::string& arg : c.args) trace += arg + " ";
+        SCOPED_TRACE(trace);
         RunResult run = RunSorvane(c.args);
         EXPECT_EQ(run.status, 0);
-        EXPECT_NE(run.out.find(c.expected), std::string::npos) << run.out;
+        EXPECT_EQ(run.out.rfind(c.start, 0), 0u) << run.out;
+        EXPECT_NE(run.out.find(c.piece), std::string::npos) << run.out;
         EXPECT_EQ(run.err, "");
+    }
+}
+
+// The help is read by people and turned into the manual page: no parser notation such as "INT:INT in [1 - 6]",
+// "TEXT" or "REQUIRED", and no line wider than a terminal.
+TEST(HelpAndVersion, HelpReadsAsPlainText)
+{
+    const char* const commands[] = {"", "list", "export", "import", "clear", "info", "help"};
+    for (const char* command : commands) {
+        SCOPED_TRACE(command);
+        RunResult run = RunSorvane(*command ? std::vector<std::string>{"help", command} : std::vector<std::string>{"--help"});
+        ASSERT_EQ(run.status, 0);
+        for (const char* jargon : {"INT", "TEXT", "REQUIRED", "[1 - 6]", "Positionals", "Subcommands", "OPTIONS]"})
+            EXPECT_EQ(run.out.find(jargon), std::string::npos) << jargon << " in\n" << run.out;
+        size_t start = 0;
+        for (size_t end = run.out.find('\n'); end != std::string::npos; end = run.out.find('\n', start = end + 1))
+            EXPECT_LE(end - start, 80u) << run.out.substr(start, end - start);
     }
 }
 

@@ -16,6 +16,9 @@ std::string Fill(std::string text, const TempFolder& folder, const char* questNa
         {"@quest", folder.Path(questName)},
         {"@long", folder.Path(std::string(300, 'q') + ".que")},
         {"@dir", folder.path},
+        {"@/", ProgramJoin("", "")},  // the separator of paths the program makes
+        {"@nosuch", ReasonText(kReasonNoSuchFile)},
+        {"@nopath", ReasonText(kReasonNoSuchFolder)},
     };
     for (const auto& name : names)
         for (size_t at = text.find(name.first); at != std::string::npos; at = text.find(name.first, at))
@@ -57,48 +60,72 @@ void ExpectRefused(const Refusal& c)
 
 const Bytes kNewQuest = PatternQuest(1, 300, "新しいクエスト");
 
+// Each error line names the file and says why, in English, after the window's code and sentence.
 TEST(Refusals, SaveFileThatTheOpenRefuses)
 {
+    const std::string wrongSize = ": ErrorCode 0x00000300: ファイルサイズが違います。 (";
+    const std::string sizes = " bytes; a save file has 462,848, encrypted save data 462,864)\n";
     const Refusal cases[] = {
-        {"missing save", {"list", "@dir/missing.bin"}, "sorvane: ErrorCode 0x00000100: セーブデータが開けません。\n"},
-        {"save path over 259 bytes", {"list", "@long"}, "sorvane: ErrorCode 0x00000100: セーブデータが開けません。\n"},
-        {"a folder as save", {"list", "@dir"}, "sorvane: ErrorCode 0x00000100: セーブデータが開けません。\n"},
+        {"missing save", {"list", "@dir/missing.bin"},
+         "sorvane: @dir/missing.bin: ErrorCode 0x00000100: セーブデータが開けません。 (@nosuch)\n"},
+        {"save path over 259 bytes", {"list", "@long"},
+         "sorvane: @long: ErrorCode 0x00000100: セーブデータが開けません。 (the path is longer than 259 bytes)\n"},
+        {"a folder as save", {"list", "@dir"},
+         "sorvane: @dir: ErrorCode 0x00000100: セーブデータが開けません。 (a folder, not a file)\n"},
         {"encrypted save", {"list", "@save"},
-         "sorvane: ErrorCode 0x00000200: 暗号化されたセーブデータには対応していません。\n", kEncryptedSaveSize},
-        {"one byte short", {"list", "@save"}, "sorvane: ErrorCode 0x00000300: ファイルサイズが違います。\n",
-         kSaveFileSize - 1},
-        {"one byte long", {"list", "@save"}, "sorvane: ErrorCode 0x00000300: ファイルサイズが違います。\n",
-         kSaveFileSize + 1},
+         "sorvane: @save: ErrorCode 0x00000200: 暗号化されたセーブデータには対応していません。 (462,864 bytes, the "
+         "size of encrypted save data)\n",
+         kEncryptedSaveSize},
+        {"one byte short", {"list", "@save"}, "sorvane: @save" + wrongSize + "462,847" + sizes, kSaveFileSize - 1},
+        {"one byte long", {"list", "@save"}, "sorvane: @save" + wrongSize + "462,849" + sizes, kSaveFileSize + 1},
         {"import tests the save first", {"import", "@save", "2", "@quest", "--yes"},
-         "sorvane: ErrorCode 0x00000200: 暗号化されたセーブデータには対応していません。\n", kEncryptedSaveSize,
-         kNewQuest},
+         "sorvane: @save: ErrorCode 0x00000200: 暗号化されたセーブデータには対応していません。 (462,864 bytes, the "
+         "size of encrypted save data)\n",
+         kEncryptedSaveSize, kNewQuest},
         {"export tests the save first", {"export", "@save", "1", "@dir/out.que"},
-         "sorvane: ErrorCode 0x00000300: ファイルサイズが違います。\n", kSaveFileSize - 1},
-        {"clear tests the save first", {"clear", "@save", "1", "--yes"},
-         "sorvane: ErrorCode 0x00000300: ファイルサイズが違います。\n", 0},
+         "sorvane: @save" + wrongSize + "462,847" + sizes, kSaveFileSize - 1},
+        {"clear tests the save first", {"clear", "@save", "1", "--yes"}, "sorvane: @save" + wrongSize + "0" + sizes, 0},
+        {"save and quest file swapped", {"import", "@quest", "1", "@save", "--yes"},
+         "sorvane: @quest" + wrongSize + "26,640 bytes, the size of a quest file; a save file has 462,848)\n",
+         kSaveFileSize, kNewQuest},
     };
     for (const Refusal& c : cases) ExpectRefused(c);
+}
+
+TEST(Refusals, ADeviceIsNoSaveFile)
+{
+    if (UnderWine()) GTEST_SKIP() << "a POSIX device file";
+    RunResult run = RunSorvane({"list", "/dev/null"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "sorvane: /dev/null: ErrorCode 0x00000100: セーブデータが開けません。 (not a regular file)\n");
 }
 
 TEST(Refusals, ImportOfAQuestFileThatTheCoreRefuses)
 {
     const Refusal cases[] = {
         {"missing quest file", {"import", "@save", "2", "@dir/none.que", "--yes"},
-         "sorvane: ErrorCode 0x00000C00: クエストデータが開けません。\n"},
+         "sorvane: @dir/none.que: ErrorCode 0x00000C00: クエストデータが開けません。 (@nosuch)\n"},
+        {"a folder as quest file", {"import", "@save", "2", "@dir", "--yes"},
+         "sorvane: @dir: ErrorCode 0x00000C00: クエストデータが開けません。 (a folder, not a file)\n"},
         {"quest file one byte short", {"import", "@save", "2", "@quest", "--yes"},
-         "sorvane: ErrorCode 0x00000D00: ファイルサイズが違います。\n", kSaveFileSize,
-         PatternQuest(1, 300, "x", kQuestFileSize - 1)},
+         "sorvane: @quest: ErrorCode 0x00000D00: ファイルサイズが違います。 (26,639 bytes; a quest file has 26,640)\n",
+         kSaveFileSize, PatternQuest(1, 300, "x", kQuestFileSize - 1)},
         {"quest file one byte long", {"import", "@save", "2", "@quest", "--yes"},
-         "sorvane: ErrorCode 0x00000D00: ファイルサイズが違います。\n", kSaveFileSize,
-         PatternQuest(1, 300, "x", kQuestFileSize + 1)},
+         "sorvane: @quest: ErrorCode 0x00000D00: ファイルサイズが違います。 (26,641 bytes; a quest file has 26,640)\n",
+         kSaveFileSize, PatternQuest(1, 300, "x", kQuestFileSize + 1)},
+        {"the save file as quest file", {"import", "@save", "2", "@save", "--yes"},
+         "sorvane: @save: ErrorCode 0x00000D00: ファイルサイズが違います。 (462,848 bytes, the size of a save file; a "
+         "quest file has 26,640)\n"},
         {"number held by slot 3", {"import", "@save", "5", "@quest", "--yes"},
          "sorvane: ErrorCode 0x02000000: No.3とクエスト番号が重複しています。\n", kSaveFileSize,
          PatternQuest(1, 60000, "x")},
         {"number held by slot 6", {"import", "@save", "2", "@quest", "--yes"},
          "sorvane: ErrorCode 0x02000000: No.6とクエスト番号が重複しています。\n", kSaveFileSize,
          PatternQuest(1, 4242, "x")},
-        {"number 0 matches the first other empty slot", {"import", "@save", "5", "@quest", "--yes"},
-         "sorvane: ErrorCode 0x02000000: No.2とクエスト番号が重複しています。\n", kSaveFileSize,
+        // The window takes it as a duplicate of the first empty slot, or writes it when there is none; it would
+        // then sit in a slot that export and clear call empty.
+        {"quest number 0", {"import", "@save", "5", "@quest", "--yes"},
+         "sorvane: @quest: quest number 0 marks an empty slot, so this quest file is not imported\n", kSaveFileSize,
          PatternQuest(1, 0, "x")},
         {"quest path over 259 bytes", {"import", "@save", "2", "@long", "--yes"},
          "sorvane: @long: the quest file path is longer than 259 bytes\n"},
@@ -132,20 +159,24 @@ TEST(Refusals, EmptySlotsAreNotExportedOrCleared)
 TEST(Refusals, ExportTargetsThatAreNotWritten)
 {
     const Refusal cases[] = {
+        // No --force could make these right, so they are refused the first time.
         {"the save file itself, without --force", {"export", "@save", "1", "@save"},
-         "sorvane: @save exists; give --force to replace it\n"},
+         "sorvane: @save is the save file itself; nothing exported\n"},
         {"the save file itself, with --force", {"export", "@save", "1", "@save", "--force"},
-         "sorvane: ErrorCode 0x00001200: クエストデータが開けません。\n"},
+         "sorvane: @save is the save file itself; nothing exported\n"},
         {"the save file through another spelling", {"export", "@save", "1", "@dir/./save.bin", "--force"},
-         "sorvane: ErrorCode 0x00001200: クエストデータが開けません。\n"},
+         "sorvane: @dir/./save.bin is the save file itself; nothing exported\n"},
+        {"a folder", {"export", "@save", "1", "@dir"}, "sorvane: @dir is a folder, not a quest file; nothing exported\n"},
+        {"a folder, with --force", {"export", "@save", "1", "@dir", "--force"},
+         "sorvane: @dir is a folder, not a quest file; nothing exported\n"},
         {"an existing quest file", {"export", "@save", "1", "@quest"},
          "sorvane: @quest exists; give --force to replace it\n", kSaveFileSize, kNewQuest},
         {"a folder that does not exist", {"export", "@save", "1", "@dir/none/out.que"},
-         "sorvane: ErrorCode 0x00001200: クエストデータが開けません。\n"},
+         "sorvane: @dir/none/out.que: ErrorCode 0x00001200: クエストデータが開けません。 (@nopath)\n"},
         {"quest path over 259 bytes", {"export", "@save", "1", "@long"},
          "sorvane: @long: the quest file path is longer than 259 bytes\n"},
         {"--all with one file in the way writes none", {"export", "@save", "--all", "@dir"},
-         "sorvane: @dir/slot4-q00007.que exists; give --force to replace it\n", kSaveFileSize, kNewQuest,
+         "sorvane: @dir@/slot4-q00007.que exists; give --force to replace it\n", kSaveFileSize, kNewQuest,
          "slot4-q00007.que"},
     };
     for (const Refusal& c : cases) ExpectRefused(c);
@@ -170,6 +201,18 @@ TEST(UsageErrors, GiveStatusTwoAndTouchNothing)
         {"import", "@save", "-1", "@quest", "--yes"},
         {"clear", "@save"},
         {"clear", "@save", "9", "--yes"},
+        {"clear", "@save", "1", "--yes", "--frob"},
+        {"export", "@save", "--all"},
+        {"export", "@save", "1", "@dir/out.que", "--yes"},
+        {"import", "@save", "1", "@quest", "--force"},
+        {"list", "@save", "-y"},
+        {"info"},
+        {"info", "@quest", "--force"},
+        {"help", "frob"},
+        {"help", "list", "extra"},
+        {"--version", "extra"},
+        {"export", "@save", "01", "@dir/out.que"},
+        {"export", "@save", "1.0", "@dir/out.que"},
     };
     for (const std::vector<std::string>& c : cases) {
         TempFolder folder;
@@ -189,6 +232,53 @@ TEST(UsageErrors, GiveStatusTwoAndTouchNothing)
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(ReadFile(folder.Path("save.bin")), image);
         EXPECT_FALSE(FileExists(folder.Path("out.que")));
+    }
+}
+
+// Wrong usage says what is wrong in the help's words, then the usage lines of the command and where to read on.
+TEST(UsageErrors, SayWhatIsWrongAndShowTheUsage)
+{
+    const std::string program = UnderWine() ? "sorvane-cli" : "sorvane";
+    const std::string allUsage =
+        "Usage: " + program + " list SAVE [--json]\n"
+        "  or:  " + program + " export SAVE SLOT QUEST.que [-f|--force]\n"
+        "  or:  " + program + " export SAVE --all DIR [-f|--force]\n"
+        "  or:  " + program + " import SAVE SLOT QUEST.que [-y|--yes] [--no-backup]\n"
+        "  or:  " + program + " clear SAVE SLOT [-y|--yes] [--no-backup]\n"
+        "  or:  " + program + " info QUEST.que... [--json]\n"
+        "  or:  " + program + " help [COMMAND]\n"
+        "  or:  " + program + " --help | --version\n"
+        "Run '" + program + " --help' for more information.\n";
+    const std::string importUsage = "Usage: " + program + " import SAVE SLOT QUEST.que [-y|--yes] [--no-backup]\n"
+                                    "Run '" + program + " help import' for more information.\n";
+    const struct {
+        std::vector<std::string> args;
+        std::string err;
+    } cases[] = {
+        {{}, "sorvane: a command is required\n" + allUsage},
+        {{"--bogus"}, "sorvane: unknown option '--bogus'\n" + allUsage},
+        {{"frob"}, "sorvane: no such command 'frob'\n" + allUsage},
+        {{"import", "save.bin", "2"}, "sorvane: import: missing QUEST.que\n" + importUsage},
+        {{"import", "save.bin"}, "sorvane: import: missing SLOT and QUEST.que\n" + importUsage},
+        {{"import"}, "sorvane: import: missing SAVE, SLOT and QUEST.que\n" + importUsage},
+        {{"import", "save.bin", "7", "q.que"}, "sorvane: import: SLOT is a number from 1 to 6, not '7'\n" + importUsage},
+        {{"import", "save.bin", "1", "q.que", "x"}, "sorvane: import: unexpected argument 'x'\n" + importUsage},
+        {{"import", "save.bin", "-1", "q.que"}, "sorvane: import: SLOT is a number from 1 to 6, not '-1'\n" + importUsage},
+        {{"import", "save.bin", "1", "q.que", "-f"}, "sorvane: import: unknown option '-f'\n" + importUsage},
+        {{"export", "save.bin", "1", "q.que", "--all", "dir"},
+         "sorvane: export: give either SLOT and QUEST.que, or --all DIR, not both\n"
+         "Usage: " + program + " export SAVE SLOT QUEST.que [-f|--force]\n"
+         "  or:  " + program + " export SAVE --all DIR [-f|--force]\n"
+         "Run '" + program + " help export' for more information.\n"},
+    };
+    for (const auto& c : cases) {
+        std::string trace;
+        for (const std::string& arg : c.args) trace += arg + " ";
+        SCOPED_TRACE(trace);
+        RunResult run = RunSorvane(c.args);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(run.out, "");
     }
 }
 

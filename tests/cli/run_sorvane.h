@@ -1,18 +1,37 @@
-// Runs the built sorvane as a process and collects what it printed.
+// Runs the command line under test as a process and collects what it printed. The program is the built sorvane,
+// or sorvane-cli.exe under Wine (through scripts/wine-run.sh, in its build's prefix) when the environment
+// variable SORVANE_CLI_EXE names it: the same tests hold for both wherever they apply.
 #pragma once
 
 #include <string>
 #include <vector>
 
 struct RunResult {
-    int status;  // exit status, or -1 when it did not exit normally
+    int status; // exit status, or -1 when it did not exit normally
     std::string out;
     std::string err;
 };
 
-// Runs sorvane with args and stdin from /dev/null: no terminal to ask on.
+// Gives true when the program under test is sorvane-cli.exe under Wine.
+bool UnderWine();
+
+// Runs the program with args and stdin from /dev/null: no terminal to ask on.
 RunResult RunSorvane(const std::vector<std::string>& args);
 
-// Runs sorvane on a pseudo terminal; when it prints "[y/N] " the answer line is typed. Everything it printed,
-// stdout and stderr alike, is in out.
+// As RunSorvane, with stdout going to the file at outPath (opened for writing as it is, not emptied).
+RunResult RunSorvaneWithStdout(const std::vector<std::string>& args, const std::string& outPath);
+
+// Runs the program on a pseudo terminal (under Wine, so that it gets a console); when it asks "[y/N]" the answer
+// line is typed. Everything it showed, stdout and stderr alike, is in out as the terminal shows it: each line end
+// as "\n", cursor movements as the blanks they leave.
 RunResult RunSorvaneOnTerminal(const std::vector<std::string>& args, const std::string& answer);
+
+// What the program under test says where the two systems' words differ.
+enum SystemReason {
+    kReasonNoSuchFile,   // an existing folder, no file of that name in it
+    kReasonNoSuchFolder, // a file in a folder that does not exist
+};
+std::string ReasonText(SystemReason reason);
+
+// The path that the program makes of a folder and a file name (export --all): the system's separator.
+std::string ProgramJoin(const std::string& folder, const std::string& name);

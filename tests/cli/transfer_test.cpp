@@ -24,6 +24,10 @@ Bytes Cleared(Bytes save, int slot)
 
 const int kFullSlots[] = {1, 3, 4, 6};
 
+// The standard slots' names as a terminal shows them: the tab of slot 6 is U+FFFD.
+const std::string kNamesOnTerminal[kSlotCount] = {"砂漠の決戦・第二幕", "", "사막의 결투", "Crème brûlée", "",
+                                                   "say \"hi\"\\\xEF\xBF\xBD"};
+
 TEST(ExportCommand, WritesTheSlotBytesAndLeavesTheSave)
 {
     for (int slot : kFullSlots) {
@@ -38,7 +42,8 @@ TEST(ExportCommand, WritesTheSlotBytesAndLeavesTheSave)
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.err, "");
         EXPECT_EQ(run.out, "slot " + std::to_string(slot) + " (quest " +
-                               std::to_string(kStandardSlots[slot - 1].number) + ") -> " + quest + "\n");
+                               std::to_string(kStandardSlots[slot - 1].number) + " " + kNamesOnTerminal[slot - 1] +
+                               ") -> " + quest + "\n");
         EXPECT_EQ(ReadFile(quest), SlotImage(image, slot));
         EXPECT_EQ(ReadFile(save), image);
     }
@@ -76,10 +81,10 @@ TEST(ExportAllCommand, WritesOneFilePerNonEmptySlotAndSaysWhich)
     RunResult run = RunSorvane({"export", save, "--all", out});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
-    EXPECT_EQ(run.out, "slot 1 (quest 105) -> " + out + "/slot1-q00105.que\n"
-                       "slot 3 (quest 60000) -> " + out + "/slot3-q60000.que\n"
-                       "slot 4 (quest 7) -> " + out + "/slot4-q00007.que\n"
-                       "slot 6 (quest 4242) -> " + out + "/slot6-q04242.que\n");
+    EXPECT_EQ(run.out, "slot 1 (quest 105 砂漠の決戦・第二幕) -> " + ProgramJoin(out, "slot1-q00105.que") + "\n" +
+                       "slot 3 (quest 60000 사막의 결투) -> " + ProgramJoin(out, "slot3-q60000.que") + "\n" +
+                       "slot 4 (quest 7 Crème brûlée) -> " + ProgramJoin(out, "slot4-q00007.que") + "\n" +
+                       "slot 6 (quest 4242 say \"hi\"\\\xEF\xBF\xBD) -> " + ProgramJoin(out, "slot6-q04242.que") + "\n");
     const struct {
         int slot;
         const char* name;
@@ -149,7 +154,8 @@ TEST(ImportCommand, WritesExactlyTheSlot)
         RunResult run = RunSorvane({"import", save, std::to_string(c.slot), quest, "--yes"});
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.err, "");
-        EXPECT_EQ(run.out, quest + " -> slot " + std::to_string(c.slot) + "\n");
+        EXPECT_EQ(run.out, quest + " (quest " + std::to_string(c.number) + " 新しいクエスト) -> slot " +
+                               std::to_string(c.slot) + "\n");
         EXPECT_EQ(ReadFile(save), WithSlot(image, c.slot, questBytes));
         EXPECT_EQ(ReadFile(quest), questBytes);
     }
@@ -251,12 +257,31 @@ TEST(ExportAllCommand, AllOrNone)
     RunResult run = RunSorvane({"export", save, "--all", folder.path, "--force"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_NE(run.err.find("ErrorCode 0x00001200"), std::string::npos) << run.err;
-    EXPECT_NE(run.err.find(folder.path + "/slot4-q00007.que: not written"), std::string::npos) << run.err;
+    EXPECT_EQ(run.err, "sorvane: " + ProgramJoin(folder.path, "slot4-q00007.que") +
+                           " is a folder, not a quest file; nothing exported\n");
     EXPECT_EQ(ReadFile(folder.Path("slot1-q00105.que")), Bytes({9, 9}));
     std::set<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder.path)) names.insert(entry.path().filename());
     EXPECT_EQ(names, (std::set<std::string>{"save.bin", "slot1-q00105.que", "slot4-q00007.que"}));
+}
+
+// -y and -f are --yes and --force.
+TEST(WriteCommands, ShortOptions)
+{
+    TempFolder folder;
+    std::string save = folder.Path("save.bin");
+    std::string quest = folder.Path("in.que");
+    Bytes image = MakeSave(kStandardSlots);
+    WriteFileBytes(save, image);
+    Bytes questBytes = PatternQuest(2, 300, "q");
+    WriteFileBytes(quest, questBytes);
+
+    EXPECT_EQ(RunSorvane({"import", save, "2", quest, "-y"}).status, 0);
+    EXPECT_EQ(ReadFile(save), WithSlot(image, 2, questBytes));
+    EXPECT_EQ(RunSorvane({"clear", save, "2", "-y", "--no-backup"}).status, 0);
+    EXPECT_EQ(ReadFile(save), Cleared(WithSlot(image, 2, questBytes), 2));
+    EXPECT_EQ(RunSorvane({"export", save, "1", quest, "-f"}).status, 0);
+    EXPECT_EQ(ReadFile(quest), SlotImage(image, 1));
 }
 
 }  // namespace

@@ -49,10 +49,12 @@ static int ChooseFileFake(const QuestUi* ui, FileDialogRequest* request)
     return 1;
 }
 
-static int AskYesNoFake(const QuestUi* ui, const char* text, const char* caption)
+static int AskYesNoFake(const QuestUi* ui, const char* text, const char* caption, const QuestionSubject* subject)
 {
     FakeUi* fake = FakeOf(ui);
-    fake->boxes.push_back(FakeBox{kFakeQuestionBox, text, caption, ui->owner});
+    FakeBox box = {kFakeQuestionBox, text, caption, ui->owner, *subject, subject->rawName, false, "", ""};
+    box.subject.rawName = nullptr;  // the core's buffer is gone once it returns
+    fake->boxes.push_back(box);
     if (fake->yesAnswers.empty()) {
         fake->unscripted++;
         return 0;
@@ -62,10 +64,12 @@ static int AskYesNoFake(const QuestUi* ui, const char* text, const char* caption
     return yes ? 1 : 0;
 }
 
-static void ShowErrorFake(const QuestUi* ui, const char* text, const char* caption)
+static void ShowErrorFake(const QuestUi* ui, const char* text, const char* caption, const ErrorDetail* detail)
 {
     FakeUi* fake = FakeOf(ui);
-    fake->boxes.push_back(FakeBox{kFakeErrorBox, text, caption, ui->owner});
+    FakeBox box = {kFakeErrorBox, text, caption, ui->owner, QuestionSubject(), "", detail->path != nullptr,
+                   detail->path ? detail->path : "", detail->reason};
+    fake->boxes.push_back(box);
 }
 
 void InitFakeUi(FakeUi* fake, void* owner)

@@ -20,6 +20,11 @@ struct FakeBox {
     std::string text;
     std::string caption;
     void* owner;
+    QuestionSubject subject;  // a question's; rawName copied into subjectName
+    std::string subjectName;
+    bool hasPath;             // an error's detail
+    std::string path;
+    std::string reason;
 };
 
 struct FakeFileDialog {

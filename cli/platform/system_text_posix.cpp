@@ -1,5 +1,6 @@
-// Code page 932 to UTF-8 through the C library's iconv, the same tables the core's own conversion uses here.
-#include "cp932_text.h"
+// Code page 932 to UTF-8 through the C library's iconv, the same tables the core's own conversion uses here;
+// paths are bytes, printed as they are.
+#include "system_text.h"
 
 #include <errno.h>
 #include <iconv.h>
@@ -48,3 +49,5 @@ std::string Cp932ToUtf8(const char* text)
     iconv_close(cd);
     return out;
 }
+
+std::string PathToUtf8(const char* path) { return path; }

@@ -1,0 +1,135 @@
+// The help texts, written for people (and for help2man, which makes the manual page from them): GNU layout,
+// plain words, no parser notation.
+#include "help_text.h"
+
+#include <string.h>
+
+#define PROGRAM SORVANE_PROGRAM
+
+struct CommandHelp {
+    const char* name;
+    const char* summary;     // one line for the program's help
+    const char* usage;       // the synopsis lines after the program's name, one per line
+    const char* description; // what the command does, wrapped at 78 columns
+    const char* options;     // the command's own options, without -h
+};
+
+static const CommandHelp kCommands[] = {
+    {"list", "print the six slots: slot, quest number and name", "list SAVE [--json]",
+     "Prints the six slots of the save file SAVE: slot, quest number and name, with\n"
+     "names in full. An empty slot has quest number 0.\n",
+     "      --json       print one JSON array of {\"slot\", \"number\", \"name\"} objects\n"},
+    {"export", "write a slot to a quest file, or every non-empty slot into a folder",
+     "export SAVE SLOT QUEST.que [-f|--force]\nexport SAVE --all DIR [-f|--force]",
+     "Writes the 26,640 bytes of slot SLOT (1 to 6) of the save file SAVE to the\n"
+     "quest file QUEST.que. With --all, writes every non-empty slot into the folder\n"
+     "DIR as slotK-qNNNNN.que (K the slot, NNNNN the quest number), making DIR when\n"
+     "it is missing; either all of them are written or none. An empty slot is\n"
+     "refused, and so is the save file itself as the target.\n",
+     "      --all DIR    write every non-empty slot into the folder DIR\n"
+     "  -f, --force      replace quest files that exist\n"},
+    {"import", "write a quest file into a slot, after asking", "import SAVE SLOT QUEST.que [-y|--yes] [--no-backup]",
+     "Writes the quest file QUEST.que into slot SLOT (1 to 6) of the save file SAVE,\n"
+     "after asking. A quest file that is not 26,640 bytes, a quest number that\n"
+     "another slot holds and quest number 0 are refused. The save file as it was is\n"
+     "kept beside it as SAVE.bak (an older one is replaced).\n",
+     "  -y, --yes        write without asking (needed when stdin is not a terminal)\n"
+     "      --no-backup  keep no copy of the save file as it was in SAVE.bak\n"},
+    {"clear", "clear a slot, after asking", "clear SAVE SLOT [-y|--yes] [--no-backup]",
+     "Clears slot SLOT (1 to 6) of the save file SAVE, after asking: its quest\n"
+     "number becomes 0. An empty slot is refused. The save file as it was is kept\n"
+     "beside it as SAVE.bak (an older one is replaced).\n",
+     "  -y, --yes        clear without asking (needed when stdin is not a terminal)\n"
+     "      --no-backup  keep no copy of the save file as it was in SAVE.bak\n"},
+    {"info", "print the quest number and name of quest files", "info QUEST.que... [--json]",
+     "Prints the quest number and name of each quest file, without a save file. A\n"
+     "file that cannot be read or is not 26,640 bytes gets an error line; the others\n"
+     "are still shown.\n",
+     "      --json       print one JSON array of {\"file\", \"number\", \"name\"} objects\n"},
+    {"help", "print this help, or a command's", "help [COMMAND]",
+     "Prints the help of the program, or of one command.\n", ""},
+};
+
+static const char kOverview[] = "Lists, exports, imports and clears the six quest slots of an unencrypted save\n"
+                                "file, on the same core as the Sorvane window.\n";
+
+static const char kFooter[] = "SAVE is unencrypted save data of 462,848 bytes; encrypted save data (462,864\n"
+                              "bytes) is refused. A quest file (.que) is one slot of 26,640 bytes. SLOT is a\n"
+                              "number from 1 to 6.\n"
+                              "\n"
+                              "Exit status:\n"
+                              "  0  done\n"
+                              "  1  refused, failed or answered No; nothing was written\n"
+                              "  2  wrong usage; nothing was opened\n";
+
+static const CommandHelp* FindCommand(const std::string& name)
+{
+    for (const CommandHelp& command : kCommands)
+        if (name == command.name) return &command;
+    return nullptr;
+}
+
+int IsCommandName(const std::string& word) { return FindCommand(word) != nullptr; }
+
+// "Usage: sorvane A" for the first synopsis line, "  or:  sorvane B" for the others.
+static void AppendUsage(std::string* out, const char* synopsis, int* first)
+{
+    const char* line = synopsis;
+    while (*line) {
+        const char* end = strchr(line, '\n');
+        size_t length = end ? (size_t)(end - line) : strlen(line);
+        *out += *first ? "Usage: " : "  or:  ";
+        *out += PROGRAM " ";
+        out->append(line, length);
+        *out += '\n';
+        *first = 0;
+        line += length + (end ? 1 : 0);
+    }
+}
+
+std::string UsageLines(const std::string& command)
+{
+    std::string out;
+    int first = 1;
+    const CommandHelp* one = FindCommand(command);
+    if (one) {
+        AppendUsage(&out, one->usage, &first);
+        return out;
+    }
+    for (const CommandHelp& each : kCommands) AppendUsage(&out, each.usage, &first);
+    AppendUsage(&out, "--help | --version", &first);
+    return out;
+}
+
+static std::string ProgramHelp()
+{
+    std::string out = UsageLines("");
+    out += "\n";
+    out += kOverview;
+    out += "\nCommands:\n";
+    for (const CommandHelp& command : kCommands) {
+        std::string name = command.name;
+        out += "  " + name + std::string(10 - name.size(), ' ') + command.summary + "\n";
+    }
+    out += "\nOptions:\n"
+           "  -h, --help       print this help (after a command, that command's) and exit\n"
+           "      --version    print the version and exit\n";
+    out += "\nRun '" PROGRAM " help COMMAND' for the options of a command.\n\n";
+    out += kFooter;
+    return out;
+}
+
+std::string HelpText(const std::string& command)
+{
+    if (command.empty()) return ProgramHelp();
+    const CommandHelp* one = FindCommand(command);
+    if (!one) return std::string();
+    std::string out = UsageLines(command);
+    out += "\n";
+    out += one->description;
+    out += "\nOptions:\n";
+    out += one->options;
+    out += "  -h, --help       print this help and exit\n";
+    if (command != "help") out += std::string("\n") + kFooter;
+    return out;
+}

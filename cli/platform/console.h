@@ -1,0 +1,32 @@
+// What the command line does differently on Windows and elsewhere at its edges: where its text goes, whether a
+// question can be answered, reading the answer, and its arguments. One implementation per platform.
+#pragma once
+
+#include <stddef.h>
+
+#include <string>
+#include <vector>
+
+enum OutputStream {
+    kStandardOutput,
+    kStandardError,
+};
+
+// Writes UTF-8 text: to a Windows console as UTF-16, so that every name shows whatever its code page; anywhere
+// else as the bytes themselves. Gives 1 when the text was handed on; 0 when the write failed, with the reason
+// left for DescribeFileFailure.
+int WriteText(OutputStream stream, const char* text, size_t size);
+
+// Makes sure that everything written so far has reached the stream's file; gives 1 when it has, 0 as WriteText.
+int FlushText(OutputStream stream);
+
+// Gives 1 when stdin is a terminal (a console on Windows) that the user can answer a question on.
+int CanAskUser(void);
+
+// Reads one line that the user typed, as UTF-8 without its line end; gives 0 at the end of input.
+int ReadAnswer(std::string* line);
+
+// The arguments after the program's name as the platform gives them (the program's code page on Windows); on
+// Windows a file argument with * or ? becomes the files it matches, in name order, as a Windows user expects of
+// a command line program. A pattern that matches nothing stays as it is.
+std::vector<std::string> ProgramArguments(int argc, char** argv);

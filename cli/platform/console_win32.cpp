@@ -1,0 +1,141 @@
+// The command line's edges on Windows: a console gets UTF-16 through WriteConsoleW and is read with
+// ReadConsoleW; a file or pipe gets the UTF-8 bytes; file arguments with wildcards are expanded here, since
+// cmd leaves that to the program.
+#include "console.h"
+
+#include <windows.h>
+#include <string.h>
+
+#include <algorithm>
+
+static HANDLE HandleOf(OutputStream stream)
+{
+    return GetStdHandle(stream == kStandardOutput ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
+}
+
+static int IsConsole(HANDLE handle)
+{
+    DWORD mode;
+    return handle != NULL && handle != INVALID_HANDLE_VALUE && GetConsoleMode(handle, &mode);
+}
+
+static int WriteToConsole(HANDLE handle, const char* text, size_t size)
+{
+    int units = MultiByteToWideChar(CP_UTF8, 0, text, (int)size, NULL, 0);
+    if (units <= 0) return 0;
+    std::wstring wide((size_t)units, L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, text, (int)size, &wide[0], units);
+    // A console takes a long text in pieces.
+    for (size_t done = 0; done < wide.size();) {
+        DWORD chunk = (DWORD)std::min<size_t>(wide.size() - done, 8192);
+        DWORD written = 0;
+        if (!WriteConsoleW(handle, wide.data() + done, chunk, &written, NULL) || written == 0) return 0;
+        done += written;
+    }
+    return 1;
+}
+
+int WriteText(OutputStream stream, const char* text, size_t size)
+{
+    if (size == 0) return 1;
+    HANDLE handle = HandleOf(stream);
+    if (handle == NULL || handle == INVALID_HANDLE_VALUE) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return 0;
+    }
+    if (IsConsole(handle)) return WriteToConsole(handle, text, size);
+    for (size_t done = 0; done < size;) {
+        DWORD written = 0;
+        if (!WriteFile(handle, text + done, (DWORD)(size - done), &written, NULL) || written == 0) return 0;
+        done += written;
+    }
+    return 1;
+}
+
+// Nothing is held back: every WriteText has already handed its bytes to the system.
+int FlushText(OutputStream stream)
+{
+    (void)stream;
+    return 1;
+}
+
+int CanAskUser(void) { return IsConsole(GetStdHandle(STD_INPUT_HANDLE)); }
+
+int ReadAnswer(std::string* line)
+{
+    line->clear();
+    HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    std::wstring typed;
+    for (;;) {
+        wchar_t unit;
+        DWORD read = 0;
+        if (!ReadConsoleW(input, &unit, 1, &read, NULL) || read == 0) break;
+        if (unit == L'\n') {
+            int bytes = WideCharToMultiByte(CP_UTF8, 0, typed.data(), (int)typed.size(), NULL, 0, NULL, NULL);
+            line->resize(bytes > 0 ? (size_t)bytes : 0);
+            if (bytes > 0)
+                WideCharToMultiByte(CP_UTF8, 0, typed.data(), (int)typed.size(), &(*line)[0], bytes, NULL, NULL);
+            if (!line->empty() && line->back() == '\r') line->pop_back();
+            return 1;
+        }
+        // Ctrl+Z at the start of a line is the console's end of input.
+        if (unit == 0x1A && typed.empty()) return 0;
+        typed += unit;
+    }
+    return !typed.empty();
+}
+
+// The folder part of a pattern, up to and including its last separator; code page 932 trail bytes can be '\'.
+static size_t FolderPartLength(const std::string& pattern)
+{
+    size_t length = 0;
+    for (size_t i = 0; i < pattern.size(); i++) {
+        unsigned char c = (unsigned char)pattern[i];
+        if (IsDBCSLeadByte(c) && i + 1 < pattern.size()) {
+            i++;
+            continue;
+        }
+        if (c == '\\' || c == '/' || c == ':') length = i + 1;
+    }
+    return length;
+}
+
+static int HasWildcard(const std::string& argument)
+{
+    if (argument.empty() || argument[0] == '-') return 0;
+    return argument.find_first_of("*?") != std::string::npos;
+}
+
+static void ExpandPattern(const std::string& pattern, std::vector<std::string>* out)
+{
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA found;
+    HANDLE search = FindFirstFileA(pattern.c_str(), &found);
+    if (search != INVALID_HANDLE_VALUE) {
+        do {
+            if (strcmp(found.cFileName, ".") != 0 && strcmp(found.cFileName, "..") != 0)
+                names.push_back(found.cFileName);
+        } while (FindNextFileA(search, &found));
+        FindClose(search);
+    }
+    if (names.empty()) {
+        out->push_back(pattern); // the command then says that this file cannot be opened
+        return;
+    }
+    std::sort(names.begin(), names.end(),
+              [](const std::string& a, const std::string& b) { return lstrcmpiA(a.c_str(), b.c_str()) < 0; });
+    std::string folder = pattern.substr(0, FolderPartLength(pattern));
+    for (const std::string& name : names) out->push_back(folder + name);
+}
+
+std::vector<std::string> ProgramArguments(int argc, char** argv)
+{
+    std::vector<std::string> arguments;
+    for (int i = 1; i < argc; i++) {
+        if (HasWildcard(argv[i]))
+            ExpandPattern(argv[i], &arguments);
+        else
+            arguments.push_back(argv[i]);
+    }
+    return arguments;
+}

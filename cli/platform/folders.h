@@ -1,0 +1,22 @@
+// Looking at and making the folders and files that the command line names; one implementation per platform.
+#pragma once
+
+#include <string>
+
+// Gives 1 when anything is at path, a dangling link too (a write would go through it).
+int PathExists(const char* path);
+
+// Gives 1 when path is a folder.
+int IsFolder(const char* path);
+
+// Gives 1 unless it is plain already that the file at path cannot be opened for writing (no permission, a
+// read-only file or file system, on Windows a file that another program holds); 0 with the reason left for
+// DescribeFileFailure.
+int CanWriteFile(const char* path);
+
+// Makes the folder at path (its parent must exist); gives 1 when made, 0 with the reason left for
+// DescribeFileFailure.
+int MakeFolder(const char* path);
+
+// folder and name joined with the platform's separator, unless folder already ends with one.
+std::string JoinFolderAndName(const std::string& folder, const char* name);

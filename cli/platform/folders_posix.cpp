@@ -1,0 +1,27 @@
+// Folders and files on POSIX systems.
+#include "folders.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+int PathExists(const char* path)
+{
+    struct stat info;
+    return lstat(path, &info) == 0;
+}
+
+int IsFolder(const char* path)
+{
+    struct stat info;
+    return stat(path, &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+int CanWriteFile(const char* path) { return access(path, W_OK) == 0; }
+
+int MakeFolder(const char* path) { return mkdir(path, 0777) == 0; }
+
+std::string JoinFolderAndName(const std::string& folder, const char* name)
+{
+    if (folder.empty() || folder.back() == '/') return folder + name;
+    return folder + "/" + name;
+}

@@ -1,0 +1,68 @@
+// Reading a quest file's size, name and number, for the import and for front ends that show a file's quest.
+#include "quest_file.h"
+
+#include <string.h>
+
+#include "messages.h"
+#include "platform/file_access.h"
+#include "platform/system_error.h"
+
+// The quest file must be exactly one slot image; the test holds it without sharing, as the save file's does.
+int TestQuestFile(const QuestUi* ui, const char* path)
+{
+    ClearSystemError();
+    ExclusiveFile file;
+    if (!OpenExclusiveFile(path, &file)) {
+        ReportFileError(ui, kErrorQuestOpenTest, kSentenceQuestCannotOpen, kCaptionFileOpenError, path);
+        return 0;
+    }
+    uint64_t size = ExclusiveFileSize(&file);
+    if (size != kQuestFileSize) {
+        char reason[kErrorReasonSize];
+        DescribeQuestFileSize(size, reason, sizeof reason);
+        ReportErrorAbout(ui, kErrorQuestWrongSize, kSentenceWrongSize, kCaptionFileOpenError, path, reason);
+        CloseExclusiveFile(&file);
+        return 0;
+    }
+    CloseExclusiveFile(&file);
+    return 1;
+}
+
+void ReadQuestName(FILE* stream, char name[kRawNameSize])
+{
+    memset(name, 0, kRawNameSize);
+    if (fseek(stream, kQuestNameOffset, SEEK_SET) != 0) return;
+    for (int i = 0; i < kQuestNameSize; i++) {
+        int c = fgetc(stream);
+        if (c == EOF) return;
+        name[i] = (char)c;
+        if (c == 0) return;
+    }
+}
+
+int32_t ReadQuestNumber(FILE* stream)
+{
+    unsigned char bytes[2] = {0, 0};
+    if (fseek(stream, kQuestNumberOffset, SEEK_SET) == 0) (void)fread(bytes, 1, sizeof bytes, stream);
+    return (int32_t)(bytes[0] | (bytes[1] << 8));
+}
+
+int ReadQuestFileInfo(const QuestUi* ui, const char* path, QuestFileInfo* info)
+{
+    if (!TestQuestFile(ui, path)) return 0;
+    ClearSystemError();
+    FILE* quest = OpenStream(path, "rb");
+    if (!quest) {
+        ReportFileError(ui, kErrorQuestRead, kSentenceQuestCannotOpen, kCaptionFileOpenError, path);
+        return 0;
+    }
+    ReadQuestName(quest, info->rawName);
+    info->number = ReadQuestNumber(quest);
+    int failed = ferror(quest);
+    fclose(quest);
+    if (failed) {
+        ReportFileError(ui, kErrorQuestRead, kSentenceQuestCannotOpen, kCaptionFileOpenError, path);
+        return 0;
+    }
+    return 1;
+}

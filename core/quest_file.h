@@ -1,0 +1,29 @@
+// Quest files read as the import reads them: the size test, the name and the number.
+#pragma once
+
+#include <stdint.h>
+#include <stdio.h>
+
+#include "slot_table.h"
+
+struct QuestUi;
+
+// Tests that the file at path opens for reading (held without sharing, as the save file's test is) and is exactly
+// one slot image. Gives 1 when it is; 0 after an error box (0xC00 it cannot be opened, 0xD00 wrong size).
+int TestQuestFile(const QuestUi* ui, const char* path);
+
+// Reads the name field from its offset: up to and including the first zero byte, at most 240 bytes. name is
+// kRawNameSize bytes and always ends terminated; bytes the stream does not deliver stay zero.
+void ReadQuestName(FILE* stream, char name[kRawNameSize]);
+
+// Reads the quest number, 0..65535; bytes the stream does not deliver count as zero.
+int32_t ReadQuestNumber(FILE* stream);
+
+struct QuestFileInfo {
+    int32_t number;
+    char rawName[kRawNameSize];
+};
+
+// The size test, then the number and name of the quest file at path, as the import reads them before it asks.
+// Gives 1 when info holds them; 0 after an error box (0xC00, 0xD00, or 0xE00 it cannot be read).
+int ReadQuestFileInfo(const QuestUi* ui, const char* path, QuestFileInfo* info);
