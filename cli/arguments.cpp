@@ -174,10 +174,17 @@ int ParseCommandLine(const std::vector<std::string>& args, CommandLine* line, in
         return 0;
     }
     if (first == "help" || AsksForHelp(args)) {
-        std::string topic = first == "help" ? (args.size() > 1 ? args[1] : "") : first;
-        if (first == "help" && args.size() > 2) {
-            UsageError("help", "unexpected argument '" + args[2] + "'");
-            return 0;
+        std::string topic = first;
+        if (first == "help") {
+            // "help --help" is help's own help, as "COMMAND --help" is every other command's.
+            std::vector<std::string> words;
+            for (size_t i = 1; i < args.size(); i++)
+                if (!IsHelpOption(args[i])) words.push_back(args[i]);
+            if (words.size() > 1) {
+                UsageError("help", "unexpected argument '" + words[1] + "'");
+                return 0;
+            }
+            topic = !words.empty() ? words[0] : args.size() > 1 ? "help" : "";
         }
         if (!topic.empty() && !IsCommandName(topic)) {
             UsageError("help", "no such command '" + topic + "'");

@@ -23,15 +23,8 @@ def run_help(program, *words):
 
 
 def command_help(program, name):
-    """The help text of one command: `sorvane COMMAND --help`, or `sorvane help COMMAND` where the first is
-    refused (as `help --help` may be); raises when neither gives one."""
-    try:
-        return run_help(program, name)
-    except RuntimeError as refused:
-        done = subprocess.run([program, "help", name], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
-        if done.returncode != 0 or not done.stdout.strip():
-            raise refused
-        return done.stdout.decode("utf-8")
+    """The help text of one command: `sorvane COMMAND --help`; raises when it does not give one."""
+    return run_help(program, name)
 
 
 def _entry_names(line):

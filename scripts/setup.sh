@@ -4,7 +4,7 @@ set -euo pipefail
 
 packages=(
   cmake g++ make clang libclang-rt-14-dev googletest libgtest-dev libbenchmark-dev
-  libcli11-dev nlohmann-json3-dev
+  nlohmann-json3-dev
   g++-mingw-w64-i686-posix mingw-w64-i686-dev binutils-mingw-w64-i686
   wine wine32:i386 wine64 xvfb fonts-ipafont-gothic fonts-wine locales
   python3 python3-pefile imagemagick xdotool hyperfine

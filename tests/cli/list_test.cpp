@@ -124,6 +124,8 @@ TEST(HelpAndVersion, PrintToStdoutAndSucceed)
          "      --no-backup  keep no copy"},
         {{"info", "--help"}, "Usage: " + program + " info QUEST.que... [--json]\n", "without a save file"},
         {{"help", "help"}, "Usage: " + program + " help [COMMAND]\n", "  -h, --help"},
+        {{"help", "--help"}, "Usage: " + program + " help [COMMAND]\n", "  -h, --help"},
+        {{"help", "clear", "-h"}, "Usage: " + program + " clear SAVE SLOT", ""},
         // Help wins over whatever else is wrong, as a user reaching for it expects.
         {{"import", "9", "--frob", "-h"}, "Usage: " + program + " import SAVE SLOT QUEST.que", ""},
     };
