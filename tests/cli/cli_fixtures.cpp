@@ -1,6 +1,8 @@
 // The command line tests' slots on the shared pattern save file.
 #include "cli_fixtures.h"
 
+#include <filesystem>
+
 const SlotContent kStandardSlots[kSlotCount] = {
     {105, "砂漠の決戦・第二幕"},
     {0, ""},
@@ -24,4 +26,11 @@ Bytes ReadFile(const std::string& path)
     Bytes bytes;
     ReadFileBytes(path, &bytes);
     return bytes;
+}
+
+std::set<std::string> FolderNames(const std::string& folder)
+{
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) names.insert(entry.path().filename().string());
+    return names;
 }

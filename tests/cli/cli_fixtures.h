@@ -1,6 +1,7 @@
 // The command line tests' save files: the six slots they list and move, on the shared pattern files.
 #pragma once
 
+#include <set>
 #include <string>
 
 #include "fixtures.h"
@@ -30,3 +31,6 @@ struct TempFolder {
     std::string Path(const std::string& name) const { return JoinPath(path, name); }
     std::string path;
 };
+
+// The names of everything in folder, to show that a command left nothing new behind.
+std::set<std::string> FolderNames(const std::string& folder);

@@ -239,9 +239,7 @@ TEST(WriteCommands, KeepTheSaveAsItWasUnlessNoBackup)
     EXPECT_EQ(ReadFile(save), Cleared(Cleared(imported, 4), 1));
     EXPECT_EQ(ReadFile(save + ".bak"), imported);
     ASSERT_EQ(RunSorvane({"import", save, "1", quest, "--no-backup", "--yes"}).status, 1);  // 300 is in slot 2 now
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder.path)) names.insert(entry.path().filename());
-    EXPECT_EQ(names, (std::set<std::string>{"in.que", "save.bin", "save.bin.bak"}));
+    EXPECT_EQ(FolderNames(folder.path), (std::set<std::string>{"in.que", "save.bin", "save.bin.bak"}));
 }
 
 // One quest file that cannot be written: none is written or replaced, and that one is named.
@@ -260,9 +258,7 @@ TEST(ExportAllCommand, AllOrNone)
     EXPECT_EQ(run.err, "sorvane: " + ProgramJoin(folder.path, "slot4-q00007.que") +
                            " is a folder, not a quest file; nothing exported\n");
     EXPECT_EQ(ReadFile(folder.Path("slot1-q00105.que")), Bytes({9, 9}));
-    std::set<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(folder.path)) names.insert(entry.path().filename());
-    EXPECT_EQ(names, (std::set<std::string>{"save.bin", "slot1-q00105.que", "slot4-q00007.que"}));
+    EXPECT_EQ(FolderNames(folder.path), (std::set<std::string>{"save.bin", "slot1-q00105.que", "slot4-q00007.que"}));
 }
 
 // -y and -f are --yes and --force.
