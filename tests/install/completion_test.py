@@ -17,8 +17,8 @@ import cli_help  # noqa: E402
 DRIVER = r'''
 source "$1" || exit 3
 shift
-spec=$(complete -p sorvane) || exit 4
-function=${spec##*-F }
+registered=$(complete -p sorvane) || exit 4
+function=${registered##*-F }
 function=${function%% *}
 COMP_WORDS=("$@")
 COMP_CWORD=$((${#COMP_WORDS[@]} - 1))
