@@ -41,15 +41,10 @@ for slot, (number, name) in enumerate(make_demo_save.QUESTS, 1):
     print("slot %d: %d %s" % (slot, number, name))' "$root/scripts")
 
 windows_path() { local p=${1//\//\\}; echo "Z:$p"; }
+# The program's own check: its kind, and only the system's own DLLs.
 only_system_dlls() {
-  local dll bad=
-  for dll in $(i686-w64-mingw32-objdump -p "$1" | sed -n 's/^[[:space:]]*DLL Name:[[:space:]]*//p' | tr a-z A-Z); do
-    case " ADVAPI32.DLL COMCTL32.DLL COMDLG32.DLL GDI32.DLL KERNEL32.DLL MSVCRT.DLL SHELL32.DLL USER32.DLL " in
-      *" $dll "*) ;;
-      *) bad="$bad $dll" ;;
-    esac
-  done
-  [ -z "$bad" ] || fail "$(basename "$1") imports$bad"
+  "$root/tests/win/check_imports.sh" i686-w64-mingw32-objdump "$1" "$2" >/dev/null ||
+    fail "$(basename "$1"): $("$root/tests/win/check_imports.sh" i686-w64-mingw32-objdump "$1" "$2")"
 }
 stripped_pe() {
   i686-w64-mingw32-objdump -t "$1" | grep -q 'no symbols' || fail "$(basename "$1") in the zip is not stripped"
@@ -69,7 +64,7 @@ exe=$folder/Sorvane.exe
 size=$(stat -c %s "$exe")
 [ "$size" -le 131072 ] || fail "Sorvane.exe is $size bytes, more than 128 KiB"
 stripped_pe "$exe"
-"$root/tests/app/check_imports.sh" i686-w64-mingw32-objdump "$exe" >/dev/null || fail "Sorvane.exe: $("$root/tests/app/check_imports.sh" i686-w64-mingw32-objdump "$exe")"
+only_system_dlls "$exe" gui
 /usr/bin/python3 "$root/tests/package/check_version.py" "$version" "$exe" >/dev/null ||
   fail "$(/usr/bin/python3 "$root/tests/package/check_version.py" "$version" "$exe")"
 readme=$folder/README.txt
@@ -91,7 +86,7 @@ $want_shown"
 if [ -n "$cli_built" ]; then
   cli=$folder/sorvane-cli.exe
   stripped_pe "$cli"
-  only_system_dlls "$cli"
+  only_system_dlls "$cli" console
   listed=$("$root/scripts/wine-run.sh" "$cli" list "$(windows_path "$folder/demo.bin")" | tr -d '\r') ||
     fail "sorvane-cli.exe list exited with $?"
   for slot in 1 2 3 4 5 6; do
