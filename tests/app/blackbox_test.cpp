@@ -1,7 +1,6 @@
 // Runs the real Sorvane.exe as its own process and watches it from outside, as a user's second program would:
 // find its window, read its caption and boxes, answer its boxes and dialogs, close it and take its exit code.
 #include <windows.h>
-#include <string.h>
 
 #include <string>
 #include <vector>
@@ -9,73 +8,17 @@
 #include <gtest/gtest.h>
 
 #include "fixtures.h"
-#include "resource.h"
 #include "save_layout.h"
 #include "temp_dir.h"
+#include "window_watch.h"
 
 static std::string g_exePath;
 
 namespace {
 
-const int kNumberBoxes[kSlotCount] = {
-    IDC_SLOT1_NUMBER, IDC_SLOT2_NUMBER, IDC_SLOT3_NUMBER, IDC_SLOT4_NUMBER, IDC_SLOT5_NUMBER, IDC_SLOT6_NUMBER,
-};
-const int kNameBoxes[kSlotCount] = {
-    IDC_SLOT1_NAME, IDC_SLOT2_NAME, IDC_SLOT3_NAME, IDC_SLOT4_NAME, IDC_SLOT5_NAME, IDC_SLOT6_NAME,
-};
 const uint16_t kNumbers[kSlotCount] = {11, 22, 333, 4444, 55555, 65535};
 const char* const kUtf8Names[kSlotCount] = {u8"雪山の試練", u8"abc", u8"ｱｲｳ", u8"α線", u8"", u8"古塔"};
 const char* const kShownNames[kSlotCount] = {"雪山の試練", "abc", "ｱｲｳ", "α線", "", "古塔"};
-
-// Not a measure of speed: only how long to wait for a window before the test gives up on it.
-const DWORD kPatienceMs = 60000;
-
-std::string TextOf(HWND window)
-{
-    char text[1024] = "";
-    DWORD_PTR copied = 0;
-    SendMessageTimeoutA(window, WM_GETTEXT, sizeof text, (LPARAM)text, SMTO_ABORTIFHUNG, 5000, &copied);
-    return text;
-}
-
-std::string ClassOf(HWND window)
-{
-    char name[64] = "";
-    GetClassNameA(window, name, sizeof name);
-    return name;
-}
-
-struct Search {
-    DWORD process;
-    const char* captionStart;
-    bool mustBeVisible;
-    HWND found;
-};
-
-BOOL CALLBACK MatchWindow(HWND window, LPARAM param)
-{
-    Search* search = (Search*)param;
-    DWORD process = 0;
-    GetWindowThreadProcessId(window, &process);
-    if (process != search->process || ClassOf(window) != "#32770") return TRUE;
-    if (search->mustBeVisible && !IsWindowVisible(window)) return TRUE;
-    if (TextOf(window).rfind(search->captionStart, 0) != 0) return TRUE;
-    search->found = window;
-    return FALSE;
-}
-
-// The process's dialog window whose caption starts so, once it is there; NULL when it never comes.
-HWND WaitForWindow(DWORD process, const char* captionStart, bool mustBeVisible = true)
-{
-    DWORD start = GetTickCount();
-    while (GetTickCount() - start < kPatienceMs) {
-        Search search = {process, captionStart, mustBeVisible, NULL};
-        EnumWindows(MatchWindow, (LPARAM)&search);
-        if (search.found) return search.found;
-        Sleep(50);
-    }
-    return NULL;
-}
 
 class BlackBoxTest : public ::testing::Test {
 protected:
@@ -106,16 +49,7 @@ protected:
         RemoveTree(dir);
     }
 
-    void Start(const std::string& argument)
-    {
-        std::string line = "\"" + g_exePath + "\"";
-        if (!argument.empty()) line += " \"" + argument + "\"";
-        STARTUPINFOA startup;
-        memset(&startup, 0, sizeof startup);
-        startup.cb = sizeof startup;
-        ASSERT_TRUE(CreateProcessA(NULL, &line[0], NULL, NULL, FALSE, 0, NULL, NULL, &startup, &process))
-            << line;
-    }
+    void Start(const std::string& argument) { ASSERT_TRUE(StartProgram(g_exePath, argument, &process)) << argument; }
 
     // Ends by the way given and gives the exit code.
     DWORD EndAndWait(HWND main, UINT message, WPARAM wParam)
@@ -132,8 +66,8 @@ protected:
         for (int row = 0; row < kSlotCount; row++) {
             std::string number = filled ? std::to_string(kNumbers[row]) : "";
             std::string name = filled ? kShownNames[row] : "";
-            EXPECT_EQ(TextOf(GetDlgItem(main, kNumberBoxes[row])), number) << where << ", slot " << row + 1;
-            EXPECT_EQ(TextOf(GetDlgItem(main, kNameBoxes[row])), name) << where << ", slot " << row + 1;
+            EXPECT_EQ(WindowText(GetDlgItem(main, kSlotNumberBoxes[row])), number) << where << ", slot " << row + 1;
+            EXPECT_EQ(WindowText(GetDlgItem(main, kSlotNameBoxes[row])), name) << where << ", slot " << row + 1;
         }
     }
 
@@ -156,7 +90,7 @@ TEST_F(BlackBoxTest, ShowsTheSaveFileNamedOnTheCommandLineAndEndsWithZero)
         Start(savePath);
         HWND main = WaitForWindow(process.dwProcessId, "Sorvane");
         ASSERT_TRUE(main != NULL) << end.what << ": no window";
-        EXPECT_EQ(TextOf(main), "Sorvane - demo.bin") << end.what;
+        EXPECT_EQ(WindowText(main), "Sorvane - demo.bin") << end.what;
         ExpectBoxes(main, true, end.what);
         EXPECT_EQ(EndAndWait(main, end.message, end.wParam), 0u) << end.what;
         CloseHandle(process.hProcess);
@@ -170,7 +104,7 @@ TEST_F(BlackBoxTest, StartsEmptyWithoutAnArgument)
     Start("");
     HWND main = WaitForWindow(process.dwProcessId, "Sorvane");
     ASSERT_TRUE(main != NULL);
-    EXPECT_EQ(TextOf(main), "Sorvane");
+    EXPECT_EQ(WindowText(main), "Sorvane");
     ExpectBoxes(main, false, "no argument");
     EXPECT_EQ(EndAndWait(main, WM_CLOSE, 0), 0u);
 }
@@ -181,20 +115,20 @@ TEST_F(BlackBoxTest, EncryptedSaveOnTheCommandLineShowsItsBoxThenAnEmptyWindow)
     Start(encryptedPath);
     HWND box = WaitForWindow(process.dwProcessId, "File Open Error!");
     ASSERT_TRUE(box != NULL) << "no error box";
-    EXPECT_EQ(TextOf(GetDlgItem(box, 0xFFFF)),
+    EXPECT_EQ(WindowText(GetDlgItem(box, 0xFFFF)),
               "ErrorCode 0x00000200\n\n暗号化されたセーブデータには対応していません。");
     EXPECT_TRUE(GetDlgItem(box, IDOK) != NULL);
     EXPECT_TRUE(GetDlgItem(box, IDCANCEL) == NULL);
     HWND owner = GetWindow(box, GW_OWNER);
     ASSERT_TRUE(owner != NULL) << "the box has no owner";
-    EXPECT_EQ(TextOf(owner), "Sorvane");
+    EXPECT_EQ(WindowText(owner), "Sorvane");
     EXPECT_FALSE(IsWindowVisible(owner)) << "the window was shown before the box";
 
     PostMessageA(box, WM_COMMAND, IDOK, 0);
     HWND main = WaitForWindow(process.dwProcessId, "Sorvane");
     ASSERT_TRUE(main != NULL);
     EXPECT_EQ(main, owner);
-    EXPECT_EQ(TextOf(main), "Sorvane");
+    EXPECT_EQ(WindowText(main), "Sorvane");
     ExpectBoxes(main, false, "after the refusal");
     EXPECT_EQ(EndAndWait(main, WM_CLOSE, 0), 0u);
 }
@@ -205,7 +139,7 @@ TEST_F(BlackBoxTest, OpenCommandUsesThePlatformDialog)
     Start(otherPath);
     HWND main = WaitForWindow(process.dwProcessId, "Sorvane");
     ASSERT_TRUE(main != NULL);
-    ASSERT_EQ(TextOf(main), "Sorvane - other.bin");
+    ASSERT_EQ(WindowText(main), "Sorvane - other.bin");
 
     PostMessageA(main, WM_COMMAND, IDM_OPEN, 0);
     HWND dialog = WaitForWindow(process.dwProcessId, "セーブデータを開く");
@@ -217,13 +151,13 @@ TEST_F(BlackBoxTest, OpenCommandUsesThePlatformDialog)
     // The Open button is the dialog's Button with identifier 1; the toolbar and the list share the number.
     HWND open = NULL;
     for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
-        if (GetDlgCtrlID(child) == IDOK && ClassOf(child) == "Button") open = child;
+        if (GetDlgCtrlID(child) == IDOK && WindowClass(child) == "Button") open = child;
     ASSERT_TRUE(open != NULL) << "no Open button";
     PostMessageA(open, BM_CLICK, 0, 0);
 
     DWORD start = GetTickCount();
-    while (TextOf(main) != "Sorvane - demo.bin" && GetTickCount() - start < kPatienceMs) Sleep(50);
-    EXPECT_EQ(TextOf(main), "Sorvane - demo.bin");
+    while (WindowText(main) != "Sorvane - demo.bin" && GetTickCount() - start < kPatienceMs) Sleep(50);
+    EXPECT_EQ(WindowText(main), "Sorvane - demo.bin");
     ExpectBoxes(main, true, "opened through the dialog");
     EXPECT_EQ(EndAndWait(main, WM_CLOSE, 0), 0u);
 }
