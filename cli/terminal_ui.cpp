@@ -64,13 +64,9 @@ static std::string QuestionText(const TerminalUiState* state, const QuestionSubj
     std::string question = text;
     const QuestSlot* row = state->table ? &state->table->slots[subject->slot - 1] : nullptr;
     size_t gap = question.find("\n\n");
-    if (row && row->number != 0 && gap != std::string::npos) {
-        std::string current = QuestNameToUtf8(row->rawName, kNameForTerminal);
-        char replaces[1024];
-        snprintf(replaces, sizeof replaces, "\nslot %d holds quest %d%s%s, which this replaces", subject->slot,
-                 (int)row->number, current.empty() ? "" : " ", current.c_str());
-        question.insert(gap, replaces);
-    }
+    if (row && row->number != 0 && gap != std::string::npos)
+        question.insert(gap, "\nslot " + std::to_string(subject->slot) + " holds " +
+                                 QuestLabel(row->number, row->rawName) + ", which this replaces");
     return question;
 }
 
@@ -88,8 +84,7 @@ static int AskOnTerminal(const QuestUi* ui, const char* text, const char* captio
     // A Yes that could only end in the save file's error is not asked for.
     ClearSystemError();
     if (state->table && !CanWriteFile(state->table->savePath)) {
-        uint32_t code = subject->kind == kQuestionWrite ? kErrorImportSave
-                                                        : kErrorClearSlot1 + (uint32_t)(subject->slot - 1) * 0x100;
+        uint32_t code = subject->kind == kQuestionWrite ? kErrorImportSave : ClearSlotErrorCode(subject->slot);
         ReportFileError(ui, code, kSentenceSaveCannotOpen, kCaptionFileOpenError, state->table->savePath);
         return 0;
     }

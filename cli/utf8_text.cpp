@@ -51,6 +51,12 @@ std::string QuestNameToUtf8(const char* rawName, NameUse use)
     return text;
 }
 
+std::string QuestLabel(int32_t number, const char* rawName)
+{
+    std::string name = QuestNameToUtf8(rawName, kNameForTerminal);
+    return "quest " + std::to_string((int)number) + (name.empty() ? "" : " ") + name;
+}
+
 // Length of the well-formed UTF-8 sequence at p (at most n bytes), or 0 when there is none.
 static size_t WellFormedLength(const unsigned char* p, size_t n)
 {

@@ -18,6 +18,10 @@ std::string QuestNameToUtf8(const char* rawName, NameUse use);
 // Appends the UTF-8 form of one code point of the Basic Multilingual Plane.
 void AppendUtf8(std::string* out, uint16_t unit);
 
+// "quest 1001 雪山の試練": a quest as the command line names it in its questions and reports; the number alone
+// when the name is empty.
+std::string QuestLabel(int32_t number, const char* rawName);
+
 // A path (or any text from outside) as printable UTF-8: converted from the program's code page on Windows, with
 // each byte that is not part of well-formed UTF-8 as U+FFFD, and for the terminal controls as U+FFFD too.
 std::string PathText(const char* path, NameUse use);

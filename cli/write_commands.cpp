@@ -43,9 +43,8 @@ int RunImport(const char* savePath, int slot, const char* questPath, int assumeY
         return kExitRefused;
     }
     NoteFilesWritten();
-    std::string name = QuestNameToUtf8(info.rawName, kNameForTerminal);
-    PrintOut(PathText(questPath, kNameForTerminal) + " (quest " + std::to_string((int)info.number) +
-             (name.empty() ? "" : " ") + name + ") -> slot " + std::to_string(slot) + "\n");
+    PrintOut(PathText(questPath, kNameForTerminal) + " (" + QuestLabel(info.number, info.rawName) + ") -> slot " +
+             std::to_string(slot) + "\n");
     return kExitDone;
 }
 

@@ -27,6 +27,8 @@ void FormatErrorText(char* out, size_t size, uint32_t code, const char* sentence
     snprintf(out, size, "ErrorCode 0x%08X\n\n%s", (unsigned)code, sentence);
 }
 
+uint32_t ClearSlotErrorCode(int slot) { return kErrorClearSlot1 + (uint32_t)(slot - 1) * 0x100; }
+
 void ReportErrorAbout(const QuestUi* ui, uint32_t code, const char* sentence, const char* caption, const char* path,
                       const char* reason)
 {

@@ -39,6 +39,9 @@ extern const char kCaptionConfirm[];
 extern const char kQuestionDeleteFormat[];  // %s: the slot's display name
 extern const char kCaptionDelete[];
 
+// The code of clearing slot 1..6: 0x500 for slot 1 up to 0xA00 for slot 6.
+uint32_t ClearSlotErrorCode(int slot);
+
 // Room for every error text, and for a question holding a whole 240-unit display name.
 enum { kErrorTextSize = 256, kQuestionTextSize = 1024 };
 

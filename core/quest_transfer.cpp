@@ -243,8 +243,7 @@ int ClearQuestSlot(QuestUi* ui, const SlotTable* table, int slot, SaveBackup bac
     static const unsigned char zeros[kClearedBytes] = {0};
     ClearSystemError();
     if (!WriteSaveSlot(table->savePath, slot, zeros, sizeof zeros, backup)) {
-        uint32_t code = kErrorClearSlot1 + (uint32_t)(slot - 1) * 0x100;
-        ReportFileError(ui, code, kSentenceSaveCannotOpen, kCaptionFileOpenError, table->savePath);
+        ReportFileError(ui, ClearSlotErrorCode(slot), kSentenceSaveCannotOpen, kCaptionFileOpenError, table->savePath);
         return 0;
     }
     return 1;
