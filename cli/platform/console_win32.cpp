@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+#include "folders.h"
+
 static HANDLE HandleOf(OutputStream stream)
 {
     return GetStdHandle(stream == kStandardOutput ? STD_OUTPUT_HANDLE : STD_ERROR_HANDLE);
@@ -83,21 +85,6 @@ int ReadAnswer(std::string* line)
         typed += unit;
     }
     return !typed.empty();
-}
-
-// The folder part of a pattern, up to and including its last separator; code page 932 trail bytes can be '\'.
-static size_t FolderPartLength(const std::string& pattern)
-{
-    size_t length = 0;
-    for (size_t i = 0; i < pattern.size(); i++) {
-        unsigned char c = (unsigned char)pattern[i];
-        if (IsDBCSLeadByte(c) && i + 1 < pattern.size()) {
-            i++;
-            continue;
-        }
-        if (c == '\\' || c == '/' || c == ':') length = i + 1;
-    }
-    return length;
 }
 
 static int HasWildcard(const std::string& argument)

@@ -1,6 +1,8 @@
 // Looking at and making the folders and files that the command line names; one implementation per platform.
 #pragma once
 
+#include <stddef.h>
+
 #include <string>
 
 // Gives 1 when anything is at path, a dangling link too (a write would go through it).
@@ -17,6 +19,10 @@ int CanWriteFile(const char* path);
 // Makes the folder at path (its parent must exist); gives 1 when made, 0 with the reason left for
 // DescribeFileFailure.
 int MakeFolder(const char* path);
+
+// The length of path's folder part, up to and including its last separator ('/'; on Windows also '\\' and a
+// drive's ':'); 0 when it has none.
+size_t FolderPartLength(const std::string& path);
 
 // folder and name joined with the platform's separator, unless folder already ends with one.
 std::string JoinFolderAndName(const std::string& folder, const char* name);

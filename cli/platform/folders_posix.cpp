@@ -20,8 +20,14 @@ int CanWriteFile(const char* path) { return access(path, W_OK) == 0; }
 
 int MakeFolder(const char* path) { return mkdir(path, 0777) == 0; }
 
+size_t FolderPartLength(const std::string& path)
+{
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? 0 : slash + 1;
+}
+
 std::string JoinFolderAndName(const std::string& folder, const char* name)
 {
-    if (folder.empty() || folder.back() == '/') return folder + name;
+    if (FolderPartLength(folder) == folder.size()) return folder + name;
     return folder + "/" + name;
 }

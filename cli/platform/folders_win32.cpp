@@ -29,18 +29,24 @@ int CanWriteFile(const char* path)
 
 int MakeFolder(const char* path) { return CreateDirectoryA(path, NULL) ? 1 : 0; }
 
-// A folder given as "D:" or ending in a separator takes the name as it is. The last byte can be a code page
-// 932 trail byte that looks like '\', so the string is walked from its start.
+// Code page 932 trail bytes can be '\\', so the path is walked from its start.
+size_t FolderPartLength(const std::string& path)
+{
+    size_t length = 0;
+    for (size_t i = 0; i < path.size(); i++) {
+        unsigned char c = (unsigned char)path[i];
+        if (IsDBCSLeadByte(c) && i + 1 < path.size()) {
+            i++;
+            continue;
+        }
+        if (c == '\\' || c == '/' || c == ':') length = i + 1;
+    }
+    return length;
+}
+
+// A folder given as "D:" or ending in a separator takes the name as it is.
 std::string JoinFolderAndName(const std::string& folder, const char* name)
 {
-    int separated = folder.empty();
-    for (size_t i = 0; i < folder.size(); i++) {
-        unsigned char c = (unsigned char)folder[i];
-        separated = c == '\\' || c == '/' || c == ':';
-        if (IsDBCSLeadByte(c) && i + 1 < folder.size()) {
-            i++;
-            separated = 0;
-        }
-    }
-    return separated ? folder + name : folder + "\\" + name;
+    if (FolderPartLength(folder) == folder.size()) return folder + name;
+    return folder + "\\" + name;
 }
