@@ -62,15 +62,15 @@ static int TakeOption(CommandLine* line, const std::string& arg, const std::vect
     case kCommandExport:
         if (arg == "-f" || arg == "--force") return line->force = true;
         if (arg == "--all" || arg.compare(0, 6, "--all=") == 0) {
-            if (arg.size() > 5) {
+            line->folder.clear();
+            if (arg.size() > 5)
                 line->folder = arg.substr(6);
-            } else if (*i + 1 < args.size()) {
+            else if (*i + 1 < args.size())
                 line->folder = args[++*i];
-            } else {
+            if (line->folder.empty()) {
                 *problem = "--all needs the folder DIR";
                 return 0;
             }
-            if (line->folder.empty()) *problem = "--all needs the folder DIR";
             return line->all = true;
         }
         break;
@@ -97,7 +97,6 @@ static int ParseCommand(const std::vector<std::string>& args, CommandLine* line)
             options = 0;
         } else if (options && arg.size() > 1 && arg[0] == '-' && !(arg[1] >= '0' && arg[1] <= '9')) {
             if (!TakeOption(line, arg, args, &i, &problem)) return Refuse(name, problem);
-            if (!problem.empty()) return Refuse(name, problem);
         } else {
             words.push_back(arg);
         }

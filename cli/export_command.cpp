@@ -6,6 +6,7 @@
 
 #include "commands.h"
 #include "exit_status.h"
+#include "messages.h"
 #include "output.h"
 #include "platform/file_access.h"
 #include "platform/folders.h"
@@ -40,9 +41,7 @@ static int IsImpossibleTarget(const char* path, const char* savePath)
 // "slot 1 (quest 1001 雪山の試練)": what an export took or an import replaced.
 static std::string SlotAndQuest(int slot, const QuestSlot* row)
 {
-    std::string name = QuestNameToUtf8(row->rawName, kNameForTerminal);
-    return "slot " + std::to_string(slot) + " (quest " + std::to_string((int)row->number) + (name.empty() ? "" : " ") +
-           name + ")";
+    return "slot " + std::to_string(slot) + " (" + QuestLabel(row->number, row->rawName) + ")";
 }
 
 static int ExportSlot(QuestUi* ui, TerminalUiState* state, const SlotTable* table, int slot, const char* questPath)
@@ -89,7 +88,7 @@ static int PrepareFolder(const char* folder)
     }
     ClearSystemError();
     if (MakeFolder(folder)) return 1;
-    char reason[160];
+    char reason[kErrorReasonSize];
     DescribeFileFailure(nullptr, reason, sizeof reason);
     PrintError(PathText(folder, kNameForTerminal) + ": the folder cannot be made (" + reason + ")");
     return 0;

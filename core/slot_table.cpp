@@ -40,13 +40,10 @@ static void MakeSlotTexts(SlotTable* table, int displayNames)
         snprintf(row->numberText, sizeof row->numberText, "%d", (int)row->number);
     }
     for (int i = 0; i < kSlotCount; i++) {
-        if (!displayNames) {
-            table->slots[i].displayName[0] = '\0';
-            continue;
-        }
         QuestSlot* row = &table->slots[i];
-        char* display = QuestNameToDisplay(row->rawName);
         row->displayName[0] = '\0';
+        if (!displayNames) continue;
+        char* display = QuestNameToDisplay(row->rawName);
         if (display) {
             // Two bytes per unit at most, and a 240-byte name has at most 240 units: it always fits.
             snprintf(row->displayName, sizeof row->displayName, "%s", display);
