@@ -22,10 +22,7 @@ else
   echo "run: made the demo save file $save"
 fi
 
-export WINEPREFIX=$build/wineprefix
-export WINEDEBUG=-all
-export LANG=ja_JP.UTF-8
-export WINEDLLOVERRIDES="mscoree,mshtml="
+. scripts/wine-env.sh "$build/wineprefix"
 scripts/wine-session.sh prefix "$build"
 # Asked only once the display is chosen: the Wine processes it starts keep the display they began with.
 windows_path() { winepath -w "$1" 2>/dev/null || echo "$1"; }

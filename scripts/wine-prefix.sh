@@ -14,10 +14,7 @@ set -eu
 
 prefix=$1
 here=$(cd "$(dirname "$0")" && pwd)
-export WINEPREFIX=$prefix
-export WINEDEBUG=-all
-export LANG=ja_JP.UTF-8
-export WINEDLLOVERRIDES="mscoree,mshtml="
+. "$here/wine-env.sh" "$prefix"
 
 marlett=/usr/share/wine/fonts/marlett.ttf
 stamp=$WINEPREFIX/.sorvane-settings

@@ -7,10 +7,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 exe=$1
 build=${SORVANE_WINE_BUILD:-$(cd "$(dirname "$exe")" && while [ ! -f CMakeCache.txt ] && [ "$PWD" != / ]; do cd ..; done; pwd)}
 
-export WINEPREFIX="$build/wineprefix"
-export WINEDEBUG=-all
-export LANG=ja_JP.UTF-8
-export WINEDLLOVERRIDES="mscoree,mshtml="
+. "$here/wine-env.sh" "$build/wineprefix"
 if [ -f "$build/wine-display" ]; then
   DISPLAY=$(cat "$build/wine-display")
   export DISPLAY

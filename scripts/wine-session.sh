@@ -8,10 +8,7 @@ set -eu
 here=$(cd "$(dirname "$0")" && pwd)
 action=$1
 build=$(cd "$2" && pwd)
-export WINEPREFIX="$build/wineprefix"
-export WINEDEBUG=-all
-export LANG=ja_JP.UTF-8
-export WINEDLLOVERRIDES="mscoree,mshtml="
+. "$here/wine-env.sh" "$build/wineprefix"
 
 make_prefix() { "$here/wine-prefix.sh" "$WINEPREFIX"; }
 

@@ -5,15 +5,12 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=$(cd "$1" && pwd)
-export WINEPREFIX=$build/wineprefix
+. "$root/scripts/wine-env.sh" "$build/wineprefix"
 # The session's display: the Wine processes started here are the ones the next tests' windows join.
 if [ -f "$build/wine-display" ]; then
   DISPLAY=$(cat "$build/wine-display")
   export DISPLAY
 fi
-export WINEDEBUG=-all
-export LANG=ja_JP.UTF-8
-export WINEDLLOVERRIDES="mscoree,mshtml="
 substitutes='HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes'
 
 "$root/scripts/wine-prefix.sh" "$WINEPREFIX"
