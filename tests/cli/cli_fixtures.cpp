@@ -28,6 +28,16 @@ Bytes ReadFile(const std::string& path)
     return bytes;
 }
 
+SaveAndQuest::SaveAndQuest(unsigned questPattern, uint16_t questNumber, const std::string& questName)
+    : save(folder.Path("save.bin")),
+      quest(folder.Path("in.que")),
+      image(MakeSave(kStandardSlots)),
+      questBytes(PatternQuest(questPattern, questNumber, questName))
+{
+    WriteFileBytes(save, image);
+    WriteFileBytes(quest, questBytes);
+}
+
 std::set<std::string> FolderNames(const std::string& folder)
 {
     std::set<std::string> names;

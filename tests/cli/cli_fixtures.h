@@ -32,5 +32,15 @@ struct TempFolder {
     std::string path;
 };
 
+// A fresh folder with the standard save as save.bin and a pattern quest file as in.que beside it, both written.
+struct SaveAndQuest {
+    SaveAndQuest(unsigned questPattern, uint16_t questNumber, const std::string& questName);
+    TempFolder folder;
+    std::string save;
+    std::string quest;
+    Bytes image;       // the save's bytes
+    Bytes questBytes;  // the quest file's bytes
+};
+
 // The names of everything in folder, to show that a command left nothing new behind.
 std::set<std::string> FolderNames(const std::string& folder);

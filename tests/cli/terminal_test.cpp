@@ -35,13 +35,8 @@ TEST(TerminalQuestion, ImportAskedWithTheNamesInFullAndYesWrites)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        TempFolder folder;
-        std::string save = folder.Path("save.bin");
-        std::string quest = folder.Path("in.que");
-        Bytes image = MakeSave(kStandardSlots);
-        WriteFileBytes(save, image);
-        Bytes questBytes = PatternQuest(2, 300, c.questName);
-        WriteFileBytes(quest, questBytes);
+        SaveAndQuest files(2, 300, c.questName);
+        auto& [folder, save, quest, image, questBytes] = files;
 
         RunResult run = RunSorvaneOnTerminal({"import", save, std::to_string(c.slot), quest}, "y");
         EXPECT_EQ(run.status, 0) << run.out;

@@ -143,13 +143,8 @@ TEST(ImportCommand, WritesExactlyTheSlot)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        TempFolder folder;
-        std::string save = folder.Path("save.bin");
-        std::string quest = folder.Path("in.que");
-        Bytes image = MakeSave(kStandardSlots);
-        WriteFileBytes(save, image);
-        Bytes questBytes = PatternQuest((unsigned)c.slot, (uint16_t)c.number, "新しいクエスト");
-        WriteFileBytes(quest, questBytes);
+        SaveAndQuest files((unsigned)c.slot, (uint16_t)c.number, "新しいクエスト");
+        auto& [folder, save, quest, image, questBytes] = files;
 
         RunResult run = RunSorvane({"import", save, std::to_string(c.slot), quest, "--yes"});
         EXPECT_EQ(run.status, 0);
@@ -216,13 +211,8 @@ TEST(ClearCommand, ZeroesAllButTheLastByteOfTheSlot)
 // import and clear keep the save as it was as SAVE.bak, unless --no-backup.
 TEST(WriteCommands, KeepTheSaveAsItWasUnlessNoBackup)
 {
-    TempFolder folder;
-    std::string save = folder.Path("save.bin");
-    std::string quest = folder.Path("in.que");
-    Bytes image = MakeSave(kStandardSlots);
-    WriteFileBytes(save, image);
-    Bytes questBytes = PatternQuest(2, 300, "q");
-    WriteFileBytes(quest, questBytes);
+    SaveAndQuest files(2, 300, "q");
+    auto& [folder, save, quest, image, questBytes] = files;
 
     ASSERT_EQ(RunSorvane({"import", save, "2", quest, "--yes"}).status, 0);
     Bytes imported = WithSlot(image, 2, questBytes);
@@ -264,13 +254,8 @@ TEST(ExportAllCommand, AllOrNone)
 // -y and -f are --yes and --force.
 TEST(WriteCommands, ShortOptions)
 {
-    TempFolder folder;
-    std::string save = folder.Path("save.bin");
-    std::string quest = folder.Path("in.que");
-    Bytes image = MakeSave(kStandardSlots);
-    WriteFileBytes(save, image);
-    Bytes questBytes = PatternQuest(2, 300, "q");
-    WriteFileBytes(quest, questBytes);
+    SaveAndQuest files(2, 300, "q");
+    auto& [folder, save, quest, image, questBytes] = files;
 
     EXPECT_EQ(RunSorvane({"import", save, "2", quest, "-y"}).status, 0);
     EXPECT_EQ(ReadFile(save), WithSlot(image, 2, questBytes));
