@@ -42,7 +42,6 @@ FolderState WithoutLeftovers(FolderState state)
     return state;
 }
 
-// The calls of one fault-free run, by number, as the preloaded library saw them.
 // The library goes ahead of a sanitizer's runtime, which then must not insist on coming first.
 void Preload()
 {
@@ -56,6 +55,7 @@ void Unload()
     unsetenv("ASAN_OPTIONS");
 }
 
+// The calls of one fault-free run, by number, as the preloaded library saw them.
 std::vector<std::string> CountCalls(const std::vector<std::string>& args, const std::string& countFile, int* status)
 {
     Preload();
