@@ -23,12 +23,15 @@ else
 fi
 
 . scripts/wine-env.sh "$build/wineprefix"
-scripts/wine-session.sh prefix "$build"
+# The prefix's wineserver kept up while the window runs, and ended with what this script started.
+scripts/wine-session.sh server "$build"
 # Asked only once the display is chosen: the Wine processes it starts keep the display they began with.
 windows_path() { winepath -w "$1" 2>/dev/null || echo "$1"; }
 
 if [ -n "${DISPLAY:-}" ]; then
-  exec wine "$exe" "$(windows_path "$save")"
+  trap 'wineserver -k 2>/dev/null || true' EXIT
+  wine "$exe" "$(windows_path "$save")"
+  exit
 fi
 
 # No display: a private one, just long enough to see what the window shows.
@@ -50,14 +53,24 @@ export DISPLAY=$display
 for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
 
 wine "$exe" "$(windows_path "$save")" &
-# Wait for the window, then a moment more for its first paint.
 window=
 for _ in $(seq 120); do
   window=$(xdotool search --onlyvisible --name '^Sorvane' 2>/dev/null | head -n 1) && [ -n "$window" ] && break
   sleep 0.5
 done
 [ -n "$window" ] || { echo "run: the window did not appear" >&2; exit 1; }
-sleep 2
+# The window is painted once two looks a moment apart show the same picture, and more than a blank; a busy
+# machine only takes longer.
 shot=$build/screenshot.png
-import -window "$window" "$shot"
+previous=$(mktemp --suffix=.png)
+for _ in $(seq 60); do
+  sleep 0.5
+  import -window "$window" "$shot"
+  if [ -s "$previous" ] && [ "$(compare -metric AE "$shot" "$previous" null: 2>&1)" = 0 ] &&
+    [ "$(convert "$shot" -format %k info:)" -gt 8 ]; then
+    break
+  fi
+  cp "$shot" "$previous"
+done
+rm -f "$previous"
 echo "run: screenshot of the window in $shot"

@@ -29,7 +29,7 @@ fi
 
 if [ ! -f "$WINEPREFIX/system.reg" ]; then
   wineboot --init >/dev/null 2>&1 || true
-  wineserver -w
+  timeout 120 wineserver -w || true  # a new prefix is written out when its first server exits
 fi
 [ -f "$WINEPREFIX/system.reg" ] || { echo "wine-prefix: wineboot made no prefix in $WINEPREFIX" >&2; exit 1; }
 
@@ -43,8 +43,8 @@ REGEDIT4
 [HKEY_LOCAL_MACHINE\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes]
 "MS UI Gothic"="IPAPGothic"
 REG
+# regedit has applied the settings when it returns; the server, persistent during a test session, keeps them.
 wine regedit /S "$(winepath -w "$settings" 2>/dev/null)"
-wineserver -w
 rm -f "$settings"
 
 fonts=$WINEPREFIX/drive_c/windows/Fonts

@@ -12,6 +12,8 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
+
 bool UnderWine()
 {
     const char* exe = getenv("SORVANE_CLI_EXE");
@@ -50,6 +52,22 @@ static std::string ReadAll(FILE* file)
     return text;
 }
 
+// Wine's own lines, which the program never prints: its client losing the server, its loader failing, or
+// scripts/wine-run.sh saying that the session's server is gone. A case that fails with one of them failed because
+// of Wine, and says so beside its own failure.
+static void ReportWineFailure(const std::string& shown)
+{
+    if (!UnderWine()) return;
+    static const char* const kWineLines[] = {"wine client error", "wine: ", "wine-run: "};
+    for (const char* line : kWineLines) {
+        size_t at = shown.find(line);
+        if (at != std::string::npos && (at == 0 || shown[at - 1] == '\n')) {
+            ADD_FAILURE() << "Wine itself failed, so the program may not have run; Wine's output:\n" << shown;
+            return;
+        }
+    }
+}
+
 static int WaitForExit(pid_t pid)
 {
     int wstatus = 0;
@@ -78,6 +96,7 @@ static RunResult Run(const std::vector<std::string>& args, const std::string* ou
     result.status = WaitForExit(pid);
     result.out = ReadAll(out);
     result.err = ReadAll(err);
+    ReportWineFailure(result.err);
     return result;
 }
 
@@ -111,7 +130,7 @@ static std::string AsShown(const std::string& raw)
 static void WaitForReader(int master)
 {
     if (!UnderWine()) return;
-    for (int i = 0; i < 200; i++) {
+    for (int i = 0; i < 1200; i++) {
         struct termios mode;
         if (tcgetattr(master, &mode) == 0 && !(mode.c_lflag & ICANON)) return;
         struct timespec pause = {0, 50 * 1000 * 1000};
@@ -143,8 +162,8 @@ RunResult RunSorvaneOnTerminal(const std::vector<std::string>& args, const std::
     for (;;) {
         // Only a guard against a hang: a child that goes quiet this long is stuck waiting for something.
         struct pollfd wait = {master, POLLIN, 0};
-        if (poll(&wait, 1, 20000) <= 0) {
-            kill(pid, SIGKILL);
+        if (poll(&wait, 1, 60000) <= 0) {
+            kill(-pid, SIGKILL);  // the terminal's whole session: the program, and Wine's wrapper around it
             break;
         }
         char buffer[4096];
@@ -161,6 +180,7 @@ RunResult RunSorvaneOnTerminal(const std::vector<std::string>& args, const std::
     close(master);
     result.status = WaitForExit(pid);
     result.out = AsShown(raw);
+    ReportWineFailure(result.out);
     return result;
 }
 

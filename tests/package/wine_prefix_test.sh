@@ -16,7 +16,6 @@ substitutes='HKLM\Software\Microsoft\Windows NT\CurrentVersion\FontSubstitutes'
 "$root/scripts/wine-prefix.sh" "$WINEPREFIX"
 rm -f "$WINEPREFIX/drive_c/windows/Fonts/marlett.ttf"
 wine reg delete "$substitutes" /v 'MS UI Gothic' /f >/dev/null 2>&1
-wineserver -w
 echo "settings of an earlier set-up" >"$WINEPREFIX/.sorvane-settings"
 
 "$root/scripts/wine-prefix.sh" "$WINEPREFIX"
@@ -26,6 +25,5 @@ cmp -s /usr/share/wine/fonts/marlett.ttf "$WINEPREFIX/drive_c/windows/Fonts/marl
   { echo "wine prefix: Marlett was not put back"; status=1; }
 wine reg query "$substitutes" /v 'MS UI Gothic' 2>/dev/null | grep -q IPAPGothic ||
   { echo "wine prefix: MS UI Gothic is not drawn with IPAPGothic again"; status=1; }
-wineserver -w
 [ $status -eq 0 ] && echo "wine prefix: an outdated prefix got Marlett and the font substitute back"
 exit $status
