@@ -66,6 +66,9 @@ TEST(TerminalQuestion, OnlyAWholeYesWrites)
         {"y", true},       {"Y", true},     {"yes", true},  {"YeS", true},   {"  yes\t", true},
         {"n", false},      {"", false},     {"yep", false}, {"no", false},   {"y n", false},
         {"yes no", false}, {"y\tn", false}, {"ye", false},  {"yess", false}, {"y,", false},
+        // Typed in Japanese; on Windows through the console, which must hand it over as UTF-8.
+        {"はい", true},    {" はい\t", true}, {"いいえ", false}, {"はいはい", false}, {"は", false},
+        {"はい いいえ", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string("answer '") + c.answer + "'");
