@@ -20,6 +20,7 @@ if(WIN32)
     file(READ "${PROJECT_SOURCE_DIR}/packaging/README-windows-cli.txt" SORVANE_CLI_NOTE)
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/packaging/README-windows-cli.txt")
   endif()
+  string(REPLACE "@SORVANE_CLI_NOTE@" "${SORVANE_CLI_NOTE}" readme "${readme}")
   # A read-me that Notepad shows as it is: UTF-8 with its mark, and Windows line ends.
   file(CONFIGURE OUTPUT "${PROJECT_BINARY_DIR}/README.txt" CONTENT "${readme}" @ONLY NEWLINE_STYLE CRLF)
   install(FILES "${PROJECT_BINARY_DIR}/README.txt" DESTINATION .)
