@@ -144,8 +144,8 @@ TEST(HelpAndVersion, PrintToStdoutAndSucceed)
 // info takes no save file and no slot and writes nothing, so its help says nothing of them.
 TEST(HelpAndVersion, InfoHelpSpeaksOnlyOfWhatInfoTakes)
 {
-    for (const std::vector<std::string>& args : {std::vector<std::string>{"info", "--help"},
-                                                 std::vector<std::string>{"help", "info"}}) {
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"info", "--help"}, std::vector<std::string>{"help", "info"}}) {
         SCOPED_TRACE(args[0] + " " + args[1]);
         RunResult run = RunSorvane(args);
         ASSERT_EQ(run.status, 0);

@@ -117,10 +117,14 @@ TEST(Refusals, ImportOfAQuestFileThatTheCoreRefuses)
          "sorvane: @save: ErrorCode 0x00000D00: ファイルサイズが違います。 (462,848 bytes, the size of a save file; a "
          "quest file has 26,640)\n"},
         {"number held by slot 3", {"import", "@save", "5", "@quest", "--yes"},
-         "sorvane: @save: ErrorCode 0x02000000: No.3とクエスト番号が重複しています。 (slot 3 already holds quest 60000)\n", kSaveFileSize,
+         "sorvane: @save: ErrorCode 0x02000000: No.3とクエスト番号が重複しています。 (slot 3 already holds quest "
+         "60000)\n",
+         kSaveFileSize,
          PatternQuest(1, 60000, "x")},
         {"number held by slot 6", {"import", "@save", "2", "@quest", "--yes"},
-         "sorvane: @save: ErrorCode 0x02000000: No.6とクエスト番号が重複しています。 (slot 6 already holds quest 4242)\n", kSaveFileSize,
+         "sorvane: @save: ErrorCode 0x02000000: No.6とクエスト番号が重複しています。 (slot 6 already holds quest "
+         "4242)\n",
+         kSaveFileSize,
          PatternQuest(1, 4242, "x")},
         // The window takes it as a duplicate of the first empty slot, or writes it when there is none; it would
         // then sit in a slot that export and clear call empty.

@@ -109,8 +109,7 @@ TEST_F(ReportDetailTest, DuplicateNamesTheSaveFileTheSlotAndTheQuest)
         QueueFile(&fake, quest);
         EXPECT_EQ(ImportQuest(&fake.ui, &table, c.target), 0);
         ExpectDetail("ErrorCode 0x02000000\n\nNo." + std::to_string(c.holder) + "とクエスト番号が重複しています。",
-                     savePath,
-                     "slot " + std::to_string(c.holder) + " already holds quest " + std::to_string(number));
+                     savePath, "slot " + std::to_string(c.holder) + " already holds quest " + std::to_string(number));
     }
     ExpectSaveUnchanged();
 }
