@@ -62,6 +62,15 @@ static const char kFooter[] = "SAVE is unencrypted save data of 462,848 bytes; e
                               "  1  refused, failed or answered No; nothing was written\n"
                               "  2  wrong usage; nothing was opened\n";
 
+// info takes quest files only: no save file, no slot, and nothing that it could write.
+static const char kInfoFooter[] = "A quest file (.que) is one slot of 26,640 bytes.\n"
+                                  "\n"
+                                  "Exit status:\n"
+                                  "  0  every quest file shown\n"
+                                  "  1  a quest file could not be read or is not 26,640 bytes; the others are\n"
+                                  "     still shown\n"
+                                  "  2  wrong usage; nothing was opened\n";
+
 static const CommandHelp* FindCommand(const std::string& name)
 {
     for (const CommandHelp& command : kCommands)
@@ -130,6 +139,9 @@ std::string HelpText(const std::string& command)
     out += "\nOptions:\n";
     out += one->options;
     out += "  -h, --help       print this help and exit\n";
-    if (command != "help") out += std::string("\n") + kFooter;
+    if (command == "info")
+        out += std::string("\n") + kInfoFooter;
+    else if (command != "help")
+        out += std::string("\n") + kFooter;
     return out;
 }

@@ -38,11 +38,15 @@ static int ChooseFromArgument(const QuestUi* ui, FileDialogRequest* request)
 
 static int IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
+// The Japanese user's Yes, as UTF-8; the console hands its answer over as UTF-8 on every platform.
+static const char kJapaneseYes[] = "はい";
+
 int IsYesAnswer(const char* answer)
 {
     while (IsBlank(*answer)) answer++;
     size_t length = strlen(answer);
     while (length > 0 && IsBlank(answer[length - 1])) length--;
+    if (length == sizeof kJapaneseYes - 1 && memcmp(answer, kJapaneseYes, length) == 0) return 1;
     if (length == 1) return answer[0] == 'y' || answer[0] == 'Y';
     if (length != 3) return 0;
     for (size_t i = 0; i < 3; i++)
@@ -100,6 +104,16 @@ static int AskOnTerminal(const QuestUi* ui, const char* text, const char* captio
     return yes;
 }
 
+// An encrypted save is a dead end unless the user learns how to get the unencrypted one: the README tells.
+static const char kEncryptedSaveHint[] = "; see \"Encrypted saves\" in the README";
+
+static int IsEncryptedSaveRefusal(const char* text)
+{
+    char refusal[kErrorTextSize];
+    FormatErrorText(refusal, sizeof refusal, kErrorSaveEncrypted, kSentenceEncrypted);
+    return strcmp(text, refusal) == 0;
+}
+
 // The window's box shows "ErrorCode 0x...", an empty line and the sentence; on one line the empty line becomes
 // ": " and any other line break a space. The file goes in front, the reason after.
 static void PrintCoreError(const QuestUi* ui, const char* text, const char* caption, const ErrorDetail* detail)
@@ -113,6 +127,7 @@ static void PrintCoreError(const QuestUi* ui, const char* text, const char* capt
         if (c == '\n' || c == '\r') c = ' ';
     if (detail->path) line = PathText(detail->path, kNameForTerminal) + ": " + line;
     if (detail->reason[0]) line += std::string(" (") + detail->reason + ")";
+    if (IsEncryptedSaveRefusal(text)) line += kEncryptedSaveHint;
     PrintError(line);
 }
 

@@ -24,5 +24,6 @@ void InitTerminalQuestUi(QuestUi* ui, TerminalUiState* state);
 // on, or the answer was No); says nothing when the core already printed its error.
 void ReportUnwritten(const TerminalUiState* state, const char* questPath);
 
-// Gives 1 when a typed answer is a Yes: "y" or "yes" as a whole, in any case, blanks around it aside.
+// Gives 1 when a typed answer (UTF-8) is a Yes: "y" or "yes" as a whole, in any case, or "はい", blanks around
+// it aside. Anything else, "n", "no" and "いいえ" among it, is a No.
 int IsYesAnswer(const char* answer);

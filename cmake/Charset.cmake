@@ -7,6 +7,13 @@ function(sorvane_cp932_texts target)
   endif()
 endfunction()
 
+# SORVANE_WERROR (on in the presets that the test command builds) makes every warning an error, so that none
+# comes back unseen.
+option(SORVANE_WERROR "Treat compiler warnings as errors" OFF)
+
 function(sorvane_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
+  if(SORVANE_WERROR)
+    target_compile_options(${target} PRIVATE -Werror)
+  endif()
 endfunction()

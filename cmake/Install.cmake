@@ -1,6 +1,7 @@
 # What `cmake --install` puts where, and the packages that CPack makes of it (scripts/package.sh).
-#   Windows build: Sorvane.exe, sorvane-cli.exe when it is built, and README.txt, side by side (the zip).
-#   Other builds:  bin/sorvane, its manual page, its bash completion and the README (the .tar.gz and the .deb).
+#   Windows build: Sorvane.exe, sorvane-cli.exe when it is built, README.txt and LICENSE.txt, side by side (the zip).
+#   Other builds:  bin/sorvane, its manual page, its bash completion, the README with its screenshot and the
+#                  licence as share/doc/sorvane/copyright (the .tar.gz and the .deb).
 include(GNUInstallDirs)
 
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
@@ -12,15 +13,22 @@ if(WIN32)
   install(TARGETS Sorvane RUNTIME DESTINATION .)
   file(READ "${PROJECT_SOURCE_DIR}/packaging/README-windows.txt" readme)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/packaging/README-windows.txt")
+  # The command line's part goes where the read-me holds @SORVANE_CLI_NOTE@, and only when it is built.
+  set(SORVANE_CLI_NOTE "")
   if(TARGET sorvane-cli)
     install(TARGETS sorvane-cli RUNTIME DESTINATION .)
-    file(READ "${PROJECT_SOURCE_DIR}/packaging/README-windows-cli.txt" cli_note)
-    string(APPEND readme "${cli_note}")
+    file(READ "${PROJECT_SOURCE_DIR}/packaging/README-windows-cli.txt" SORVANE_CLI_NOTE)
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/packaging/README-windows-cli.txt")
   endif()
+  string(REPLACE "@SORVANE_CLI_NOTE@" "${SORVANE_CLI_NOTE}" readme "${readme}")
   # A read-me that Notepad shows as it is: UTF-8 with its mark, and Windows line ends.
   file(CONFIGURE OUTPUT "${PROJECT_BINARY_DIR}/README.txt" CONTENT "${readme}" @ONLY NEWLINE_STYLE CRLF)
   install(FILES "${PROJECT_BINARY_DIR}/README.txt" DESTINATION .)
+  # The licence beside the programs, with Windows line ends for Notepad.
+  file(READ "${PROJECT_SOURCE_DIR}/LICENSE" licence)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/LICENSE")
+  file(CONFIGURE OUTPUT "${PROJECT_BINARY_DIR}/LICENSE.txt" CONTENT "${licence}" @ONLY NEWLINE_STYLE CRLF)
+  install(FILES "${PROJECT_BINARY_DIR}/LICENSE.txt" DESTINATION .)
 
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_NAME Sorvane)
@@ -55,6 +63,10 @@ else()
   install(FILES "${PROJECT_SOURCE_DIR}/packaging/sorvane.bash"
     DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions RENAME sorvane)
   install(FILES "${PROJECT_SOURCE_DIR}/README.md" DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/sorvane)
+  # The README's one picture, where its link points.
+  install(FILES "${PROJECT_SOURCE_DIR}/docs/screenshot.png" DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/sorvane/docs)
+  # Where Debian looks for a package's licence.
+  install(FILES "${PROJECT_SOURCE_DIR}/LICENSE" DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/sorvane RENAME copyright)
 
   set(CPACK_GENERATOR "TGZ;DEB")
   set(CPACK_PACKAGE_NAME sorvane)
@@ -68,6 +80,8 @@ else()
     "a slot. Encrypted save data is recognised and refused.")
   # Only the shared libraries that the program really links, as dpkg-shlibdeps finds them.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+  # The completion file does nothing without bash-completion, which a minimal Debian lacks.
+  set(CPACK_DEBIAN_PACKAGE_RECOMMENDS bash-completion)
 endif()
 
 include(CPack)

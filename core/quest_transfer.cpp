@@ -216,7 +216,9 @@ int ImportQuest(QuestUi* ui, const SlotTable* table, int slot, SaveBackup backup
     if (other) {
         char sentence[kErrorTextSize];
         snprintf(sentence, sizeof sentence, kSentenceDuplicateFormat, other);
-        ReportError(ui, kErrorDuplicateNumber, sentence, kCaptionError);
+        char reason[kErrorReasonSize];
+        snprintf(reason, sizeof reason, "slot %d already holds quest %d", other, (int)number);
+        ReportErrorAbout(ui, kErrorDuplicateNumber, sentence, kCaptionError, table->savePath, reason);
         return 0;
     }
 

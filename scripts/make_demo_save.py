@@ -2,6 +2,9 @@
 """Writes a demo save file for trying Sorvane: 462,848 bytes with six quests in its slots.
 
   make_demo_save.py OUT
+  make_demo_save.py -h|--help
+
+OUT must not start with "-" (write ./-name for such a name).
 
 Everything outside the quest numbers and names is zero. The quests are made up for the demo.
 """
@@ -38,7 +41,13 @@ def demo_save():
 
 
 def main(argv):
-    if len(argv) != 2:
+    if len(argv) == 2 and argv[1] in ("-h", "--help"):
+        print(__doc__)
+        return 0
+    # A name that starts with "-" is an option that this script does not have, not a save file to make.
+    if len(argv) != 2 or argv[1].startswith("-"):
+        if len(argv) == 2:
+            print("make_demo_save.py: unknown option %s" % argv[1], file=sys.stderr)
         print(__doc__, file=sys.stderr)
         return 2
     Path(argv[1]).write_bytes(demo_save())

@@ -141,6 +141,25 @@ TEST(HelpAndVersion, PrintToStdoutAndSucceed)
     }
 }
 
+// info takes no save file and no slot and writes nothing, so its help says nothing of them.
+TEST(HelpAndVersion, InfoHelpSpeaksOnlyOfWhatInfoTakes)
+{
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"info", "--help"}, std::vector<std::string>{"help", "info"}}) {
+        SCOPED_TRACE(args[0] + " " + args[1]);
+        RunResult run = RunSorvane(args);
+        ASSERT_EQ(run.status, 0);
+        for (const char* foreign : {"SAVE", "SLOT", "save data", "answered No", "written", "462,848"})
+            EXPECT_EQ(run.out.find(foreign), std::string::npos) << foreign << " in\n" << run.out;
+        EXPECT_NE(run.out.find("QUEST.que"), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find("26,640 bytes"), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find("Exit status:\n  0  every quest file shown\n"), std::string::npos) << run.out;
+    }
+    // The other commands still say what SAVE and SLOT are.
+    RunResult clear = RunSorvane({"clear", "--help"});
+    EXPECT_NE(clear.out.find("SLOT is a\nnumber from 1 to 6."), std::string::npos) << clear.out;
+}
+
 // The help is read by people and turned into the manual page: no parser notation such as "INT:INT in [1 - 6]",
 // "TEXT" or "REQUIRED", and no line wider than a terminal.
 TEST(HelpAndVersion, HelpReadsAsPlainText)

@@ -74,13 +74,13 @@ TEST(Refusals, SaveFileThatTheOpenRefuses)
          "sorvane: @dir: ErrorCode 0x00000100: セーブデータが開けません。 (a folder, not a file)\n"},
         {"encrypted save", {"list", "@save"},
          "sorvane: @save: ErrorCode 0x00000200: 暗号化されたセーブデータには対応していません。 (462,864 bytes, the "
-         "size of encrypted save data)\n",
+         "size of encrypted save data); see \"Encrypted saves\" in the README\n",
          kEncryptedSaveSize},
         {"one byte short", {"list", "@save"}, "sorvane: @save" + wrongSize + "462,847" + sizes, kSaveFileSize - 1},
         {"one byte long", {"list", "@save"}, "sorvane: @save" + wrongSize + "462,849" + sizes, kSaveFileSize + 1},
         {"import tests the save first", {"import", "@save", "2", "@quest", "--yes"},
          "sorvane: @save: ErrorCode 0x00000200: 暗号化されたセーブデータには対応していません。 (462,864 bytes, the "
-         "size of encrypted save data)\n",
+         "size of encrypted save data); see \"Encrypted saves\" in the README\n",
          kEncryptedSaveSize, kNewQuest},
         {"export tests the save first", {"export", "@save", "1", "@dir/out.que"},
          "sorvane: @save" + wrongSize + "462,847" + sizes, kSaveFileSize - 1},
@@ -117,10 +117,14 @@ TEST(Refusals, ImportOfAQuestFileThatTheCoreRefuses)
          "sorvane: @save: ErrorCode 0x00000D00: ファイルサイズが違います。 (462,848 bytes, the size of a save file; a "
          "quest file has 26,640)\n"},
         {"number held by slot 3", {"import", "@save", "5", "@quest", "--yes"},
-         "sorvane: ErrorCode 0x02000000: No.3とクエスト番号が重複しています。\n", kSaveFileSize,
+         "sorvane: @save: ErrorCode 0x02000000: No.3とクエスト番号が重複しています。 (slot 3 already holds quest "
+         "60000)\n",
+         kSaveFileSize,
          PatternQuest(1, 60000, "x")},
         {"number held by slot 6", {"import", "@save", "2", "@quest", "--yes"},
-         "sorvane: ErrorCode 0x02000000: No.6とクエスト番号が重複しています。\n", kSaveFileSize,
+         "sorvane: @save: ErrorCode 0x02000000: No.6とクエスト番号が重複しています。 (slot 6 already holds quest "
+         "4242)\n",
+         kSaveFileSize,
          PatternQuest(1, 4242, "x")},
         // The window takes it as a duplicate of the first empty slot, or writes it when there is none; it would
         // then sit in a slot that export and clear call empty.

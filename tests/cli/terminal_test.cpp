@@ -3,6 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <iterator>
+#include <vector>
+
 #include "cli_fixtures.h"
 #include "run_sorvane.h"
 
@@ -57,17 +60,27 @@ TEST(TerminalQuestion, ClearAskedWithTheNameInFull)
     EXPECT_NE(run.out.find("slot 4 cleared\n"), std::string::npos) << run.out;
 }
 
+struct TypedAnswer {
+    const char* answer;
+    bool yes;
+};
+
+const TypedAnswer kLatinAnswers[] = {
+    {"y", true},       {"Y", true},     {"yes", true},  {"YeS", true},   {"  yes\t", true},
+    {"n", false},      {"", false},     {"yep", false}, {"no", false},   {"y n", false},
+    {"yes no", false}, {"y\tn", false}, {"ye", false},  {"yess", false}, {"y,", false},
+};
+
+// Typed in Japanese; on Windows through the console, which must hand it over as UTF-8.
+const TypedAnswer kJapaneseAnswers[] = {
+    {"はい", true}, {" はい\t", true}, {"いいえ", false}, {"はいはい", false}, {"は", false}, {"はい いいえ", false},
+};
+
 TEST(TerminalQuestion, OnlyAWholeYesWrites)
 {
-    const struct {
-        const char* answer;
-        bool yes;
-    } cases[] = {
-        {"y", true},       {"Y", true},     {"yes", true},  {"YeS", true},   {"  yes\t", true},
-        {"n", false},      {"", false},     {"yep", false}, {"no", false},   {"y n", false},
-        {"yes no", false}, {"y\tn", false}, {"ye", false},  {"yess", false}, {"y,", false},
-    };
-    for (const auto& c : cases) {
+    std::vector<TypedAnswer> cases(std::begin(kLatinAnswers), std::end(kLatinAnswers));
+    cases.insert(cases.end(), std::begin(kJapaneseAnswers), std::end(kJapaneseAnswers));
+    for (const TypedAnswer& c : cases) {
         SCOPED_TRACE(std::string("answer '") + c.answer + "'");
         TempFolder folder;
         std::string save = folder.Path("save.bin");

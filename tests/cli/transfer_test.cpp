@@ -181,7 +181,9 @@ TEST(ImportCommand, DuplicateTestUsesTheNumbersInTheFileNow)
 
     RunResult before = RunSorvane({"import", save, "2", quest, "--yes"});
     EXPECT_EQ(before.status, 1);
-    EXPECT_EQ(before.err, "sorvane: ErrorCode 0x02000000: No.4とクエスト番号が重複しています。\n");
+    EXPECT_EQ(before.err,
+              "sorvane: " + save +
+                  ": ErrorCode 0x02000000: No.4とクエスト番号が重複しています。 (slot 4 already holds quest 7)\n");
 
     ASSERT_EQ(RunSorvane({"clear", save, "4", "--yes"}).status, 0);
     Bytes cleared = ReadFile(save);

@@ -93,6 +93,27 @@ TEST_F(ReportDetailTest, ReadQuestFileInfoGivesWhatImportWouldAsk)
     EXPECT_TRUE(fake.boxes.empty());
 }
 
+// The box says only which slot; the detail names the save file, whose slot table the number was found in, and
+// the number itself.
+TEST_F(ReportDetailTest, DuplicateNamesTheSaveFileTheSlotAndTheQuest)
+{
+    const struct {
+        int target;
+        int holder;
+    } cases[] = {{2, 4}, {1, 6}, {6, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE("into slot " + std::to_string(c.target));
+        int number = kFixtureNumbers[c.holder - 1];
+        std::string quest = Path("dup.que");
+        ASSERT_TRUE(WriteFileBytes(quest, PatternQuest(1, (uint16_t)number, "q")));
+        QueueFile(&fake, quest);
+        EXPECT_EQ(ImportQuest(&fake.ui, &table, c.target), 0);
+        ExpectDetail("ErrorCode 0x02000000\n\nNo." + std::to_string(c.holder) + "とクエスト番号が重複しています。",
+                     savePath, "slot " + std::to_string(c.holder) + " already holds quest " + std::to_string(number));
+    }
+    ExpectSaveUnchanged();
+}
+
 // The window's question is still the code page 932 text (Hangul as blanks); beside it comes what it is about,
 // the name as stored.
 TEST_F(ReportDetailTest, QuestionsCarryWhatTheyAskAbout)
@@ -135,7 +156,9 @@ TEST_F(ReportDetailTest, OpenWithoutDisplayNamesDiffersOnlyInThem)
         EXPECT_EQ(memcmp(bare.slots[i].rawName, full.slots[i].rawName, kRawNameSize), 0);
         EXPECT_STREQ(bare.slots[i].numberText, full.slots[i].numberText);
         EXPECT_STREQ(bare.slots[i].displayName, "");
-        if (kFixtureNames[i][0]) EXPECT_STRNE(full.slots[i].displayName, "");
+        if (kFixtureNames[i][0]) {
+            EXPECT_STRNE(full.slots[i].displayName, "");
+        }
     }
 }
 

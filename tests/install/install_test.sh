@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# `cmake --install --strip --prefix P` puts the program, its manual page, its completion and the README in place.
+# `cmake --install --strip --prefix P` puts the program, its manual page, its completion, the README with its
+# screenshot and the licence in place.
 #   install_test.sh CMAKE BUILD VERSION
 set -euo pipefail
 cmake=$1
@@ -16,6 +17,8 @@ fail() { echo "install: $*"; status=1; }
 expected="bin/sorvane
 share/bash-completion/completions/sorvane
 share/doc/sorvane/README.md
+share/doc/sorvane/copyright
+share/doc/sorvane/docs/screenshot.png
 share/man/man1/sorvane.1"
 actual=$(cd "$prefix" && find . -type f | sed 's|^\./||' | sort)
 [ "$actual" = "$expected" ] || fail "installed files differ from the expected ones:
@@ -37,5 +40,8 @@ fi
 completion=$prefix/share/bash-completion/completions/sorvane
 [ -f "$completion" ] && { bash -n "$completion" || fail "the completion is not valid bash"; }
 
-[ $status -eq 0 ] && echo "install: the four files in place under a fresh prefix"
+source=$(cd "$(dirname "$0")/../.." && pwd)
+cmp -s "$prefix/share/doc/sorvane/copyright" "$source/LICENSE" || fail "share/doc/sorvane/copyright is not the LICENSE"
+
+[ $status -eq 0 ] && echo "install: the six files in place under a fresh prefix"
 exit $status

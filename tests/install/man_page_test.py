@@ -65,8 +65,16 @@ def main(argv):
             failures.append("no subsection for 'sorvane %s'" % name)
             continue
         check(failures, "sorvane " + name, options, option_words(sections[name]))
-    if "ENCRYPTED SAVE DATA" not in text:
-        failures.append("no section on encrypted save data")
+    # The way on from an encrypted save: the emulator's setting, where it is, and a copy kept first.
+    encrypted = re.split(r"^ENCRYPTED SAVES\n", text, maxsplit=1, flags=re.M)
+    if len(encrypted) != 2:
+        failures.append("no section ENCRYPTED SAVES")
+    else:
+        section = " ".join(re.split(r"^\S", encrypted[1], maxsplit=1, flags=re.M)[0].split())
+        for step in ("ErrorCode 0x00000200", "keep a copy of the encrypted save", "memstick/PSP/SYSTEM/ppsspp.ini",
+                     "[SystemParam]", "EncryptSave = False", "save once", "save decrypter"):
+            if step not in section:
+                failures.append("the section ENCRYPTED SAVES does not say '%s': %s" % (step, section))
 
     for failure in failures:
         print("man page:", failure)

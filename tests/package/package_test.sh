@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The packages of scripts/package.sh as a user gets them: the zip unpacked into a fresh folder and its
 # Sorvane.exe run there under Wine on the demo save, the .deb unpacked into a scratch root and the .tar.gz
-# beside it, each program run from where the package put it.
+# beside it, each program run from where the package put it; the licence in all three, and what the READMEs
+# say of the packages held against the packages themselves.
 #   tests/package/package_test.sh [PACKAGES]      (default build/packages; needs the win32 build's probe)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -54,9 +55,9 @@ stripped_pe() {
 folder=$work/Sorvane
 mkdir "$folder"
 unzip -q "$packages/$zip" -d "$folder"
-want="README.txt Sorvane.exe"
+want="LICENSE.txt README.txt Sorvane.exe"
 cli_built=
-[ -f "$win32/cli/sorvane-cli.exe" ] && { cli_built=1; want="README.txt Sorvane.exe sorvane-cli.exe"; }
+[ -f "$win32/cli/sorvane-cli.exe" ] && { cli_built=1; want="$want sorvane-cli.exe"; }
 got=$(cd "$folder" && find . -mindepth 1 | sed 's|^\./||' | LC_ALL=C sort | xargs)
 [ "$got" = "$(echo "$want" | tr ' ' '\n' | LC_ALL=C sort | xargs)" ] || fail "the zip holds '$got', not '$want'"
 
@@ -71,6 +72,13 @@ readme=$folder/README.txt
 head -c 3 "$readme" | cmp -s - <(printf '\xef\xbb\xbf') || fail "README.txt does not start with the UTF-8 mark"
 [ "$(grep -c $'\r$' "$readme")" -eq "$(wc -l <"$readme")" ] || fail "README.txt has lines without Windows line ends"
 grep -q "Sorvane $version" "$readme" || fail "README.txt does not name version $version"
+sed 's/$/\r/' "$root/LICENSE" | cmp -s - "$folder/LICENSE.txt" || fail "the zip's LICENSE.txt is not the LICENSE with Windows line ends"
+# A Linux user with only the zip: the Wine steps, the backup, and every file of the zip named.
+readme_text=$(tr -d '\r' <"$readme")
+for piece in "wine Sorvane.exe save.bin" "wineboot --init" "fonts-ipafont-gothic" "IPAPGothic" "marlett.ttf" \
+  "save.bin.bak" "LICENSE.txt" ${cli_built:+"wine sorvane-cli.exe"}; do
+  grep -qF -- "$piece" <<<"$readme_text" || fail "README.txt does not say '$piece'"
+done
 
 cp "$demo" "$folder/demo.bin"
 "$root/scripts/wine-session.sh" start "$win32"
@@ -107,6 +115,8 @@ dpkg-deb -x "$packages/$deb" "$scratch"
 files="usr/bin/sorvane
 usr/share/bash-completion/completions/sorvane
 usr/share/doc/sorvane/README.md
+usr/share/doc/sorvane/copyright
+usr/share/doc/sorvane/docs/screenshot.png
 usr/share/man/man1/sorvane.1"
 [ "$(cd "$scratch" && find . -type f | sed 's|^\./||' | sort)" = "$files" ] ||
   fail "the .deb holds: $(cd "$scratch" && find . -type f | xargs)"
@@ -136,6 +146,9 @@ linked=$(for lib in $(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\
 [ -n "$linked" ] && [ "$declared" = "$linked" ] || fail "the .deb depends on '$declared'; the program links libraries of '$linked'"
 apt-get install -s -q "$packages/$deb" >"$work/apt.log" 2>&1 && grep -q '^Inst sorvane ' "$work/apt.log" ||
   fail "apt would not install the .deb: $(tail -n 5 "$work/apt.log")"
+# The completion in /usr/share/bash-completion is loaded only by bash-completion.
+[ "$(field Recommends)" = bash-completion ] || fail "the .deb recommends '$(field Recommends)', not bash-completion"
+cmp -s "$scratch/usr/share/doc/sorvane/copyright" "$root/LICENSE" || fail "the .deb's copyright is not the LICENSE"
 
 ## The .tar.gz: the same files under one folder
 tar -xzf "$packages/$tgz" -C "$work"
@@ -145,8 +158,12 @@ for f in $files; do
 done
 [ "$("$top/bin/sorvane" --version)" = "sorvane $version" ] || fail "the .tar.gz's sorvane --version is wrong"
 
+## What the READMEs say, against the packages
+python3 "$root/tests/package/readme_facts.py" "$root" "$packages" "$version" "$folder" "$scratch" "$top" || status=1
+
 if [ $status -eq 0 ]; then
   say "$zip: Sorvane.exe $size bytes, system DLLs only, window shows the demo save${cli_built:+, sorvane-cli.exe lists it}"
-  say "$deb: depends on $declared; sorvane --version, list and man -l work from a scratch root; $tgz holds the same files"
+  say "$deb: depends on $declared, recommends bash-completion; sorvane --version, list and man -l work from a scratch root; $tgz holds the same files"
+  say "the licence in all three; the READMEs' sizes, files, Wine paths and tarball steps hold"
 fi
 exit $status
