@@ -1,4 +1,8 @@
 // The file operations whose form differs between Windows and elsewhere; one implementation per platform.
+//
+// Paths: on Windows every path given here is UTF-8 and reaches the file system through the wide forms of the
+// system's functions, so a name that no code page can spell still names its own file; a path that is not valid
+// UTF-8 fails as an invalid name (ERROR_INVALID_NAME). Elsewhere paths are the bytes the file system takes.
 #pragma once
 
 #include <stddef.h>
@@ -28,8 +32,9 @@ int IsSameFile(const char* a, const char* b);
 // never stands in the way), is flushed to the disk and closed, and only then replaces the target: at no moment is
 // there no file, or a half-written one, under the target's name.
 
-// Room for the target's path and the new file's longer name beside it.
-enum { kStagedPathSize = 512 };
+// Room for the target's path and the new file's longer name beside it: a path of 259 UTF-16 units can take 777
+// bytes in UTF-8.
+enum { kStagedPathSize = 1024 };
 
 // Why a whole-file write failed; the system's error code is also left in errno (GetLastError on Windows).
 struct FileWriteError {

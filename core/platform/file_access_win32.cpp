@@ -1,21 +1,82 @@
-// File access on Windows: the runtime's fopen_s, and the platform's own handles for the exclusive size test.
+// File access on Windows: the runtime's _wfopen_s, and the platform's own handles for the exclusive size test.
+// Paths come in UTF-8 and reach the file system only in the wide form.
 #include "file_access.h"
 
+#include <errno.h>
 #include <stdio.h>
 #include <string.h>
 
 #include <windows.h>
 
+#include "wide_path_win32.h"
+
+// The system's file calls on UTF-8 paths. A path that has no wide form fails as the system would fail a bad name.
+static HANDLE OpenHandle(const char* path, DWORD access, DWORD share, DWORD disposition)
+{
+    wchar_t wide[kWidePathUnits];
+    if (!WidePath(path, wide)) return INVALID_HANDLE_VALUE;
+    return CreateFileW(wide, access, share, NULL, disposition, FILE_ATTRIBUTE_NORMAL, NULL);
+}
+
+static DWORD AttributesOf(const char* path)
+{
+    wchar_t wide[kWidePathUnits];
+    if (!WidePath(path, wide)) return INVALID_FILE_ATTRIBUTES;
+    return GetFileAttributesW(wide);
+}
+
+static BOOL MoveFileUtf8(const char* from, const char* to, DWORD flags)
+{
+    wchar_t wideFrom[kWidePathUnits], wideTo[kWidePathUnits];
+    if (!WidePath(from, wideFrom) || !WidePath(to, wideTo)) return FALSE;
+    return MoveFileExW(wideFrom, wideTo, flags);
+}
+
+static BOOL DeleteFileUtf8(const char* path)
+{
+    wchar_t wide[kWidePathUnits];
+    if (!WidePath(path, wide)) return FALSE;
+    return DeleteFileW(wide);
+}
+
+static BOOL LinkFileUtf8(const char* link, const char* existing)
+{
+    wchar_t wideLink[kWidePathUnits], wideExisting[kWidePathUnits];
+    if (!WidePath(link, wideLink) || !WidePath(existing, wideExisting)) return FALSE;
+    return CreateHardLinkW(wideLink, wideExisting, NULL);
+}
+
+static BOOL ReplaceFileUtf8(const char* replaced, const char* replacement, const char* backup)
+{
+    wchar_t wideReplaced[kWidePathUnits], wideReplacement[kWidePathUnits], wideBackup[kWidePathUnits];
+    if (!WidePath(replaced, wideReplaced) || !WidePath(replacement, wideReplacement) ||
+        !WidePath(backup, wideBackup))
+        return FALSE;
+    return ReplaceFileW(wideReplaced, wideReplacement, wideBackup, REPLACEFILE_IGNORE_MERGE_ERRORS, NULL, NULL);
+}
+
 FILE* OpenStream(const char* path, const char* mode)
 {
+    wchar_t wide[kWidePathUnits];
+    wchar_t wideMode[8];
+    size_t length = strlen(mode);
+    if (length >= sizeof wideMode / sizeof wideMode[0]) {
+        errno = EINVAL;
+        return NULL;
+    }
+    for (size_t i = 0; i <= length; i++) wideMode[i] = (wchar_t)(unsigned char)mode[i];
+    if (!WidePath(path, wide)) {
+        errno = EINVAL;
+        return NULL;
+    }
     FILE* stream = NULL;
-    if (fopen_s(&stream, path, mode) != 0) return NULL;
+    if (_wfopen_s(&stream, wide, wideMode) != 0) return NULL;
     return stream;
 }
 
 int OpenExclusiveFile(const char* path, ExclusiveFile* file)
 {
-    HANDLE handle = CreateFileA(path, GENERIC_READ, 0, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+    HANDLE handle = OpenHandle(path, GENERIC_READ, 0, OPEN_EXISTING);
     if (handle == INVALID_HANDLE_VALUE) return 0;
     file->handle = (intptr_t)handle;
     return 1;
@@ -39,8 +100,7 @@ void CloseExclusiveFile(ExclusiveFile* file)
 // Identifies a file by its volume and index, which every spelling of its path shares.
 static int IdentifyFile(const char* path, BY_HANDLE_FILE_INFORMATION* info)
 {
-    HANDLE handle = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, NULL,
-                                OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+    HANDLE handle = OpenHandle(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING);
     if (handle == INVALID_HANDLE_VALUE) return 0;
     BOOL done = GetFileInformationByHandle(handle, info);
     CloseHandle(handle);
@@ -94,12 +154,12 @@ static int MakeFreshName(const char* target, char* name)
     return length > 0 && length < kStagedPathSize;
 }
 
-// A fresh name beside target that names no file yet, for ReplaceFileA to move the former file to.
+// A fresh name beside target that names no file yet, for ReplaceFileW to move the former file to.
 static int MakeUnusedName(const char* target, char* name)
 {
     for (int attempt = 0; attempt < 100; attempt++) {
         if (!MakeFreshName(target, name)) return 0;
-        if (GetFileAttributesA(name) == INVALID_FILE_ATTRIBUTES && GetLastError() == ERROR_FILE_NOT_FOUND) return 1;
+        if (AttributesOf(name) == INVALID_FILE_ATTRIBUTES && GetLastError() == ERROR_FILE_NOT_FOUND) return 1;
     }
     return 0;
 }
@@ -111,7 +171,7 @@ static HANDLE CreateFresh(const char* target, char* name)
             SetLastError(ERROR_FILENAME_EXCED_RANGE);
             return INVALID_HANDLE_VALUE;
         }
-        HANDLE file = CreateFileA(name, GENERIC_WRITE, 0, NULL, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, NULL);
+        HANDLE file = OpenHandle(name, GENERIC_WRITE, 0, CREATE_NEW);
         if (file != INVALID_HANDLE_VALUE) return file;
         DWORD code = GetLastError();
         if (code != ERROR_FILE_EXISTS && code != ERROR_ALREADY_EXISTS) return INVALID_HANDLE_VALUE;
@@ -148,11 +208,11 @@ int StageFile(const char* path, const void* data, size_t size, StagedFile* stage
     if (!Copy(staged->target, sizeof staged->target, path)) return Fail(error, ERROR_FILENAME_EXCED_RANGE, 0);
 
     // An existing target keeps its rule: a file that cannot be opened for writing is not replaced either.
-    DWORD attributes = GetFileAttributesA(path);
+    DWORD attributes = AttributesOf(path);
     if (attributes != INVALID_FILE_ATTRIBUTES) {
         if (attributes & FILE_ATTRIBUTE_DIRECTORY) return Fail(error, ERROR_ACCESS_DENIED, 0);
-        HANDLE file = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, NULL,
-                                  OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+        HANDLE file = OpenHandle(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                 OPEN_EXISTING);
         if (file == INVALID_HANDLE_VALUE) return Fail(error, GetLastError(), 0);
         CloseHandle(file);
     } else if (GetLastError() != ERROR_FILE_NOT_FOUND) {
@@ -173,14 +233,14 @@ int StageFile(const char* path, const void* data, size_t size, StagedFile* stage
     return 1;
 }
 
-// Puts the staged file in place in one step. An existing target is replaced with ReplaceFileA, which keeps its
+// Puts the staged file in place in one step. An existing target is replaced with ReplaceFileW, which keeps its
 // attributes and moves it to backup, or with a null backup to a fresh name kept as staged->previous; a missing one
 // is made by the move.
 static int PutInPlace(StagedFile* staged, const char* backup, DWORD* code)
 {
     staged->previous[0] = '\0';
-    if (GetFileAttributesA(staged->target) == INVALID_FILE_ATTRIBUTES) {
-        if (!MoveFileExA(staged->fresh, staged->target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    if (AttributesOf(staged->target) == INVALID_FILE_ATTRIBUTES) {
+        if (!MoveFileUtf8(staged->fresh, staged->target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
             *code = GetLastError();
             return 0;
         }
@@ -199,20 +259,20 @@ static int PutInPlace(StagedFile* staged, const char* backup, DWORD* code)
     }
     // An older backup is held under a second name while the replacement runs, to be put back should it fail.
     char older[kStagedPathSize] = "";
-    if (backup != keep && GetFileAttributesA(backup) != INVALID_FILE_ATTRIBUTES &&
-        !(MakeUnusedName(staged->target, older) && CreateHardLinkA(older, backup, NULL)))
+    if (backup != keep && AttributesOf(backup) != INVALID_FILE_ATTRIBUTES &&
+        !(MakeUnusedName(staged->target, older) && LinkFileUtf8(older, backup)))
         older[0] = '\0';
-    if (!ReplaceFileA(staged->target, staged->fresh, backup, REPLACEFILE_IGNORE_MERGE_ERRORS, NULL, NULL)) {
+    if (!ReplaceFileUtf8(staged->target, staged->fresh, backup)) {
         *code = GetLastError();
         // The former file was moved to the backup name, but the new one did not follow: both go back.
         if (*code == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2 &&
-            MoveFileExA(backup, staged->target, MOVEFILE_WRITE_THROUGH) && older[0] &&
-            MoveFileExA(older, backup, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+            MoveFileUtf8(backup, staged->target, MOVEFILE_WRITE_THROUGH) && older[0] &&
+            MoveFileUtf8(older, backup, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
             older[0] = '\0';
-        if (older[0]) DeleteFileA(older);
+        if (older[0]) DeleteFileUtf8(older);
         return 0;
     }
-    if (older[0]) DeleteFileA(older);
+    if (older[0]) DeleteFileUtf8(older);
     staged->fresh[0] = '\0';
     if (backup == keep) Copy(staged->previous, sizeof staged->previous, keep);
     return 1;
@@ -223,16 +283,16 @@ static int PutInPlace(StagedFile* staged, const char* backup, DWORD* code)
 static void PutBack(StagedFile* staged)
 {
     if (staged->previous[0])
-        MoveFileExA(staged->previous, staged->target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+        MoveFileUtf8(staged->previous, staged->target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
     else
-        DeleteFileA(staged->target);
+        DeleteFileUtf8(staged->target);
     staged->previous[0] = '\0';
 }
 
 void DiscardStagedFile(StagedFile* staged)
 {
-    if (staged->fresh[0]) DeleteFileA(staged->fresh);
-    if (staged->previous[0]) DeleteFileA(staged->previous);
+    if (staged->fresh[0]) DeleteFileUtf8(staged->fresh);
+    if (staged->previous[0]) DeleteFileUtf8(staged->previous);
     staged->fresh[0] = '\0';
     staged->previous[0] = '\0';
 }

@@ -12,25 +12,25 @@
 
 #include <vector>
 
-static HANDLE WINAPI FaultyCreateFileA(LPCSTR, DWORD, DWORD, LPSECURITY_ATTRIBUTES, DWORD, DWORD, HANDLE);
+static HANDLE WINAPI FaultyCreateFileW(LPCWSTR, DWORD, DWORD, LPSECURITY_ATTRIBUTES, DWORD, DWORD, HANDLE);
 static BOOL WINAPI FaultyWriteFile(HANDLE, LPCVOID, DWORD, LPDWORD, LPOVERLAPPED);
 static BOOL WINAPI FaultyFlushFileBuffers(HANDLE);
-static BOOL WINAPI FaultyReplaceFileA(LPCSTR, LPCSTR, LPCSTR, DWORD, LPVOID, LPVOID);
-static BOOL WINAPI FaultyMoveFileExA(LPCSTR, LPCSTR, DWORD);
-static errno_t FaultyFopenS(FILE**, const char*, const char*);
-#define CreateFileA FaultyCreateFileA
+static BOOL WINAPI FaultyReplaceFileW(LPCWSTR, LPCWSTR, LPCWSTR, DWORD, LPVOID, LPVOID);
+static BOOL WINAPI FaultyMoveFileExW(LPCWSTR, LPCWSTR, DWORD);
+static errno_t FaultyWfopenS(FILE**, const wchar_t*, const wchar_t*);
+#define CreateFileW FaultyCreateFileW
 #define WriteFile FaultyWriteFile
 #define FlushFileBuffers FaultyFlushFileBuffers
-#define ReplaceFileA FaultyReplaceFileA
-#define MoveFileExA FaultyMoveFileExA
-#define fopen_s FaultyFopenS
+#define ReplaceFileW FaultyReplaceFileW
+#define MoveFileExW FaultyMoveFileExW
+#define _wfopen_s FaultyWfopenS
 #include "platform/file_access_win32.cpp"
-#undef CreateFileA
+#undef CreateFileW
 #undef WriteFile
 #undef FlushFileBuffers
-#undef ReplaceFileA
-#undef MoveFileExA
-#undef fopen_s
+#undef ReplaceFileW
+#undef MoveFileExW
+#undef _wfopen_s
 
 namespace {
 
@@ -61,7 +61,7 @@ void DisarmWin32Faults()
 int Win32FaultsUsed() { return used; }
 
 // Only the new file is made with CREATE_NEW.
-static HANDLE WINAPI FaultyCreateFileA(LPCSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
+static HANDLE WINAPI FaultyCreateFileW(LPCWSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
                                        DWORD disposition, DWORD flags, HANDLE templateFile)
 {
     if (disposition == CREATE_NEW) {
@@ -74,7 +74,7 @@ static HANDLE WINAPI FaultyCreateFileA(LPCSTR path, DWORD access, DWORD share, L
             return INVALID_HANDLE_VALUE;
         }
     }
-    return CreateFileA(path, access, share, security, disposition, flags, templateFile);
+    return CreateFileW(path, access, share, security, disposition, flags, templateFile);
 }
 
 static BOOL WINAPI FaultyWriteFile(HANDLE file, LPCVOID data, DWORD size, LPDWORD written, LPOVERLAPPED overlapped)
@@ -96,8 +96,8 @@ static BOOL WINAPI FaultyFlushFileBuffers(HANDLE file)
     return FlushFileBuffers(file);
 }
 
-static BOOL WINAPI FaultyReplaceFileA(LPCSTR replaced, LPCSTR replacement, LPCSTR backup, DWORD flags, LPVOID exclude,
-                                      LPVOID reserved)
+static BOOL WINAPI FaultyReplaceFileW(LPCWSTR replaced, LPCWSTR replacement, LPCWSTR backup, DWORD flags,
+                                      LPVOID exclude, LPVOID reserved)
 {
     if (Take(kWin32ReplaceFails)) {
         SetLastError(ERROR_UNABLE_TO_REMOVE_REPLACED);
@@ -105,29 +105,29 @@ static BOOL WINAPI FaultyReplaceFileA(LPCSTR replaced, LPCSTR replacement, LPCST
     }
     if (Take(kWin32ReplaceHalfWay)) {
         // As the platform documents it: the former file is under the backup name, the new one under its own.
-        if (!MoveFileExA(replaced, backup, MOVEFILE_REPLACE_EXISTING)) return FALSE;
+        if (!MoveFileExW(replaced, backup, MOVEFILE_REPLACE_EXISTING)) return FALSE;
         SetLastError(ERROR_UNABLE_TO_MOVE_REPLACEMENT_2);
         return FALSE;
     }
-    return ReplaceFileA(replaced, replacement, backup, flags, exclude, reserved);
+    return ReplaceFileW(replaced, replacement, backup, flags, exclude, reserved);
 }
 
-static BOOL WINAPI FaultyMoveFileExA(LPCSTR from, LPCSTR to, DWORD flags)
+static BOOL WINAPI FaultyMoveFileExW(LPCWSTR from, LPCWSTR to, DWORD flags)
 {
     if (Take(kWin32MoveFails)) {
         SetLastError(ERROR_ACCESS_DENIED);
         return FALSE;
     }
-    return MoveFileExA(from, to, flags);
+    return MoveFileExW(from, to, flags);
 }
 
 // A stream for reading whose descriptor is then swapped for one open for writing only: it seeks as usual, but
 // every read of the file is an error.
-static errno_t FaultyFopenS(FILE** stream, const char* path, const char* mode)
+static errno_t FaultyWfopenS(FILE** stream, const wchar_t* path, const wchar_t* mode)
 {
-    errno_t opened = fopen_s(stream, path, mode);
-    if (opened != 0 || strcmp(mode, "rb") != 0 || !Take(kWin32ReadFails)) return opened;
-    int writeOnly = _open(path, _O_WRONLY | _O_BINARY);
+    errno_t opened = _wfopen_s(stream, path, mode);
+    if (opened != 0 || wcscmp(mode, L"rb") != 0 || !Take(kWin32ReadFails)) return opened;
+    int writeOnly = _wopen(path, _O_WRONLY | _O_BINARY);
     if (writeOnly >= 0) {
         _dup2(writeOnly, _fileno(*stream));
         _close(writeOnly);
