@@ -33,8 +33,8 @@ int IsSameFile(const char* a, const char* b);
 // made afresh so that one left by a killed run never stands in the way, and with the name cut where it would be
 // too long for the folder), is flushed to the disk and closed, and only then replaces the target with one rename
 // (MoveFileExW on Windows): at no moment is there no file, or a half-written one, under the target's name. The
-// replacement keeps the former file's attributes: hidden, system and archive on Windows; the mode, the group and,
-// where this user may give it, the owner elsewhere.
+// replacement keeps the former file's attributes: hidden and system on Windows, with archive set as for any
+// changed file; the mode, the group and, where this user may give it, the owner elsewhere.
 //
 // Errors are errors: only "no such file" (ENOENT; ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND) means a target is
 // missing, and any other failure to look at, read, replace or remove a file fails the operation with its own code.
