@@ -17,10 +17,12 @@
 #include "platform/fresh_name.h"
 #include "temp_dir.h"
 
-namespace {
+namespace
+{
 
-class FileAccessPosixTest : public ::testing::Test {
-protected:
+class FileAccessPosixTest : public ::testing::Test
+{
+  protected:
     void SetUp() override
     {
         dir = MakeTempDir();
@@ -51,7 +53,7 @@ TEST_F(FileAccessPosixTest, LookerNeverMissesTheSave)
     pid_t looker = fork();
     if (looker == 0) {
         close(fds[0]);
-        long counts[2] = {0, 0};  // looks, misses
+        long counts[2] = {0, 0}; // looks, misses
         struct stat info;
         while (stat(stop.c_str(), &info) != 0) {
             counts[0]++;
@@ -96,8 +98,7 @@ std::string WriteAsUser(const std::string& save, const Bytes& data, uid_t uid, g
     if (child == 0) {
         close(fds[0]);
         gid_t groups[1] = {gid};
-        int dropped = setgroups(member ? 1 : 0, groups) == 0 && setgid(member ? gid : 65534) == 0 &&
-                      setuid(uid) == 0;
+        int dropped = setgroups(member ? 1 : 0, groups) == 0 && setgid(member ? gid : 65534) == 0 && setuid(uid) == 0;
         char report[32] = "no user";
         if (dropped) {
             FileWriteError error;
@@ -175,7 +176,7 @@ TEST(FreshNameTest, NamesFitTheFolderAndDiffer)
     // A base name near the folder's limit is cut, on a whole character, so the name still fits: 243 bytes are
     // left beside ".", ".xxxxxx.tmp", and "ab" with 80 of "ク" (3 bytes each) is the most that fits.
     std::string base = "ab";
-    for (int i = 0; i < 84; i++) base += "\xE3\x82\xAF";  // 254 bytes
+    for (int i = 0; i < 84; i++) base += "\xE3\x82\xAF"; // 254 bytes
     ASSERT_EQ(MakeFreshName(("/d/" + base).c_str(), "/", ".", 3, name, sizeof name), 1);
     std::string entry = std::string(name).substr(3);
     EXPECT_LE(entry.size(), (size_t)kFolderEntryLimit);
@@ -198,4 +199,4 @@ TEST_F(FileAccessPosixTest, NameAtTheFolderLimitIsWritten)
     EXPECT_EQ(ListFolder(dir).size(), 2u);
 }
 
-}  // namespace
+} // namespace

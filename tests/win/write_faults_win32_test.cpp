@@ -18,7 +18,8 @@
 #include "platform/file_access.h"
 #include "temp_dir.h"
 
-namespace {
+namespace
+{
 
 typedef std::map<std::string, Bytes> FolderState;
 
@@ -86,7 +87,7 @@ struct Step {
     const char* what;
     Win32FaultKind kind;
     int skip;
-    bool noLinks;  // on a volume without links: the former file is copied
+    bool noLinks; // on a volume without links: the former file is copied
     WriteKind write;
 };
 
@@ -113,8 +114,9 @@ const Step kSteps[] = {
     {"quest files: removal of the former file", kWin32RemoveFails, 0, false, kTwoQuestFiles},
 };
 
-class WriteFaultsWin32Test : public ::testing::Test {
-protected:
+class WriteFaultsWin32Test : public ::testing::Test
+{
+  protected:
     void SetUp() override
     {
         DisarmWin32Faults();
@@ -199,7 +201,7 @@ TEST_F(WriteFaultsWin32Test, KillAtEachStepLeavesEveryFileOldOrNew)
     }
 }
 
-}  // namespace
+} // namespace
 
 // Run with --kill-at KIND SKIP NOLINKS WRITE DIR, this program does the write and is killed at the step.
 int main(int argc, char** argv)

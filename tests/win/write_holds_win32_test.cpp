@@ -13,7 +13,8 @@
 #include "save_fixture.h"
 #include "temp_dir.h"
 
-namespace {
+namespace
+{
 
 // The helper program beside this test (file_holder_win32.cpp).
 std::string HolderProgram()
@@ -61,8 +62,9 @@ HANDLE HoldFile(const std::string& path, DWORD share, DWORD ms)
     return process;
 }
 
-class WriteHoldsWin32Test : public ::testing::Test {
-protected:
+class WriteHoldsWin32Test : public ::testing::Test
+{
+  protected:
     void SetUp() override
     {
         dir = MakeTempDir();
@@ -205,7 +207,9 @@ TEST_F(WriteHoldsWin32Test, LookerNeverMissesTheSave)
 
 // The transfers open the save and the quest file through the same waits: a brief hold of either, with no sharing
 // at all, delays the import or the clear but does not fail it.
-class TransferHoldsWin32Test : public SaveFileTest {};
+class TransferHoldsWin32Test : public SaveFileTest
+{
+};
 
 TEST_F(TransferHoldsWin32Test, BriefHoldsOfTheSaveAndTheQuestFileAreWaitedOut)
 {
@@ -233,4 +237,4 @@ TEST_F(TransferHoldsWin32Test, BriefHoldsOfTheSaveAndTheQuestFileAreWaitedOut)
     EXPECT_TRUE(ErrorBoxes(&fake).empty());
 }
 
-}  // namespace
+} // namespace
