@@ -7,7 +7,9 @@ cd "$(dirname "$0")/.."
 
 new=$(realpath "$1")
 old=${2:+$(realpath "$2")}
-. scripts/wine-env.sh "$(realpath "${3:-build/win32/wineprefix}")"
+prefix=${3:-build/win32/wineprefix}
+mkdir -p "$prefix"
+. scripts/wine-env.sh "$(realpath "$prefix")"
 runs=${RUNS:-40}
 command -v hyperfine >/dev/null || { echo "hyperfine is needed" >&2; exit 2; }
 
@@ -20,7 +22,7 @@ data = open(sys.argv[1], "rb").read()
 open(sys.argv[2], "wb").write(data[0x40000:0x40000 + 0x6810])   # slot 1, to go into slot 1 again
 PY
 wineserver -p
-wine "$new" --version >/dev/null
+wine "$new" --version >/dev/null   # makes the prefix when it is new
 
 args=()
 for build in new ${old:+old}; do
