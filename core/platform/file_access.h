@@ -40,8 +40,10 @@ int IsSameFile(const char* a, const char* b);
 // missing, and any other failure to look at, read, replace or remove a file fails the operation with its own code.
 // On Windows each step that another program can block for a moment (ERROR_SHARING_VIOLATION, ERROR_LOCK_VIOLATION,
 // ERROR_ACCESS_DENIED: opening, creating, linking, the move, removing what is left) is tried again with growing
-// pauses, about 2 s in all (retry_policy.h), and then fails with its code. Paths of any length that the system's
-// wide forms take are written: long ones go in the extended-length form.
+// pauses, about 2 s in all (retry_policy.h), and then fails with its code. A target that another program holds
+// open at all, in any sharing mode, cannot be replaced in one step until it is let go: the write waits for that,
+// then fails with nothing changed. Paths of any length that the system's wide forms take are written: long ones
+// go in the extended-length form.
 
 // Room for the target's path and the new file's longer name beside it: a path of 259 UTF-16 units can take 777
 // bytes in UTF-8.
