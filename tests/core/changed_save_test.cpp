@@ -21,7 +21,7 @@ const char kBusyReason[] = "another program is writing the save file";
 
 // Another program's hold on the save file's lock: the folder's flock, on a descriptor of its own.
 struct FolderHold {
-    explicit FolderHold(const std::string& dir) : fd(open(dir.c_str(), O_RDONLY | O_DIRECTORY))
+    explicit FolderHold(const std::string& dir) : fd(open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
     {
         EXPECT_GE(fd, 0);
         EXPECT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
