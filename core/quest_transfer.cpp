@@ -1,6 +1,8 @@
 // Export, import and clear of one slot. Every step that touches a file is checked: an operation that shows an
 // error box has written nothing, and one that gives 1 has written every byte. Every file is written whole beside
-// its name and put in its place in one step, so a failure or a crash leaves it old or new, never half written.
+// its name and put in its place in one step, so a failure or a crash leaves it old or new, never half written;
+// only the in-place write of a folder that takes no new file can fail part way, and its box then says so. One
+// writer at a time: the save file's lock is held around each read and write of it, never while a box is shown.
 #include "quest_transfer.h"
 
 #include <errno.h>

@@ -6,7 +6,7 @@
 #include <stdint.h>
 
 struct SaveLock {
-    intptr_t handle;  // the platform's handle of what is held, or -1 where the file system has no such lock
+    intptr_t handle; // the platform's handle of what is held, or -1 where the file system has no such lock
 };
 
 // One attempt at the lock of the save file at savePath (UTF-8 on Windows). Gives 1 when it is held; 0 when not,

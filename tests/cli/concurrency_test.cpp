@@ -12,7 +12,8 @@
 #include "cli_fixtures.h"
 #include "run_sorvane.h"
 
-namespace {
+namespace
+{
 
 Bytes WithSlot(Bytes save, int slot, const Bytes& image)
 {
@@ -145,7 +146,7 @@ TEST(ChangedWhileAsked, ClearAndImportAnsweredYesWriteNothing)
 {
     const struct {
         const char* what;
-        std::vector<std::string> args;  // after the save file; "in.que" is completed with the folder
+        std::vector<std::string> args; // after the save file; "in.que" is completed with the folder
         int changedSlot;
         uint16_t changedNumber;
     } cases[] = {
@@ -170,4 +171,4 @@ TEST(ChangedWhileAsked, ClearAndImportAnsweredYesWriteNothing)
     }
 }
 
-}  // namespace
+} // namespace

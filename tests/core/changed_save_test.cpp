@@ -12,7 +12,8 @@
 #include "quest_transfer.h"
 #include "save_fixture.h"
 
-namespace {
+namespace
+{
 
 const char kChangedText[] =
     "ErrorCode 0x03000000\n\n読み込んだ後にセーブデータが変更されたので、更新で今の内容を表示してください。";
@@ -44,8 +45,9 @@ bool LockIsFree(const std::string& dir)
     return free;
 }
 
-class ChangedSaveTest : public SaveFileTest {
-protected:
+class ChangedSaveTest : public SaveFileTest
+{
+  protected:
     // Another program's write into the save file after the table was loaded.
     void ChangeOnDisk(int slot, uint16_t number, const std::string& name)
     {
@@ -224,11 +226,11 @@ TEST_F(ChangedSaveTest, NoBoxIsShownWithTheLockHeld)
     fake.ui.showError = ShowWatched;
 
     ChangeOnDisk(2, 4321, "other");
-    EXPECT_EQ(ClearQuestSlot(&fake.ui, &table, 2), 0);  // the question, then the changed save file's box
+    EXPECT_EQ(ClearQuestSlot(&fake.ui, &table, 2), 0); // the question, then the changed save file's box
     ASSERT_EQ(unlink(savePath.c_str()), 0);
-    EXPECT_EQ(ClearQuestSlot(&fake.ui, &table, 1), 0);  // the question, then the missing save file's box
+    EXPECT_EQ(ClearQuestSlot(&fake.ui, &table, 1), 0); // the question, then the missing save file's box
     ASSERT_EQ(g_lockFreeAtBox.size(), 4u);
     for (size_t i = 0; i < g_lockFreeAtBox.size(); i++) EXPECT_TRUE(g_lockFreeAtBox[i]) << "box " << i;
 }
 
-}  // namespace
+} // namespace

@@ -11,7 +11,8 @@
 #include "save_fixture.h"
 #include "save_lock.h"
 
-namespace {
+namespace
+{
 
 bool LockFileExists(const std::string& savePath)
 {
@@ -20,7 +21,9 @@ bool LockFileExists(const std::string& savePath)
     return GetFileAttributesW(wide) != INVALID_FILE_ATTRIBUTES;
 }
 
-class SaveLockWin32Test : public SaveFileTest {};
+class SaveLockWin32Test : public SaveFileTest
+{
+};
 
 TEST_F(SaveLockWin32Test, ASecondHolderWaitsThenIsToldItIsBusy)
 {
@@ -106,8 +109,7 @@ TEST_F(SaveLockWin32Test, KilledHolderLeavesNothing)
     std::string output;
     char buffer[256];
     DWORD got = 0;
-    while (output.find("\nheld\r") == std::string::npos && ReadFile(readEnd, buffer, sizeof buffer, &got, NULL) &&
-           got)
+    while (output.find("\nheld\r") == std::string::npos && ReadFile(readEnd, buffer, sizeof buffer, &got, NULL) && got)
         output.append(buffer, got);
     bool held = output.find("\nheld\r") != std::string::npos;
 
@@ -139,7 +141,7 @@ TEST_F(SaveLockWin32Test, LongAndNonAsciiPathsAreLocked)
     ASSERT_LT(longSave.size(), 260u);
 
     wchar_t wideFolder[MAX_PATH];
-    std::string utf8Folder = dir + "\\\xED\x95\x9C\xEA\xB8\x80 Cr\xC3\xA8me";  // 한글 Crème
+    std::string utf8Folder = dir + "\\\xED\x95\x9C\xEA\xB8\x80 Cr\xC3\xA8me"; // 한글 Crème
     ASSERT_TRUE(Utf8ToWide(utf8Folder.c_str(), wideFolder, MAX_PATH));
     ASSERT_TRUE(CreateDirectoryW(wideFolder, NULL));
     std::string utf8Save = utf8Folder + "\\save.bin";
@@ -158,4 +160,4 @@ TEST_F(SaveLockWin32Test, LongAndNonAsciiPathsAreLocked)
     EXPECT_TRUE(ListFolder(longFolder).empty());
 }
 
-}  // namespace
+} // namespace
