@@ -9,7 +9,8 @@ struct SaveLock {
     intptr_t handle; // the platform's handle of what is held, or -1 where the file system has no such lock
 };
 
-// One attempt at the lock of the save file at savePath (UTF-8 on Windows). Gives 1 when it is held; 0 when not,
+// One attempt at the lock of the save file at savePath (UTF-8 on Windows, or there the program's code page when
+// it is no UTF-8). Gives 1 when it is held; 0 when not,
 // with *busy 1 when another program holds it, else 0 with the system's error left for DescribeFileFailure.
 int TryLockSaveFile(const char* savePath, SaveLock* lock, int* busy);
 

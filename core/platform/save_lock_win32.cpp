@@ -19,8 +19,11 @@ static const DWORD kLockRangeHigh = 0x40000000;
 // The full wide form of utf8 with suffix; past MAX_PATH through the "\\?\" form, which takes a full path as it is.
 static int WidePath(const char* utf8, const wchar_t* suffix, wchar_t* out)
 {
+    // A path that is no UTF-8 is one in the program's code page, as the callers that have not moved to UTF-8 yet
+    // hand it: converted as the code page forms of the functions would take it.
     wchar_t given[kWidePathUnits];
-    if (!Utf8ToWide(utf8, given, kWidePathUnits)) {
+    if (!Utf8ToWide(utf8, given, kWidePathUnits) &&
+        MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, utf8, -1, given, kWidePathUnits) <= 0) {
         SetLastError(ERROR_NO_UNICODE_TRANSLATION);
         return 0;
     }
