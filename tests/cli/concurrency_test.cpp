@@ -25,13 +25,19 @@ const char kBusyReason[] = "(another program is writing the save file)";
 const char kChangedLine[] = ": ErrorCode 0x03000000: 読み込んだ後にセーブデータが変更されたので、更新で今の内容を"
                             "表示してください。 (the save file has changed since it was read)";
 
-// A refusal because the other writer had the save file: its lock, or, on Windows, the save file held open without
-// sharing at the moment of the open's size test (which comes before the lock).
+// A refusal because the other writer had the save file: its lock, or, on Windows, the open's size test (which comes
+// before the lock) meeting the save file held open without sharing, or missing for the moment that the file layer's
+// two-step replacement leaves it under no name. Either way nothing was written.
 bool IsBusyRefusal(const std::string& err)
 {
     if (err.find(kBusyReason) != std::string::npos) return true;
-    return UnderWine() && err.find(": ErrorCode 0x00000100: セーブデータが開けません。 (The process cannot access the "
-                                   "file because it is being used by another process)") != std::string::npos;
+    if (!UnderWine()) return false;
+    for (const char* reason : {"The process cannot access the file because it is being used by another process",
+                               "The system cannot find the file specified"})
+        if (err.find(std::string(": ErrorCode 0x00000100: セーブデータが開けません。 (") + reason + ")") !=
+            std::string::npos)
+            return true;
+    return false;
 }
 
 // Two imports into the two empty slots of one save file, started together, round after round: each says done and
@@ -39,7 +45,7 @@ bool IsBusyRefusal(const std::string& err)
 // with one quest lost.
 TEST(TwoWriters, ImportsAtOnceIntoTwoSlotsLoseNothing)
 {
-    const int rounds = UnderWine() ? 6 : 40;
+    const int rounds = UnderWine() ? 12 : 40;
     int bothDone = 0;
     for (int round = 0; round < rounds; round++) {
         SCOPED_TRACE("round " + std::to_string(round));
