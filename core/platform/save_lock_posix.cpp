@@ -43,8 +43,10 @@ int TryLockSaveFile(const char* savePath, SaveLock* lock, int* busy)
         errno = ENAMETOOLONG;
         return 0;
     }
+    // A folder that its user may write into but not list (write and search permission only) cannot be opened to
+    // lock: the write goes ahead unguarded there too, as before the lock.
     int fd = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return 0;
+    if (fd < 0) return errno == EACCES;
     while (flock(fd, LOCK_EX | LOCK_NB) != 0) {
         int code = errno;
         if (code == EINTR) continue;
