@@ -25,21 +25,6 @@ const char kBusyReason[] = "(another program is writing the save file)";
 const char kChangedLine[] = ": ErrorCode 0x03000000: 読み込んだ後にセーブデータが変更されたので、更新で今の内容を"
                             "表示してください。 (the save file has changed since it was read)";
 
-// A refusal because the other writer had the save file: its lock, or, on Windows, the open's size test (which comes
-// before the lock) meeting the save file held open without sharing, or missing for the moment that the file layer's
-// two-step replacement leaves it under no name. Either way nothing was written.
-bool IsBusyRefusal(const std::string& err)
-{
-    if (err.find(kBusyReason) != std::string::npos) return true;
-    if (!UnderWine()) return false;
-    for (const char* reason : {"The process cannot access the file because it is being used by another process",
-                               "The system cannot find the file specified"})
-        if (err.find(std::string(": ErrorCode 0x00000100: セーブデータが開けません。 (") + reason + ")") !=
-            std::string::npos)
-            return true;
-    return false;
-}
-
 // Two imports into the two empty slots of one save file, started together, round after round: each says done and
 // its quest is in the save file, or says that another program was writing and its quest is not; never both done
 // with one quest lost.
@@ -72,7 +57,7 @@ TEST(TwoWriters, ImportsAtOnceIntoTwoSlotsLoseNothing)
                 expected = WithSlot(expected, writer.slot, *writer.quest);
             } else {
                 EXPECT_EQ(writer.run->status, 1) << writer.run->err;
-                EXPECT_TRUE(IsBusyRefusal(writer.run->err)) << writer.run->err;
+                EXPECT_NE(writer.run->err.find(kBusyReason), std::string::npos) << writer.run->err;
             }
         }
         EXPECT_TRUE(doneA.status == 0 || doneB.status == 0) << "the lock is waited for: one of them gets it";
@@ -83,11 +68,8 @@ TEST(TwoWriters, ImportsAtOnceIntoTwoSlotsLoseNothing)
         EXPECT_TRUE(backup == image || backup == WithSlot(image, 2, questA) || backup == WithSlot(image, 5, questB));
         EXPECT_EQ(FolderNames(folder.path), (std::set<std::string>{"a.que", "b.que", "save.bin", "save.bin.bak"}));
     }
-    // One write takes milliseconds and the wait is two seconds: the second always gets its turn here. (Under Wine
-    // the open's size test, before the lock, can still meet the other's open save file.)
-    if (!UnderWine()) {
-        EXPECT_EQ(bothDone, rounds);
-    }
+    // One write takes milliseconds and the wait is two seconds: the second always gets its turn here.
+    EXPECT_EQ(bothDone, rounds);
 }
 
 // Another program's hold on the lock: the folder's flock, which the native program takes. Not inherited by the
