@@ -146,14 +146,22 @@ void ReportUnwritten(const TerminalUiState* state, const char* questPath)
         PrintError(PathText(questPath, kNameForTerminal) + ": not written");
 }
 
-static void NoteWrittenInPlace(const QuestUi* ui) { StateOf(ui)->writtenInPlace = 1; }
-
-void ReportWrittenInPlace(const TerminalUiState* state, const char* savePath)
+static void NoteWrite(const QuestUi* ui, const WriteNotes* notes)
 {
-    if (!state->writtenInPlace) return;
-    PrintError(PathText(savePath, kNameForTerminal) +
-               ": no backup was kept: the folder takes no new file, so the slot was written into the save file "
-               "in place");
+    if (notes->writtenInPlace) StateOf(ui)->writtenInPlace = 1;
+    if (notes->ownerNotKept) StateOf(ui)->ownerNotKept = 1;
+}
+
+void ReportWriteNotes(const TerminalUiState* state, const char* savePath)
+{
+    if (state->writtenInPlace)
+        PrintError(PathText(savePath, kNameForTerminal) +
+                   ": no backup was kept: the folder takes no new file, so the slot was written into the save file "
+                   "in place");
+    // The save was replaced by a new file of this user's; its former owner may no longer be able to write it.
+    if (state->ownerNotKept)
+        PrintError(PathText(savePath, kNameForTerminal) +
+                   ": written, but its owner or group could not be kept: the save file now belongs to you");
 }
 
 int ReportSlotWriteFailure(const TerminalUiState* state, const char* savePath, int slot)
@@ -171,5 +179,5 @@ void InitTerminalQuestUi(QuestUi* ui, TerminalUiState* state)
     ui->chooseFile = ChooseFromArgument;
     ui->askYesNo = AskOnTerminal;
     ui->showError = PrintCoreError;
-    ui->noteWrittenInPlace = NoteWrittenInPlace;
+    ui->noteWrite = NoteWrite;
 }

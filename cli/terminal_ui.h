@@ -17,6 +17,7 @@ struct TerminalUiState {
     int answeredNo;
     int slotPartlyWritten;  // the error line was of a slot written in place that failed part way
     int writtenInPlace;     // the slot went into the save file in place: no backup was kept
+    int ownerNotKept;       // the save file now belongs to this user rather than to its former owner or group
 };
 
 // Fills ui for a command line run that reports into state; the quest file paths start empty.
@@ -26,9 +27,10 @@ void InitTerminalQuestUi(QuestUi* ui, TerminalUiState* state);
 // on, or the answer was No); says nothing when the core already printed its error.
 void ReportUnwritten(const TerminalUiState* state, const char* questPath);
 
-// After an import or a clear: says that no backup was kept when the slot was written in place, and gives the exit
-// status of a failure, which is kExitPartlyWritten when the slot may be partly written and says so.
-void ReportWrittenInPlace(const TerminalUiState* state, const char* savePath);
+// After an import or a clear: says that no backup was kept when the slot was written in place, or that the save
+// file's owner could not be kept; and gives the exit status of a failure, which is kExitPartlyWritten when the slot
+// may be partly written and says so.
+void ReportWriteNotes(const TerminalUiState* state, const char* savePath);
 int ReportSlotWriteFailure(const TerminalUiState* state, const char* savePath, int slot);
 
 // Gives 1 when a typed answer (UTF-8) is a Yes: "y" or "yes" as a whole, in any case, or "はい", blanks around

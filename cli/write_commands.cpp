@@ -43,7 +43,7 @@ int RunImport(const char* savePath, int slot, const char* questPath, int assumeY
         return ReportSlotWriteFailure(&state, savePath, slot);
     }
     NoteFilesWritten();
-    ReportWrittenInPlace(&state, savePath);
+    ReportWriteNotes(&state, savePath);
     PrintOut(PathText(questPath, kNameForTerminal) + " (" + QuestLabel(info.number, info.rawName) + ") -> slot " +
              std::to_string(slot) + "\n");
     return kExitDone;
@@ -68,7 +68,7 @@ int RunClear(const char* savePath, int slot, int assumeYes, int noBackup)
         return ReportSlotWriteFailure(&state, savePath, slot);
     }
     NoteFilesWritten();
-    ReportWrittenInPlace(&state, savePath);
+    ReportWriteNotes(&state, savePath);
     PrintOut("slot " + std::to_string(slot) + " cleared\n");
     return kExitDone;
 }

@@ -134,10 +134,10 @@ static int WriteInPlace(FILE* stream, long offset, const void* data, size_t size
 
 // Puts the slot's bytes into the locked save file. The save file as it is now is read whole and checked against
 // what the user was shown, then replaced in one step by the image with the slot's new bytes, the former file kept
-// as the backup when asked; only where its folder takes no new file is the slot written in place (*inPlace).
+// as the backup when asked; only where its folder takes no new file is the slot written in place (noted in notes).
 // Gives 1 when written; 0 with failure noted.
 static int WriteLockedSlot(const SlotTable* table, const SlotWrite* write, SaveBackup backup, SaveFailure* failure,
-                           int* inPlace)
+                           WriteNotes* notes)
 {
     const char* savePath = table->savePath;
     // A save file that cannot be opened for update is refused, though a rename could still replace it.
@@ -160,11 +160,14 @@ static int WriteLockedSlot(const SlotTable* table, const SlotWrite* write, SaveB
     FileWriteError error = {0, 0};
     int done = ReplaceFileWhole(savePath, image, kSaveFileSize, backup == kKeepSaveBackup, &error);
     free(image);
-    if (done) return 1;
+    if (done) {
+        notes->ownerNotKept = error.ownerNotKept;
+        return 1;
+    }
     if (!error.folderRefused) return NoteSaveFailure(failure, write->code, savePath);
 
     // No new file can be made beside the save file: only the slot's own bytes are written, into the file itself.
-    *inPlace = 1;
+    notes->writtenInPlace = 1;
     ClearSystemError();
     save = OpenStream(savePath, "r+b");
     if (!save) return NoteSaveFailure(failure, write->code, savePath);
@@ -181,17 +184,17 @@ static int WriteSaveSlot(const QuestUi* ui, const SlotTable* table, const SlotWr
     SaveFailure failure;
     memset(&failure, 0, sizeof failure);
     SaveLock lock;
-    int inPlace = 0;
+    WriteNotes notes = {0, 0};
     int done = LockForOperation(table->savePath, write->code, &lock, &failure);
     if (done) {
-        done = WriteLockedSlot(table, write, backup, &failure, &inPlace);
+        done = WriteLockedSlot(table, write, backup, &failure, &notes);
         UnlockSaveFile(&lock);
     }
     if (!done) {
         ReportSaveFailure(ui, table->savePath, &failure);
         return 0;
     }
-    if (inPlace && ui->noteWrittenInPlace) ui->noteWrittenInPlace(ui);
+    if ((notes.writtenInPlace || notes.ownerNotKept) && ui->noteWrite) ui->noteWrite(ui, &notes);
     return 1;
 }
 

@@ -51,6 +51,12 @@ struct ErrorDetail {
     int slotPartlyWritten;
 };
 
+// What a write that was done leaves for the user to know.
+struct WriteNotes {
+    int writtenInPlace;  // the folder takes no new file: the slot went into the save file itself, no backup was kept
+    int ownerNotKept;    // the save file had another owner or group, which this user could not give the new one
+};
+
 struct QuestUi {
     void* owner;    // the window that owns every dialog and box (an HWND on Windows)
     void* context;  // the implementation's own data
@@ -62,9 +68,9 @@ struct QuestUi {
     int (*askYesNo)(const QuestUi* ui, const char* text, const char* caption, const QuestionSubject* subject);
     // Shows an error box with only OK and the error icon. detail is never null.
     void (*showError)(const QuestUi* ui, const char* text, const char* caption, const ErrorDetail* detail);
-    // Told, when not null, after a slot was written into the save file in place because its folder takes no new
-    // file: no backup was kept. The window leaves it null.
-    void (*noteWrittenInPlace)(const QuestUi* ui);
+    // Told, when not null, after a slot was written when the write left something the user should know (see
+    // WriteNotes). The window leaves it null.
+    void (*noteWrite)(const QuestUi* ui, const WriteNotes* notes);
 
     // The quest file dialogs' own buffers: kept for the whole run so each dialog opens on its last choice.
     char exportPath[kPathBufferSize];

@@ -4,6 +4,10 @@
 #include <filesystem>
 #include <set>
 
+#include <stdio.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "cli_fixtures.h"
 #include "run_sorvane.h"
 
@@ -208,6 +212,39 @@ TEST(ClearCommand, ZeroesAllButTheLastByteOfTheSlot)
         EXPECT_EQ(run.out, "slot " + std::to_string(slot) + " cleared\n");
         EXPECT_EQ(ReadFile(save), Cleared(image, slot));
     }
+}
+
+// In a shared folder one user clears a slot of another user's save: the new save file can only be the clearing
+// user's, and the command says so, since the former owner may no longer be able to write his own save.
+TEST(ClearCommand, SaysWhenTheSaveFileOwnerCannotBeKept)
+{
+    if (UnderWine() || geteuid() != 0 || access("/usr/bin/setpriv", X_OK) != 0)
+        GTEST_SKIP() << "needs root and setpriv to act as two users";
+    TempFolder folder;
+    std::string save = folder.Path("save.bin");
+    Bytes image = MakeSave(kStandardSlots);
+    WriteFileBytes(save, image);
+    ASSERT_EQ(chmod(folder.path.c_str(), 0777), 0);
+    ASSERT_EQ(chown(save.c_str(), 4321, 4321), 0);
+    ASSERT_EQ(chmod(save.c_str(), 0666), 0);
+
+    std::string command = "/usr/bin/setpriv --reuid=4322 --regid=4322 --clear-groups " SORVANE_CLI " clear '" + save +
+                          "' 1 --yes --no-backup 2>&1";
+    FILE* output = popen(command.c_str(), "r");
+    ASSERT_NE(output, nullptr);
+    std::string shown;
+    char buffer[512];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, output)) > 0) shown.append(buffer, n);
+    int status = pclose(output);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << shown;
+    EXPECT_EQ(shown, "sorvane: " + save + ": written, but its owner or group could not be kept: the save file now "
+                     "belongs to you\nslot 1 cleared\n");
+    EXPECT_EQ(ReadFile(save), Cleared(image, 1));
+    struct stat info;
+    ASSERT_EQ(stat(save.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, 4322u);
 }
 
 // import and clear keep the save as it was as SAVE.bak, unless --no-backup.

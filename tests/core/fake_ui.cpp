@@ -72,7 +72,11 @@ static void ShowErrorFake(const QuestUi* ui, const char* text, const char* capti
     fake->boxes.push_back(box);
 }
 
-static void NoteWrittenInPlaceFake(const QuestUi* ui) { FakeOf(ui)->writtenInPlace++; }
+static void NoteWriteFake(const QuestUi* ui, const WriteNotes* notes)
+{
+    FakeOf(ui)->writtenInPlace += notes->writtenInPlace;
+    FakeOf(ui)->ownerNotKept += notes->ownerNotKept;
+}
 
 void InitFakeUi(FakeUi* fake, void* owner)
 {
@@ -82,13 +86,14 @@ void InitFakeUi(FakeUi* fake, void* owner)
     fake->ui.chooseFile = ChooseFileFake;
     fake->ui.askYesNo = AskYesNoFake;
     fake->ui.showError = ShowErrorFake;
-    fake->ui.noteWrittenInPlace = NoteWrittenInPlaceFake;
+    fake->ui.noteWrite = NoteWriteFake;
     fake->boxes.clear();
     fake->dialogs.clear();
     fake->fileAnswers.clear();
     fake->yesAnswers.clear();
     fake->unscripted = 0;
     fake->writtenInPlace = 0;
+    fake->ownerNotKept = 0;
 }
 
 void QueueFile(FakeUi* fake, const std::string& path) { fake->fileAnswers.push_back(FakeFileAnswer{true, path}); }

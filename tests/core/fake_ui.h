@@ -55,6 +55,7 @@ struct FakeUi {
     std::deque<bool> yesAnswers;
     int unscripted;  // dialogs and questions asked with an empty queue (answered cancel and No)
     int writtenInPlace;  // how often the core said that a slot was written in place, without a backup
+    int ownerNotKept;    // how often the core said that the save file's owner could not be kept
 };
 
 // Fills fake with empty queues and the recorders; owner is what every box and dialog records as its owner.
