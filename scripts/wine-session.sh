@@ -21,11 +21,17 @@ make_prefix() { "$here/wine-prefix.sh" "$WINEPREFIX"; }
 # Starts the prefix's wineserver persistent. One that is already up without being persistent (the prefix's
 # set-up has just run a program) is waited out first: a second server cannot start beside it.
 start_server() {
-  wineserver -p 2>/dev/null && return 0
-  timeout 30 wineserver -w 2>/dev/null || true
-  wineserver -p 2>/dev/null && return 0
-  echo "wine-session: the wineserver of $WINEPREFIX could not be started persistent" >&2
-  return 1
+  if ! wineserver -p 2>/dev/null; then
+    timeout 30 wineserver -w 2>/dev/null || true
+    if ! wineserver -p 2>/dev/null; then
+      echo "wine-session: the wineserver of $WINEPREFIX could not be started persistent" >&2
+      return 1
+    fi
+  fi
+  # The prefix's own services start with its first program and, the server kept up, live as long as it. Started
+  # here they hold only /dev/null: started by a test's program they would hold that test's output open, and the
+  # test would never end.
+  wine cmd /c exit </dev/null >/dev/null 2>&1
 }
 
 # Xvfb writes its pid into the display's lock file: only a display whose lock names our Xvfb is ours, even when

@@ -206,7 +206,8 @@ TEST_F(WriteHoldsWin32Test, LookerNeverMissesTheSave)
 }
 
 // The transfers open the save and the quest file through the same waits: a brief hold of either, with no sharing
-// at all, delays the import or the clear but does not fail it.
+// at all, delays the import or the clear but does not fail it. Each write is followed by a re-read, as in the
+// window, since a write acts only on the slot as it was last shown.
 class TransferHoldsWin32Test : public SaveFileTest
 {
 };
@@ -223,6 +224,7 @@ TEST_F(TransferHoldsWin32Test, BriefHoldsOfTheSaveAndTheQuestFileAreWaitedOut)
         QueueAnswer(&fake, true);
         EXPECT_EQ(ImportQuest(&fake.ui, &table, 3), 1);
         EXPECT_EQ(Finish(holder), 0u);
+        LoadTable();  // the window re-reads the save after every write, so the next one acts on what it shows
     }
     std::copy(quest.begin(), quest.end(), save.begin() + SlotStart(3));
     ExpectSaveUnchanged();
