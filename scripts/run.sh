@@ -23,13 +23,13 @@ else
 fi
 
 . scripts/wine-env.sh "$build/wineprefix"
-# The prefix's wineserver kept up while the window runs, and ended with what this script started.
-scripts/wine-session.sh server "$build"
-# Asked only once the display is chosen: the Wine processes it starts keep the display they began with.
+# The prefix's wineserver kept up while the window runs, and ended with what this script started. Started only
+# once the display is chosen: the Wine processes it starts keep the display they began with.
 windows_path() { winepath -w "$1" 2>/dev/null || echo "$1"; }
 
 if [ -n "${DISPLAY:-}" ]; then
   trap 'wineserver -k 2>/dev/null || true' EXIT
+  scripts/wine-session.sh server "$build"
   wine "$exe" "$(windows_path "$save")"
   exit
 fi
@@ -51,6 +51,7 @@ stop() {
 trap stop EXIT
 export DISPLAY=$display
 for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X${display#:}" ] && break; sleep 0.1; done
+scripts/wine-session.sh server "$build"
 
 wine "$exe" "$(windows_path "$save")" &
 window=

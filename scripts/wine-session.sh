@@ -3,8 +3,8 @@
 #   wine-session.sh start BUILD   prefix (scripts/wine-prefix.sh), a persistent wineserver for it, and an Xvfb on a
 #                                 free display, recorded in BUILD/wine-display
 #   wine-session.sh stop BUILD    ends the prefix's wineserver (and every Wine program of the prefix) and that Xvfb
-#   wine-session.sh server BUILD  the prefix and its persistent wineserver only, for a script that ends it itself
-#                                 with `wineserver -k`
+#   wine-session.sh server BUILD  the prefix and its persistent wineserver only, on the $DISPLAY already chosen,
+#                                 for a script that ends it itself with `wineserver -k`
 #   wine-session.sh prefix BUILD  only the prefix, made or brought up to date
 # The server is kept up for the whole session: left to itself it exits a few seconds after the prefix's last
 # program, and a wine started just as it exits dies ("wine client error:0: recvmsg: Connection reset by peer")
@@ -28,9 +28,12 @@ start_server() {
       return 1
     fi
   fi
-  # The prefix's own services start with its first program and, the server kept up, live as long as it. Started
-  # here they hold only /dev/null: started by a test's program they would hold that test's output open, and the
-  # test would never end.
+}
+
+# The prefix's own services and desktop start with its first program and, the server kept up, live as long as it.
+# Started here they hold only /dev/null: started by a test's program they would hold that test's output open, and
+# the test would never end. They take the display they start with, so it is chosen first.
+start_services() {
   wine cmd /c exit </dev/null >/dev/null 2>&1
 }
 
@@ -63,12 +66,14 @@ case "$action" in
   server)
     make_prefix
     start_server
+    start_services
     ;;
   start)
     "$0" stop "$build" || true
     make_prefix
     start_server
     start_display
+    DISPLAY=$(cat "$build/wine-display") start_services
     ;;
   stop)
     wineserver -k 2>/dev/null || true
