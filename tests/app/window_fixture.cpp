@@ -45,6 +45,25 @@ Bytes MakeSave(const SaveQuests& quests)
     return save;
 }
 
+std::string ProgramPath(const std::string& cp932)
+{
+    std::wstring wide = Cp932ToWide(cp932);
+    int bytes = WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), -1, NULL, 0, NULL, NULL);
+    std::string utf8((size_t)(bytes > 0 ? bytes : 1), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), -1, &utf8[0], bytes, NULL, NULL);
+    utf8.resize(utf8.size() - 1);
+    return utf8;
+}
+
+std::wstring Cp932ToWide(const std::string& cp932)
+{
+    int units = MultiByteToWideChar(932, 0, cp932.c_str(), -1, NULL, 0);
+    std::wstring wide((size_t)(units > 0 ? units : 1), L'\0');
+    MultiByteToWideChar(932, 0, cp932.c_str(), -1, &wide[0], units);
+    wide.resize(wide.size() - 1);
+    return wide;
+}
+
 HDROP MakeDrop(const std::vector<std::string>& paths)
 {
     size_t size = sizeof(DROPFILES) + 1;
@@ -136,7 +155,7 @@ void MainWindowTest::CreateMainWindow(const std::vector<std::string>& args)
     InitAppState(GetModuleHandleA(NULL));
     g_app.initUi = InitScriptedUi;
     argStorage.assign(1, "Sorvane.exe");
-    argStorage.insert(argStorage.end(), args.begin(), args.end());
+    for (const std::string& arg : args) argStorage.push_back(ProgramPath(arg));
     argPointers.clear();
     for (std::string& arg : argStorage) argPointers.push_back(&arg[0]);
     argPointers.push_back(NULL);
@@ -162,7 +181,7 @@ INT_PTR MainWindowTest::Drop(const std::vector<std::string>& paths)
 
 INT_PTR MainWindowTest::OpenThroughDialog(const std::string& path)
 {
-    QueueFile(&g_fake, path);
+    QueueFile(&g_fake, ProgramPath(path));
     return Command(IDM_OPEN);
 }
 
