@@ -29,13 +29,15 @@ void ShowSlotTable(HWND window)
         SetDlgItemTextA(window, kNumberBoxes[row], g_app.table.slots[row].numberText);
 }
 
-// A name that code page 932 cannot spell goes to the caption through the wide form, in full.
+// A name that code page 932 cannot spell goes to the caption through the wide form, in full. The window is a
+// code page one, so SetWindowTextW would hand the text to its procedure in the code page's best-fit spelling;
+// the default procedure's wide form keeps it as it is.
 static void ShowCaption(HWND window)
 {
     if (g_app.wideFileTitle[0] != L'\0') {
         wchar_t caption[kCaptionSize];
         FormatWideCaption(caption, g_app.wideFileTitle);
-        SetWindowTextW(window, caption);
+        DefWindowProcW(window, WM_SETTEXT, 0, (LPARAM)caption);
         return;
     }
     char caption[kCaptionSize];

@@ -8,6 +8,7 @@
 
 #include "app_state.h"
 #include "main_dialog.h"
+#include "platform/path_limit.h"
 #include "resource.h"
 #include "temp_dir.h"
 
@@ -132,7 +133,7 @@ void MainWindowTest::SetUp()
     // Cut to 259 bytes, the long path would name a save file that does exist.
     pathCutLong = CutLongPath();
     pathLong = pathCutLong + std::string(40, 'y') + ".bin";
-    ASSERT_EQ(pathCutLong.size(), (size_t)kPathBufferSize - 1);
+    ASSERT_EQ(pathCutLong.size(), (size_t)kPathLimit);
     ASSERT_TRUE(WriteFileBytes(pathCutLong, saveB));
     Bytes encrypted = PatternSave();
     encrypted.resize(kEncryptedSaveSize, 0x11);
@@ -151,11 +152,18 @@ void MainWindowTest::TearDown()
 
 void MainWindowTest::CreateMainWindow(const std::vector<std::string>& args)
 {
+    std::vector<std::string> utf8;
+    for (const std::string& arg : args) utf8.push_back(ProgramPath(arg));
+    CreateMainWindowWithProgramArgs(utf8);
+}
+
+void MainWindowTest::CreateMainWindowWithProgramArgs(const std::vector<std::string>& args)
+{
     DestroyMainWindow();
     InitAppState(GetModuleHandleA(NULL));
     g_app.initUi = InitScriptedUi;
     argStorage.assign(1, "Sorvane.exe");
-    for (const std::string& arg : args) argStorage.push_back(ProgramPath(arg));
+    argStorage.insert(argStorage.end(), args.begin(), args.end());
     argPointers.clear();
     for (std::string& arg : argStorage) argPointers.push_back(&arg[0]);
     argPointers.push_back(NULL);
@@ -249,5 +257,5 @@ void MainWindowTest::ChangeSlotOnDisk(const std::string& path, Bytes* save, int 
 std::string MainWindowTest::CutLongPath() const
 {
     std::string path = dir + "\\";
-    return path + std::string(kPathBufferSize - 1 - path.size(), 'x');
+    return path + std::string(kPathLimit - path.size(), 'x');
 }

@@ -62,6 +62,8 @@ protected:
 
     // Makes the main window as WinMain does, with args (code page 932) as the program's arguments after its name.
     void CreateMainWindow(const std::vector<std::string>& args = {});
+    // The same with the arguments as the program holds them: UTF-8, as the wide command line gives them.
+    void CreateMainWindowWithProgramArgs(const std::vector<std::string>& args);
     void DestroyMainWindow();
 
     INT_PTR Command(WORD id);
