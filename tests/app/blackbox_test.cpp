@@ -286,6 +286,61 @@ TEST_F(BlackBoxTest, NamesCodePage932CannotSpellReachTheFileNamed)
     EXPECT_EQ(GetFileAttributesW((folder + L"Creme brulee.bin.bak").c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
+// A copy of the program whose manifest does not ask for code page 932, as Windows 10 and older take no locale
+// name there, so that the system's own code page decides.
+bool CopyWithoutCodePage(const std::string& from, const std::string& to)
+{
+    HMODULE module = LoadLibraryExA(from.c_str(), NULL, LOAD_LIBRARY_AS_DATAFILE);
+    if (!module) return false;
+    HRSRC info = FindResourceExA(module, RT_MANIFEST, MAKEINTRESOURCEA(1), MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US));
+    std::string manifest;
+    if (info) manifest.assign((const char*)LockResource(LoadResource(module, info)), SizeofResource(module, info));
+    FreeLibrary(module);
+    size_t start = manifest.find("      <activeCodePage");
+    size_t end = manifest.find("</activeCodePage>\n", start);
+    if (start == std::string::npos || end == std::string::npos) return false;
+    manifest.erase(start, end + strlen("</activeCodePage>\n") - start);
+    if (!CopyFileA(from.c_str(), to.c_str(), FALSE)) return false;
+    HANDLE update = BeginUpdateResourceA(to.c_str(), FALSE);
+    if (!update) return false;
+    BOOL replaced = UpdateResourceA(update, RT_MANIFEST, MAKEINTRESOURCEA(1), MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US),
+                                    &manifest[0], (DWORD)manifest.size());
+    return EndUpdateResourceA(update, !replaced) && replaced;
+}
+
+// Where the system gives no code page 932, the notice comes once, before the window is made, in both languages
+// and through the wide form; once it is dismissed the program goes on. Where it gives 932, nothing comes first.
+TEST_F(BlackBoxTest, WithoutCodePage932TheNoticeComesFirstThenTheProgramGoesOn)
+{
+    std::string copy = JoinPath(dir, "Sorvane-old-windows.exe");
+    ASSERT_TRUE(CopyWithoutCodePage(g_exePath, copy));
+    char systemCodePage[16] = "";
+    ASSERT_GT(GetLocaleInfoA(LOCALE_SYSTEM_DEFAULT, LOCALE_IDEFAULTANSICODEPAGE, systemCodePage, sizeof systemCodePage), 0);
+    ASSERT_TRUE(StartProgram(copy, savePath, &process));
+
+    HWND first = WaitForWindow(process.dwProcessId, "Sorvane", false);
+    ASSERT_TRUE(first != NULL) << "nothing came";
+    if (std::string(systemCodePage) == "932") {
+        EXPECT_EQ(WindowText(first), "Sorvane - demo.bin") << "something came before the window";
+    } else {
+        ASSERT_EQ(WindowText(first), "Sorvane") << "the window came before the notice";
+        std::wstring text = StoredWindowText(GetDlgItem(first, 0xFFFF));
+        const std::wstring english = L"Sorvane needs the Japanese code page (932) for non-Unicode programs";
+        const std::wstring japanese = L"日本語 (コードページ 932) が必要です";
+        const std::wstring where = L"Change system locale → Japanese (Japan)";
+        EXPECT_NE(text.find(english), std::wstring::npos);
+        EXPECT_NE(text.find(japanese), std::wstring::npos);
+        EXPECT_NE(text.find(where), std::wstring::npos);
+        EXPECT_TRUE(GetDlgItem(first, IDOK) != NULL);
+        EXPECT_TRUE(GetWindow(first, GW_OWNER) == NULL) << "the notice comes before any window it could belong to";
+        PostMessageA(first, WM_COMMAND, IDOK, 0);
+    }
+    HWND main = WaitForWindow(process.dwProcessId, "Sorvane - demo.bin");
+    ASSERT_TRUE(main != NULL) << "the program did not go on";
+    EXPECT_TRUE(WaitForWindow(process.dwProcessId, "Sorvane", true) == main) << "a second notice";
+    EXPECT_EQ(EndAndWait(main, WM_CLOSE, 0), 0u);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
