@@ -22,7 +22,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, in
 
     HACCEL accelerators = LoadAcceleratorsA(instance, IDR_ACCEL);
     if (!accelerators) return 0;
-    HWND mainWindow = CreateDialogParamA(instance, IDD_MAIN, NULL, MainDialogProc, 0);
+    HWND mainWindow = MakeMainWindow(instance);
     ShowWindow(mainWindow, SW_SHOWNORMAL);
     return (int)RunMessageLoop(mainWindow, accelerators);
 }

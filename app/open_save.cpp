@@ -29,15 +29,13 @@ void ShowSlotTable(HWND window)
         SetDlgItemTextA(window, kNumberBoxes[row], g_app.table.slots[row].numberText);
 }
 
-// A name that code page 932 cannot spell goes to the caption through the wide form, in full. The window is a
-// code page one, so SetWindowTextW would hand the text to its procedure in the code page's best-fit spelling;
-// the default procedure's wide form keeps it as it is.
+// A name that code page 932 cannot spell goes to the caption through the wide form, in full.
 static void ShowCaption(HWND window)
 {
     if (g_app.wideFileTitle[0] != L'\0') {
         wchar_t caption[kCaptionSize];
         FormatWideCaption(caption, g_app.wideFileTitle);
-        DefWindowProcW(window, WM_SETTEXT, 0, (LPARAM)caption);
+        SetWindowTextW(window, caption);
         return;
     }
     char caption[kCaptionSize];

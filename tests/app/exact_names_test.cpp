@@ -131,11 +131,11 @@ protected:
         }
     }
 
-    // The caption as the window keeps and draws it; GetWindowTextW would ask the code page procedure.
+    // The caption as the window gives it to whoever asks, the caption bar's drawing too.
     std::wstring WideCaption() const
     {
         wchar_t text[512] = L"";
-        DefWindowProcW(window, WM_GETTEXT, 512, (LPARAM)text);
+        GetWindowTextW(window, text, 512);
         return text;
     }
 

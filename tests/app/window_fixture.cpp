@@ -169,7 +169,7 @@ void MainWindowTest::CreateMainWindowWithProgramArgs(const std::vector<std::stri
     argPointers.push_back(NULL);
     g_app.argc = (int)argStorage.size();
     g_app.argv = argPointers.data();
-    window = CreateDialogParamA(g_app.instance, IDD_MAIN, NULL, MainDialogProc, 0);
+    window = MakeMainWindow(g_app.instance);
     ASSERT_TRUE(window != NULL);
 }
 
