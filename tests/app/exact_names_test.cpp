@@ -85,7 +85,7 @@ const wchar_t kAbPudding[] = L"ab🍮";
 struct NameFamily {
     const char* what;
     const wchar_t* save;
-    const wchar_t* saveDecoy;  // a folder part ends in '\\'; null where the look-alike cannot be a file name
+    const wchar_t* saveDecoy; // a folder part ends in '\\'; null where the look-alike cannot be a file name
     const wchar_t* quest;
     const wchar_t* questDecoy;
 };
@@ -98,8 +98,9 @@ const NameFamily kFamilies[] = {
     {"an emoji", L"save 🍮.bin", nullptr, L"quest 🍮.que", nullptr},
 };
 
-class ExactNamesTest : public MainWindowTest {
-protected:
+class ExactNamesTest : public MainWindowTest
+{
+  protected:
     void SetUpFamily(const NameFamily& family)
     {
         wideDir = Wide(ProgramPath(dir)) + L"\\";
@@ -151,7 +152,7 @@ protected:
     Bytes questImage, decoyQuestImage;
 };
 
-}  // namespace
+} // namespace
 
 TEST_F(ExactNamesTest, CommandLineDropAndOpenDialogReachTheFileNamed)
 {

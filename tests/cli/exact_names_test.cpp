@@ -8,12 +8,13 @@
 #include "cli_fixtures.h"
 #include "run_sorvane.h"
 
-namespace {
+namespace
+{
 
 struct NameFamily {
     const char* what;
-    const char* save;       // the save file named on the command line
-    const char* saveDecoy;  // what a best-fit spelling of it would be
+    const char* save;      // the save file named on the command line
+    const char* saveDecoy; // what a best-fit spelling of it would be
     const char* quest;
     const char* questDecoy;
 };
@@ -38,13 +39,9 @@ Bytes WithSlot(Bytes save, int slot, const Bytes& image)
 // A folder with the named save and quest and their look-alikes, all of different content.
 struct NamedFiles {
     explicit NamedFiles(const NameFamily& family)
-        : save(folder.Path(family.save)),
-          saveDecoy(folder.Path(family.saveDecoy)),
-          quest(folder.Path(family.quest)),
-          questDecoy(folder.Path(family.questDecoy)),
-          saveImage(MakeSave(kStandardSlots)),
-          decoyImage(MakeSave(kDecoySlots)),
-          questImage(PatternQuest(21, 321, "本物のクエスト")),
+        : save(folder.Path(family.save)), saveDecoy(folder.Path(family.saveDecoy)), quest(folder.Path(family.quest)),
+          questDecoy(folder.Path(family.questDecoy)), saveImage(MakeSave(kStandardSlots)),
+          decoyImage(MakeSave(kDecoySlots)), questImage(PatternQuest(21, 321, "本物のクエスト")),
           questDecoyImage(PatternQuest(22, 654, "decoy quest"))
     {
         EXPECT_TRUE(WriteFileBytes(save, saveImage));
@@ -63,7 +60,7 @@ struct NamedFiles {
     Bytes saveImage, decoyImage, questImage, questDecoyImage;
 };
 
-}  // namespace
+} // namespace
 
 TEST(ExactNames, ListReadsTheNamedSave)
 {
