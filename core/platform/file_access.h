@@ -33,15 +33,17 @@ int IsSameFile(const char* a, const char* b);
 // made afresh so that one left by a killed run never stands in the way, and with the name cut where it would be
 // too long for the folder), is flushed to the disk and closed, and only then replaces the target with one rename
 // (MoveFileExW on Windows): at no moment is there no file, or a half-written one, under the target's name. The
-// replacement keeps the former file's attributes: hidden, system and archive on Windows; the mode, the group and,
-// where this user may give it, the owner elsewhere.
+// replacement keeps the former file's attributes: hidden and system on Windows, with archive set as for any
+// changed file; the mode, the group and, where this user may give it, the owner elsewhere.
 //
 // Errors are errors: only "no such file" (ENOENT; ERROR_FILE_NOT_FOUND, ERROR_PATH_NOT_FOUND) means a target is
 // missing, and any other failure to look at, read, replace or remove a file fails the operation with its own code.
 // On Windows each step that another program can block for a moment (ERROR_SHARING_VIOLATION, ERROR_LOCK_VIOLATION,
 // ERROR_ACCESS_DENIED: opening, creating, linking, the move, removing what is left) is tried again with growing
-// pauses, about 2 s in all (retry_policy.h), and then fails with its code. Paths of any length that the system's
-// wide forms take are written: long ones go in the extended-length form.
+// pauses, about 2 s in all (retry_policy.h), and then fails with its code. A target that another program holds
+// open at all, in any sharing mode, cannot be replaced in one step until it is let go: the write waits for that,
+// then fails with nothing changed. Paths of any length that the system's wide forms take are written: long ones
+// go in the extended-length form.
 
 // Room for the target's path and the new file's longer name beside it: a path of 259 UTF-16 units can take 777
 // bytes in UTF-8.

@@ -333,8 +333,20 @@ static int KeepPrevious(const char* target, char* name)
     return 0;
 }
 
+// Whether the target may go from under its name now: a program that holds it without sharing its deletion would
+// refuse the move, and a link of the former file made before it could not be removed again while held. Looked at
+// before the link, so that such a hold fails the write with nothing left behind.
+static int MayBeReplaced(const char* target)
+{
+    HANDLE probe = OpenHandle(target, DELETE | FILE_READ_ATTRIBUTES,
+                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING);
+    if (probe == INVALID_HANDLE_VALUE) return 0;
+    CloseHandle(probe);
+    return 1;
+}
+
 // Puts the staged file over its target in one step (MoveFileExW): at no moment is there no file under the
-// target's name. The target's hidden, system and archive attributes go over to the new file first. With keep, the
+// target's name. The target's hidden and system attributes go over to the new file first, with archive. With keep, the
 // former file, if any, is kept as staged->previous (a link or a copy made before the move).
 static int PutInPlace(StagedFile* staged, int keep, DWORD* code)
 {
@@ -347,9 +359,10 @@ static int PutInPlace(StagedFile* staged, int keep, DWORD* code)
             return 0;
         }
     } else {
-        DWORD carried = attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
-                                      FILE_ATTRIBUTE_NOT_CONTENT_INDEXED);
-        if (!SetAttributesOf(staged->fresh, carried ? carried : FILE_ATTRIBUTE_NORMAL) ||
+        // Archive is set whatever the former file had: the content changed, and backup programs go by it.
+        DWORD carried = (attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
+                                       FILE_ATTRIBUTE_NOT_CONTENT_INDEXED)) | FILE_ATTRIBUTE_ARCHIVE;
+        if (!SetAttributesOf(staged->fresh, carried) || !MayBeReplaced(staged->target) ||
             (keep && !KeepPrevious(staged->target, staged->previous))) {
             *code = GetLastError();
             staged->previous[0] = '\0';

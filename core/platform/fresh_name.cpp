@@ -4,8 +4,7 @@
 #include <stdio.h>
 #include <string.h>
 
-int MakeFreshName(const char* target, const char* separators, const char* lead, uint64_t seed, char* name,
-                  size_t size)
+int MakeFreshName(const char* target, const char* separators, const char* lead, uint64_t seed, char* name, size_t size)
 {
     static uint64_t calls = 0;
     seed ^= ++calls * 0x9E3779B97F4A7C15u;
@@ -28,7 +27,7 @@ int MakeFreshName(const char* target, const char* separators, const char* lead, 
         baseLength = room;
         while (baseLength > 0 && ((unsigned char)base[baseLength] & 0xC0) == 0x80) baseLength--;
     }
-    int length = snprintf(name, size, "%.*s%s%.*s.%s.tmp", (int)folderLength, target, lead, (int)baseLength, base,
-                          letters);
+    int length =
+        snprintf(name, size, "%.*s%s%.*s.%s.tmp", (int)folderLength, target, lead, (int)baseLength, base, letters);
     return length > 0 && (size_t)length < size;
 }

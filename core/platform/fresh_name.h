@@ -14,5 +14,4 @@ enum { kFolderEntryLimit = 255 };
 // and a count of the calls, so two calls never give the same name and one left by a killed run is never in the
 // way. A base so long that the name would pass kFolderEntryLimit is cut (on a whole UTF-8 character), so that a
 // target that can be opened always has a fresh name beside it. Gives 0 when name (size bytes) has no room.
-int MakeFreshName(const char* target, const char* separators, const char* lead, uint64_t seed, char* name,
-                  size_t size);
+int MakeFreshName(const char* target, const char* separators, const char* lead, uint64_t seed, char* name, size_t size);

@@ -25,7 +25,7 @@ int WidePath(const char* path, wchar_t* wide)
     enum { kPrefixUnits = 8 };
     wchar_t full[kWidePathUnits];
     DWORD length = GetFullPathNameW(wide, kWidePathUnits - kPrefixUnits, full, NULL);
-    if (length == 0) return 1;  // the system's own call reports what is wrong with the path
+    if (length == 0) return 1; // the system's own call reports what is wrong with the path
     if (length >= kWidePathUnits - kPrefixUnits) {
         SetLastError(ERROR_FILENAME_EXCED_RANGE);
         return 0;

@@ -67,6 +67,7 @@ TEST_F(WriteFaultTest, FailureAtEachStepLeavesTheSaveAndItsBackup)
         {"write", kWin32WriteFails, 0},
         {"flush", kWin32FlushFails, 0},
         {"attribute copy", kWin32AttributesFail, 0},
+        {"may it be replaced", kWin32ProbeFails, 0},
         {"link", kWin32LinkFails, 0},
         {"move", kWin32MoveFails, 0},
         {"backup move", kWin32BackupMoveFails, 0},

@@ -5,6 +5,7 @@
 
 #include "fixtures.h"
 #include "platform/file_access.h"
+#include "platform/wide_path_win32.h"
 #include "temp_dir.h"
 
 namespace {
@@ -183,4 +184,62 @@ TEST_F(WidePathWin32Test, PathThatIsNotUtf8FailsAsAnInvalidName)
     EXPECT_EQ(OpenExclusiveFile(cp932.c_str(), &file), 0);
     EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_NAME);
     EXPECT_EQ(ListFolder(dir), std::vector<std::string>{"file.bin"});
+}
+
+// A save path near the limit of the plain form (249 to 259 units) opens, so it must also be written, with its
+// backup and its fresh name beside it longer still.
+TEST_F(FileAccessWin32Test, PathNearTheLimitIsWrittenWithItsBackup)
+{
+    for (size_t length : {249u, 255u, 259u}) {
+        SCOPED_TRACE(std::to_string(length));
+        std::string save = JoinPath(dir, "");
+        ASSERT_LT(save.size() + 4, length);
+        save += std::string(length - save.size() - 4, 'n') + ".bin";
+        ASSERT_EQ(save.size(), length);
+        ASSERT_TRUE(WriteFileBytes(save, Bytes(500, 1)));
+        ExclusiveFile file;
+        ASSERT_EQ(OpenExclusiveFile(save.c_str(), &file), 1);
+        CloseExclusiveFile(&file);
+        const Bytes next(600, 2);
+        FileWriteError error;
+        EXPECT_EQ(ReplaceFileWhole(save.c_str(), next.data(), next.size(), 1, &error), 1) << error.systemError;
+        Bytes bytes;
+        FILE* stream = OpenStream(save.c_str(), "rb");
+        ASSERT_NE(stream, nullptr);
+        bytes.resize(1000);
+        bytes.resize(fread(bytes.data(), 1, bytes.size(), stream));
+        fclose(stream);
+        EXPECT_TRUE(bytes == next);
+        std::string base = save.substr(dir.size() + 1);
+        EXPECT_EQ(ListFolder(dir), (std::vector<std::string>{"file.bin", base, base + ".bak"}));
+        EXPECT_EQ(IsSameFile(save.c_str(), (save + ".bak").c_str()), 0);
+        // The next length's files go in a clean folder.
+        wchar_t wide[1024] = L"\\\\?\\";
+        MultiByteToWideChar(CP_UTF8, 0, (save + ".bak").c_str(), -1, wide + 4, 1000);
+        EXPECT_TRUE(DeleteFileW(wide));
+        DeleteFileA(save.c_str());
+    }
+}
+
+// Wine's wide forms take long paths as they are, Windows' do not: the file layer hands a long full path over in
+// the extended-length form, a short one as it is.
+TEST(WidePathTest, LongFullPathsGoInTheExtendedLengthForm)
+{
+    wchar_t wide[kWidePathUnits];
+    ASSERT_EQ(WidePath("C:\\saves\\save.bin", wide), 1);
+    EXPECT_EQ(std::wstring(wide), L"C:\\saves\\save.bin");
+
+    std::string folder = "C:\\" + std::string(250, 'f');
+    ASSERT_EQ(WidePath((folder + "\\..\\save.bin").c_str(), wide), 1);
+    EXPECT_EQ(std::wstring(wide), L"C:\\" + std::wstring(250, L'f') + L"\\..\\save.bin")
+        << "a path whose full form is short stays as it is";
+    ASSERT_EQ(WidePath((folder + "/save.bin").c_str(), wide), 1);
+    EXPECT_EQ(std::wstring(wide), L"\\\\?\\C:\\" + std::wstring(250, L'f') + L"\\save.bin");
+    ASSERT_EQ(WidePath(("\\\\server\\share\\" + std::string(250, 'g')).c_str(), wide), 1);
+    EXPECT_EQ(std::wstring(wide), L"\\\\?\\UNC\\server\\share\\" + std::wstring(250, L'g'));
+
+    std::string tooLong = "C:\\" + std::string(kWidePathUnits, 'x');
+    SetLastError(NO_ERROR);
+    EXPECT_EQ(WidePath(tooLong.c_str(), wide), 0);
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_FILENAME_EXCED_RANGE);
 }

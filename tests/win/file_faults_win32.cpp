@@ -102,7 +102,8 @@ void DisarmWin32Faults()
 
 int Win32FaultsUsed() { return used; }
 
-// The new file and a copy are made with CREATE_NEW; removal opens with DELETE access only.
+// The new file and a copy are made with CREATE_NEW; removal opens with DELETE access only, the look whether the
+// target may be replaced with DELETE and FILE_READ_ATTRIBUTES.
 static HANDLE WINAPI FaultyCreateFileW(LPCWSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
                                        DWORD disposition, DWORD flags, HANDLE templateFile)
 {
@@ -110,6 +111,8 @@ static HANDLE WINAPI FaultyCreateFileW(LPCWSTR path, DWORD access, DWORD share, 
         (Fails(kWin32CreateFails, ERROR_DISK_FULL) || Fails(kWin32FolderRefuses, ERROR_WRITE_PROTECT)))
         return INVALID_HANDLE_VALUE;
     if (access == DELETE && Fails(kWin32RemoveFails, ERROR_WRITE_FAULT)) return INVALID_HANDLE_VALUE;
+    if (access == (DELETE | FILE_READ_ATTRIBUTES) && Fails(kWin32ProbeFails, ERROR_WRITE_FAULT))
+        return INVALID_HANDLE_VALUE;
     return CreateFileW(path, access, share, security, disposition, flags, templateFile);
 }
 

@@ -13,6 +13,7 @@ enum Win32FaultKind {
     kWin32FlushFails,         // flushing the new file or a copy fails (ERROR_WRITE_FAULT)
     kWin32AttributesFail,     // carrying the attributes over, or clearing a backup's read-only one, fails
                               // (ERROR_WRITE_FAULT)
+    kWin32ProbeFails,         // opening the target to see that it may be replaced fails (ERROR_WRITE_FAULT)
     kWin32LinkFails,          // linking the former file under a fresh name fails (ERROR_WRITE_FAULT)
     kWin32NoLinks,            // the volume has no links (ERROR_NOT_SUPPORTED): the former file is copied instead
     kWin32MoveFails,          // moving the new file over its target fails (ERROR_WRITE_FAULT)

@@ -9,9 +9,12 @@
 
 #include "fixtures.h"
 #include "platform/file_access.h"
+#include "quest_transfer.h"
+#include "save_fixture.h"
 #include "temp_dir.h"
 
-namespace {
+namespace
+{
 
 // The helper program beside this test (file_holder_win32.cpp).
 std::string HolderProgram()
@@ -44,8 +47,24 @@ DWORD Finish(HANDLE process)
     return code;
 }
 
-class WriteHoldsWin32Test : public ::testing::Test {
-protected:
+// Another process holds path with the sharing flags for ms milliseconds; this returns once it holds it.
+HANDLE HoldFile(const std::string& path, DWORD share, DWORD ms)
+{
+    static int holds = 0;
+    std::string name = "sorvane-held-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++holds);
+    HANDLE held = CreateEventA(NULL, TRUE, FALSE, name.c_str());
+    HANDLE process = Start("hold \"" + path + "\" " + std::to_string(share) + " " + std::to_string(ms) + " " + name);
+    EXPECT_NE(process, (HANDLE)NULL);
+    HANDLE both[2] = {held, process};
+    // Woken by the event once it holds the file, or by its end should it fail to.
+    EXPECT_EQ(WaitForMultipleObjects(2, both, FALSE, 30000), WAIT_OBJECT_0) << "the holder never held " << path;
+    CloseHandle(held);
+    return process;
+}
+
+class WriteHoldsWin32Test : public ::testing::Test
+{
+  protected:
     void SetUp() override
     {
         dir = MakeTempDir();
@@ -56,19 +75,7 @@ protected:
     }
     void TearDown() override { RemoveTree(dir); }
 
-    // Another process holds path with the sharing flags for ms milliseconds; this returns once it holds it.
-    HANDLE Hold(const std::string& path, DWORD share, DWORD ms)
-    {
-        std::string name = "sorvane-held-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(++holds);
-        HANDLE held = CreateEventA(NULL, TRUE, FALSE, name.c_str());
-        HANDLE process = Start("hold \"" + path + "\" " + std::to_string(share) + " " + std::to_string(ms) + " " + name);
-        EXPECT_NE(process, (HANDLE)NULL);
-        HANDLE both[2] = {held, process};
-        // Woken by the event once it holds the file, or by its end should it fail to.
-        EXPECT_EQ(WaitForMultipleObjects(2, both, FALSE, 30000), WAIT_OBJECT_0) << "the holder never held " << path;
-        CloseHandle(held);
-        return process;
-    }
+    HANDLE Hold(const std::string& path, DWORD share, DWORD ms) { return HoldFile(path, share, ms); }
 
     int Write(int keepBackup, FileWriteError* error)
     {
@@ -84,7 +91,6 @@ protected:
 
     std::string dir, save, backup;
     const Bytes before = Bytes(20000, 0x5B), after = Bytes(30000, 0xA4), olderBackup = Bytes(100, 0x42);
-    int holds = 0;
 };
 
 const DWORD kShareModes[] = {0, FILE_SHARE_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
@@ -118,12 +124,19 @@ TEST_F(WriteHoldsWin32Test, BriefHoldOfTheBackupIsWaitedOut)
     EXPECT_EQ(ListFolder(dir), (std::vector<std::string>{"save.bin", "save.bin.bak"}));
 }
 
+// Held for good, in any sharing mode, the save or its backup fails the write within a few seconds, and nothing of
+// the write is left: no new file, no link of the former save.
 TEST_F(WriteHoldsWin32Test, HoldForGoodFailsWithTheFilesAsTheyWere)
 {
     ASSERT_TRUE(WriteFileBytes(backup, olderBackup));
-    for (const std::string& held : {save, backup}) {
-        SCOPED_TRACE(held);
-        HANDLE holder = Hold(held, 0, 60000);
+    const struct {
+        std::string held;
+        DWORD share;
+    } holds[] = {{save, 0}, {save, kShareModes[1]}, {save, kShareModes[2]}, {save, kShareModes[3]}, {backup, 0}};
+    for (const auto& hold : holds) {
+        const std::string& held = hold.held;
+        SCOPED_TRACE(held + ", share " + std::to_string(hold.share));
+        HANDLE holder = Hold(held, hold.share, 60000);
         FileWriteError error = {0, 0};
         EXPECT_EQ(Write(1, &error), 0);
         EXPECT_TRUE(error.systemError == ERROR_SHARING_VIOLATION || error.systemError == ERROR_ACCESS_DENIED)
@@ -192,4 +205,36 @@ TEST_F(WriteHoldsWin32Test, LookerNeverMissesTheSave)
     EXPECT_EQ(Finish(looker), 0u) << "looks that found no save (255: it never looked)";
 }
 
-}  // namespace
+// The transfers open the save and the quest file through the same waits: a brief hold of either, with no sharing
+// at all, delays the import or the clear but does not fail it.
+class TransferHoldsWin32Test : public SaveFileTest
+{
+};
+
+TEST_F(TransferHoldsWin32Test, BriefHoldsOfTheSaveAndTheQuestFileAreWaitedOut)
+{
+    Bytes quest = PatternQuest(7, 4242, "q");
+    std::string questPath = Path("held.que");
+    ASSERT_TRUE(WriteFileBytes(questPath, quest));
+    for (const std::string& held : {questPath, savePath}) {
+        SCOPED_TRACE(held);
+        HANDLE holder = HoldFile(held, 0, 1500);
+        QueueFile(&fake, questPath);
+        QueueAnswer(&fake, true);
+        EXPECT_EQ(ImportQuest(&fake.ui, &table, 3), 1);
+        EXPECT_EQ(Finish(holder), 0u);
+    }
+    std::copy(quest.begin(), quest.end(), save.begin() + SlotStart(3));
+    ExpectSaveUnchanged();
+    EXPECT_TRUE(ErrorBoxes(&fake).empty());
+
+    HANDLE holder = HoldFile(savePath, 0, 1500);
+    QueueAnswer(&fake, true);
+    EXPECT_EQ(ClearQuestSlot(&fake.ui, &table, 3), 1);
+    EXPECT_EQ(Finish(holder), 0u);
+    std::fill(save.begin() + SlotStart(3), save.begin() + SlotStart(3) + kSlotSize - 1, 0);
+    ExpectSaveUnchanged();
+    EXPECT_TRUE(ErrorBoxes(&fake).empty());
+}
+
+} // namespace
