@@ -3,20 +3,15 @@
 
 #include <windows.h>
 
-#include "platform/wide_text_win32.h"
-#include "save_layout.h"
+#include "platform/wide_path_win32.h"
 
-// A path that does not convert names no file the user could have meant.
-static int ToWide(const char* path, wchar_t* wide)
-{
-    if (Utf8ToWide(path, wide, kPathBufferSize)) return 1;
-    SetLastError(ERROR_INVALID_NAME);
-    return 0;
-}
+// The file layer's own conversion: a path that is no UTF-8 names no file the user could have meant, and a long
+// one goes in the extended-length form, as the file layer hands it to the system.
+static int ToWide(const char* path, wchar_t* wide) { return WidePath(path, wide); }
 
 static DWORD AttributesOf(const char* path)
 {
-    wchar_t wide[kPathBufferSize];
+    wchar_t wide[kWidePathUnits];
     if (!ToWide(path, wide)) return INVALID_FILE_ATTRIBUTES;
     return GetFileAttributesW(wide);
 }
@@ -32,7 +27,7 @@ int IsFolder(const char* path)
 // Opening for writing, shared with everyone, writes nothing but meets the same refusals as a write would.
 int CanWriteFile(const char* path)
 {
-    wchar_t wide[kPathBufferSize];
+    wchar_t wide[kWidePathUnits];
     if (!ToWide(path, wide)) return 0;
     DWORD attributes = GetFileAttributesW(wide);
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
@@ -49,7 +44,7 @@ int CanWriteFile(const char* path)
 
 int MakeFolder(const char* path)
 {
-    wchar_t wide[kPathBufferSize];
+    wchar_t wide[kWidePathUnits];
     if (!ToWide(path, wide)) return 0;
     return CreateDirectoryW(wide, NULL) ? 1 : 0;
 }

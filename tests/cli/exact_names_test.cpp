@@ -139,6 +139,10 @@ TEST(ExactNames, InfoNamesEveryQuestFileInFull)
     for (const NameFamily& family : kFamilies) {
         SCOPED_TRACE(family.what);
         NamedFiles files(family);
+        // A "?" is in no Windows file name: under Wine a wildcard lists such a file under a name that cannot be
+        // opened, so that look-alike is left out there.
+        bool decoyListed = !UnderWine() || std::string(family.questDecoy).find('?') == std::string::npos;
+        if (!decoyListed) std::filesystem::remove(files.questDecoy);
         std::vector<std::string> args = {"info"};
         if (UnderWine())
             args.push_back(files.folder.Path("*.que"));
@@ -153,6 +157,9 @@ TEST(ExactNames, InfoNamesEveryQuestFileInFull)
         std::string line = run.out.substr(at, run.out.find('\n', at) - at);
         EXPECT_NE(line.find(" 321 "), std::string::npos) << line;
         EXPECT_NE(line.find("本物のクエスト"), std::string::npos) << line;
-        EXPECT_NE(run.out.find("decoy quest"), std::string::npos) << "the look-alike is listed as itself\n" << run.out;
+        if (decoyListed) {
+            EXPECT_NE(run.out.find("decoy quest"), std::string::npos) << "the look-alike is listed as itself\n"
+                                                                       << run.out;
+        }
     }
 }
