@@ -91,18 +91,30 @@ static int ChooseFileWin32(const QuestUi* ui, FileDialogRequest* request)
     return 1;
 }
 
+// A box's code page 932 text, handed over in the wide form: converted by this program from code page 932 itself,
+// it reads the same whatever code page the system gives the process (Wine draws a code page box's text in the
+// system's own code page, which the manifest's code page does not change).
+static int ShowBox(const QuestUi* ui, const char* text, const char* caption, UINT type)
+{
+    enum { kBoxTextUnits = 2048 };
+    wchar_t wideText[kBoxTextUnits], wideCaption[kDialogTextSize];
+    DialogText(text, wideText, kBoxTextUnits);
+    DialogText(caption, wideCaption, kDialogTextSize);
+    return MessageBoxW((HWND)ui->owner, wideText, wideCaption, type);
+}
+
 // The box shows the formatted code page 932 question and nothing more.
 static int AskYesNoWin32(const QuestUi* ui, const char* text, const char* caption, const QuestionSubject* subject)
 {
     (void)subject;
-    return MessageBoxA((HWND)ui->owner, text, caption, MB_YESNO | MB_ICONINFORMATION) != IDNO;
+    return ShowBox(ui, text, caption, MB_YESNO | MB_ICONINFORMATION) != IDNO;
 }
 
 // The box keeps its code and sentence; the file and reason are for front ends with room for them.
 static void ShowErrorWin32(const QuestUi* ui, const char* text, const char* caption, const ErrorDetail* detail)
 {
     (void)detail;
-    MessageBoxA((HWND)ui->owner, text, caption, MB_OK | MB_ICONERROR);
+    ShowBox(ui, text, caption, MB_OK | MB_ICONERROR);
 }
 
 void InitWin32QuestUi(QuestUi* ui, void* owner)

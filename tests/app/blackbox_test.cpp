@@ -120,6 +120,8 @@ TEST_F(BlackBoxTest, EncryptedSaveOnTheCommandLineShowsItsBoxThenAnEmptyWindow)
               "ErrorCode 0x00000200\n\n暗号化されたセーブデータには対応していません。");
     EXPECT_TRUE(GetDlgItem(box, IDOK) != NULL);
     EXPECT_TRUE(GetDlgItem(box, IDCANCEL) == NULL);
+    // Given in the wide form: Wine draws a code page box's text in the system's code page, not the program's.
+    EXPECT_TRUE(IsWindowUnicode(GetDlgItem(box, 0xFFFF))) << "the box's text is drawn through a code page";
     HWND owner = GetWindow(box, GW_OWNER);
     ASSERT_TRUE(owner != NULL) << "the box has no owner";
     EXPECT_EQ(WindowText(owner), "Sorvane");
