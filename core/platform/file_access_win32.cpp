@@ -277,10 +277,13 @@ int StageFile(const char* path, const void* data, size_t size, StagedFile* stage
     return 1;
 }
 
-// Volumes without links (FAT32, exFAT) refuse a hard link with one of these.
+// Volumes without links (FAT32, exFAT) refuse a hard link with one of these, and some network shares with the
+// last two (access denied still after the waits). A copy needs no links; where the folder takes no file at all,
+// the copy fails too and says why.
 static int HasNoLinks(DWORD code)
 {
-    return code == ERROR_INVALID_FUNCTION || code == ERROR_NOT_SUPPORTED || code == ERROR_TOO_MANY_LINKS;
+    return code == ERROR_INVALID_FUNCTION || code == ERROR_NOT_SUPPORTED || code == ERROR_TOO_MANY_LINKS ||
+           code == ERROR_INVALID_PARAMETER || code == ERROR_ACCESS_DENIED;
 }
 
 // A flushed copy of the target under a fresh name, for a volume without links.
