@@ -2,6 +2,7 @@
 #pragma once
 
 #include <stddef.h>
+#include <wchar.h>
 
 #include "save_layout.h"
 
@@ -19,3 +20,10 @@ void CopyWholeCharacters(char* out, size_t size, const char* text);
 
 // Writes "Sorvane - " and the whole characters of title that fit in kTitleLimit bytes.
 void FormatCaption(char* out, const char* title);
+
+// For a title that code page 932 cannot spell, the same rules in UTF-16 units: the longest start of text, at
+// most limit units, that does not end inside a surrogate pair.
+size_t WholeUnitLength(const wchar_t* text, size_t limit);
+void CopyWholeUnits(wchar_t* out, size_t size, const wchar_t* text);
+// Writes L"Sorvane - " and the whole characters of title that fit in kTitleLimit units.
+void FormatWideCaption(wchar_t* out, const wchar_t* title);

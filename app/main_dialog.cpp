@@ -43,6 +43,11 @@ static BOOL RunCommand(HWND window, WORD command)
     }
 }
 
+HWND MakeMainWindow(HINSTANCE instance)
+{
+    return CreateDialogParamW(instance, L"DLGMAIN", NULL, MainDialogProc, 0);
+}
+
 INT_PTR CALLBACK MainDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
     (void)lParam;

@@ -7,7 +7,10 @@
 
 #include "app_state.h"
 #include "caption.h"
+#include "cp932_spelling.h"
 #include "messages.h"
+#include "platform/path_limit.h"
+#include "platform/wide_text_win32.h"
 #include "resource.h"
 #include "save_open.h"
 
@@ -26,19 +29,53 @@ void ShowSlotTable(HWND window)
         SetDlgItemTextA(window, kNumberBoxes[row], g_app.table.slots[row].numberText);
 }
 
+// A name that code page 932 cannot spell goes to the caption through the wide form, in full.
 static void ShowCaption(HWND window)
 {
+    if (g_app.wideFileTitle[0] != L'\0') {
+        wchar_t caption[kCaptionSize];
+        FormatWideCaption(caption, g_app.wideFileTitle);
+        SetWindowTextW(window, caption);
+        return;
+    }
     char caption[kCaptionSize];
     FormatCaption(caption, g_app.fileTitle);
     SetWindowTextA(window, caption);
 }
 
-// The name as the shell shows it; one too long for the title buffer keeps its whole characters that fit.
+// A title that code page 932 spells is kept in that spelling, its whole characters that fit the 64-byte title
+// buffer; one it cannot spell in UTF-16, its whole characters that fit as many units.
+static void KeepFileTitle(const wchar_t* title)
+{
+    char spelt[2 * kPathBufferSize];
+    if (SpellInCp932(title, spelt, sizeof spelt)) {
+        CopyWholeCharacters(g_app.fileTitle, sizeof g_app.fileTitle, spelt);
+        g_app.wideFileTitle[0] = L'\0';
+        return;
+    }
+    g_app.fileTitle[0] = '\0';
+    CopyWholeUnits(g_app.wideFileTitle, kFileTitleBufferSize, title);
+}
+
+// The name as the shell shows it.
 static void TakeFileTitle(const char* path)
 {
-    char title[kPathBufferSize];
-    if (GetFileTitleA(path, title, sizeof title) != 0) title[0] = '\0';
-    CopyWholeCharacters(g_app.fileTitle, sizeof g_app.fileTitle, title);
+    wchar_t wide[kPathBufferSize];
+    wchar_t title[kPathBufferSize];
+    if (!Utf8ToWide(path, wide, kPathBufferSize) || GetFileTitleW(wide, title, kPathBufferSize) != 0)
+        title[0] = L'\0';
+    KeepFileTitle(title);
+}
+
+// The Open dialog's title is the chosen file's name and extension without its folder: the end of its path.
+static void TakeDialogTitle(const char* path)
+{
+    const char* name = path;
+    for (const char* p = path; *p; p++)
+        if (*p == '\\' || *p == '/') name = p + 1;
+    wchar_t title[kPathBufferSize];
+    if (!Utf8ToWide(name, title, kPathBufferSize)) title[0] = L'\0';
+    KeepFileTitle(title);
 }
 
 static BOOL ShowOpenedFile(HWND window)
@@ -69,12 +106,14 @@ static void PutPreviousFileBack()
 {
     memcpy(g_app.table.savePath, g_app.previousPath, sizeof g_app.table.savePath);
     memcpy(g_app.fileTitle, g_app.previousTitle, sizeof g_app.fileTitle);
+    memcpy(g_app.wideFileTitle, g_app.previousWideTitle, sizeof g_app.wideFileTitle);
 }
 
 BOOL OpenFromDialog(HWND window)
 {
     memcpy(g_app.previousPath, g_app.table.savePath, sizeof g_app.previousPath);
     memcpy(g_app.previousTitle, g_app.fileTitle, sizeof g_app.previousTitle);
+    memcpy(g_app.previousWideTitle, g_app.wideFileTitle, sizeof g_app.previousWideTitle);
 
     FileDialogRequest request;
     request.kind = kOpenFileDialog;
@@ -93,17 +132,22 @@ BOOL OpenFromDialog(HWND window)
         PutPreviousFileBack();
         return FALSE;
     }
+    TakeDialogTitle(g_app.table.savePath);
     return ShowOpenedFile(window);
 }
 
+// The name is taken in UTF-16, exactly as dropped; 260 units or more are over the rule however it is counted.
 static BOOL OpenFirstDroppedFile(HWND window, HDROP drop)
 {
-    if (DragQueryFileA(drop, 0, NULL, 0) >= kPathBufferSize) {
+    if (DragQueryFileW(drop, 0, NULL, 0) > kPathLimit) {
         ReportPathTooLong();
         return FALSE;
     }
-    char path[kPathBufferSize] = "";
-    DragQueryFileA(drop, 0, path, sizeof path);
+    wchar_t wide[kPathLimit + 1] = L"";
+    DragQueryFileW(drop, 0, wide, kPathLimit + 1);
+    // A name with no UTF-8 form (a lone surrogate) opens nothing, rather than a look-alike.
+    char path[kPathBufferSize];
+    if (!WideToUtf8(wide, path, sizeof path)) path[0] = '\0';
     if (!OpenSaveFile(&g_app.ui, &g_app.table, path)) return FALSE;
     TakeFileTitle(g_app.table.savePath);
     return ShowOpenedFile(window);

@@ -6,7 +6,7 @@
 #include <windows.h>
 #include <shellapi.h>
 
-// Opens argv[1], if there is one; gives TRUE when there is none. Further arguments are ignored.
+// Opens argv[1] (UTF-8), if there is one; gives TRUE when there is none. Further arguments are ignored.
 BOOL OpenFromCommandLine(HWND window, int argc, char** argv);
 
 // The Open command: the save file dialog, which starts on the current save path. FALSE when cancelled, silently.

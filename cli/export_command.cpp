@@ -10,6 +10,7 @@
 #include "output.h"
 #include "platform/file_access.h"
 #include "platform/folders.h"
+#include "platform/path_limit.h"
 #include "platform/system_error.h"
 #include "quest_transfer.h"
 #include "quest_ui.h"
@@ -130,7 +131,7 @@ int RunExportAll(const char* savePath, const char* folder, int force)
     }
     if (clash) return kExitRefused;
     for (int slot = 1; slot <= kSlotCount; slot++) {
-        if (paths[slot - 1].size() < kPathBufferSize) continue;
+        if (PathWithinLimit(paths[slot - 1].c_str())) continue;
         PrintRefusal("%s: the quest file path is longer than 259 bytes", paths[slot - 1].c_str());
         return kExitRefused;
     }

@@ -11,6 +11,7 @@
 #include "output.h"
 #include "platform/console.h"
 #include "platform/folders.h"
+#include "platform/path_limit.h"
 #include "platform/system_error.h"
 #include "platform/system_text.h"
 #include "quest_ui.h"
@@ -24,12 +25,11 @@ static TerminalUiState* StateOf(const QuestUi* ui) { return (TerminalUiState*)ui
 static int ChooseFromArgument(const QuestUi* ui, FileDialogRequest* request)
 {
     TerminalUiState* state = StateOf(ui);
-    size_t length = strlen(state->questPath);
-    if (length >= kPathBufferSize) {
+    if (!PathWithinLimit(state->questPath)) {
         state->pathTooLong = 1;
         return 0;
     }
-    memcpy(request->path, state->questPath, length + 1);
+    memcpy(request->path, state->questPath, strlen(state->questPath) + 1);
 
     const char* slash = strrchr(state->questPath, '/');
     const char* title = slash ? slash + 1 : state->questPath;

@@ -22,6 +22,6 @@ void AppendUtf8(std::string* out, uint16_t unit);
 // when the name is empty.
 std::string QuestLabel(int32_t number, const char* rawName);
 
-// A path (or any text from outside) as printable UTF-8: converted from the program's code page on Windows, with
+// A path (or any text from outside) as printable UTF-8 (on Windows paths are UTF-8 already), with
 // each byte that is not part of well-formed UTF-8 as U+FFFD, and for the terminal controls as U+FFFD too.
 std::string PathText(const char* path, NameUse use);

@@ -8,6 +8,7 @@
 #include "commands.h"
 #include "exit_status.h"
 #include "output.h"
+#include "platform/path_limit.h"
 #include "quest_file.h"
 #include "quest_transfer.h"
 #include "quest_ui.h"
@@ -27,7 +28,7 @@ int RunImport(const char* savePath, int slot, const char* questPath, int assumeY
     // Quest number 0 is what marks a slot empty: imported, the quest could be neither exported nor cleared. The
     // file is read as the import reads it, so its refusals come first and are the same.
     QuestFileInfo info = {};
-    if (strlen(questPath) < kPathBufferSize) {
+    if (PathWithinLimit(questPath)) {
         if (!ReadQuestFileInfo(&ui, questPath, &info)) return kExitRefused;
         if (info.number == 0) {
             PrintError(PathText(questPath, kNameForTerminal) +

@@ -24,8 +24,9 @@ struct FileDialogRequest {
     const char* filter;  // description and pattern pairs, ended by an empty string: "A\0*.a\0"
     const char* defaultExtension;
     uint32_t flags;
-    char* path;           // kPathBufferSize bytes: the dialog starts from it and leaves the choice in it
-    char* fileTitle;      // kFileTitleBufferSize bytes: the chosen file's name without its folder
+    char* path;           // kPathBufferSize bytes (UTF-8 on Windows): the dialog starts from it and leaves the choice
+                          // in it, a path within the 259-byte rule
+    char* fileTitle;      // kFileTitleBufferSize bytes: the chosen file's name without its folder, whole characters
     void* platformBlock;  // a parameter block the front end keeps across uses, or null for a fresh one each time
 };
 
@@ -44,7 +45,7 @@ struct QuestionSubject {
 
 // More than the window's box says about an error, for a front end that can show it; the window ignores it.
 struct ErrorDetail {
-    const char* path;    // the file concerned (code page 932 on Windows), or null
+    const char* path;    // the file concerned (UTF-8 on Windows), or null
     const char* reason;  // in English: the system's error text or what is wrong with the file; empty when unknown
     // The slot was being written into the save file in place (its folder takes no new file) when the write
     // failed: some of its bytes may be new. 0 for every other error, after which nothing was written.

@@ -15,7 +15,9 @@ enum {
     kQuestNameOffset = 0x80,    // UTF-8, ended by the first zero byte unless it fills the field
     kQuestNameSize = 240,
 
-    kPathBufferSize = 260,  // a path is at most 259 bytes and a terminator
+    // A path keeps to the 259-byte rule (platform/path_limit.h); on Windows it is held as UTF-8, in which 259
+    // UTF-16 units take up to 777 bytes.
+    kPathBufferSize = 778,
     kFileTitleBufferSize = 64,
 };
 

@@ -5,6 +5,7 @@
 
 #include "messages.h"
 #include "platform/file_access.h"
+#include "platform/path_limit.h"
 #include "platform/system_error.h"
 #include "quest_ui.h"
 #include "slot_table.h"
@@ -39,12 +40,12 @@ static int TestSaveFile(const QuestUi* ui, const char* path)
 static int OpenSave(const QuestUi* ui, SlotTable* table, const char* path, int displayNames)
 {
     // A path cut to fit would name another file, which later writes would then change.
-    size_t length = strlen(path);
-    if (length >= kPathBufferSize) {
+    if (!PathWithinLimit(path)) {
         ReportErrorAbout(ui, kErrorSaveOpenTest, kSentenceSaveCannotOpen, kCaptionFileOpenError, path,
                          "the path is longer than 259 bytes");
         return 0;
     }
+    size_t length = strlen(path);
     char candidate[kPathBufferSize];
     memcpy(candidate, path, length + 1);
 

@@ -18,7 +18,7 @@ struct QuestSlot {
 
 struct SlotTable {
     int loaded;                      // a save file has been accepted; never cleared again
-    char savePath[kPathBufferSize];  // code page 932 on Windows
+    char savePath[kPathBufferSize];  // UTF-8 on Windows
     QuestSlot slots[kSlotCount];     // row i is slot i + 1
 };
 

@@ -31,9 +31,13 @@ elif [ -n "${need_update:-}" ]; then
   sudo_if_needed apt-get update -q
 fi
 
-# Wine's code page follows LANG; ja_JP.UTF-8 makes it 932.
-if ! locale -a 2>/dev/null | grep -qi '^ja_JP\.utf-\?8$'; then
-  grep -q '^ja_JP.UTF-8 UTF-8' /etc/locale.gen 2>/dev/null ||
-    echo 'ja_JP.UTF-8 UTF-8' | sudo_if_needed tee -a /etc/locale.gen >/dev/null
-  sudo_if_needed locale-gen
-fi
+# The Wine tests run under ja_JP.UTF-8 and once more under en_US.UTF-8, as a user of an English system would
+# (Wine's code page follows LANG; the programs' manifests ask for 932 under either), and Wine writes to a
+# terminal in the charset of that locale, which must therefore exist.
+for wanted in ja_JP en_US; do
+  if ! locale -a 2>/dev/null | grep -qi "^$wanted\.utf-\?8\$"; then
+    grep -q "^$wanted.UTF-8 UTF-8" /etc/locale.gen 2>/dev/null ||
+      echo "$wanted.UTF-8 UTF-8" | sudo_if_needed tee -a /etc/locale.gen >/dev/null
+    sudo_if_needed locale-gen
+  fi
+done

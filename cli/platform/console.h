@@ -26,7 +26,7 @@ int CanAskUser(void);
 // Reads one line that the user typed, as UTF-8 without its line end; gives 0 at the end of input.
 int ReadAnswer(std::string* line);
 
-// The arguments after the program's name as the platform gives them (the program's code page on Windows); on
-// Windows a file argument with * or ? becomes the files it matches, in name order, as a Windows user expects of
-// a command line program. A pattern that matches nothing stays as it is.
+// The arguments after the program's name as the platform gives them; on Windows as UTF-8 from the wide command
+// line (argc and argv are not used there), and a file argument with * or ? becomes the files it matches, in name
+// order, as a Windows user expects of a command line program. A pattern that matches nothing stays as it is.
 std::vector<std::string> ProgramArguments(int argc, char** argv);

@@ -1,14 +1,17 @@
 // The command line's edges on Windows: a console gets UTF-16 through WriteConsoleW and is read with
-// ReadConsoleW; a file or pipe gets the UTF-8 bytes; file arguments with wildcards are expanded here, since
-// cmd leaves that to the program.
+// ReadConsoleW; a file or pipe gets the UTF-8 bytes; the arguments come from the wide command line, and those
+// with wildcards are expanded here, since cmd leaves that to the program.
 #include "console.h"
 
 #include <windows.h>
+#include <shellapi.h>
 #include <string.h>
+#include <wchar.h>
 
 #include <algorithm>
 
 #include "folders.h"
+#include "platform/wide_text_win32.h"
 
 static HANDLE HandleOf(OutputStream stream)
 {
@@ -93,16 +96,39 @@ static int HasWildcard(const std::string& argument)
     return argument.find_first_of("*?") != std::string::npos;
 }
 
+// A name as the program holds it: UTF-8. A unit that is no text (a lone surrogate) has no UTF-8 form, and an
+// empty name, which opens nothing, stands for it rather than a look-alike that could name another file.
+static std::string WideToProgramText(const wchar_t* wide)
+{
+    int bytes = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide, -1, NULL, 0, NULL, NULL);
+    if (bytes <= 1) return std::string();
+    std::string text((size_t)bytes, '\0');
+    if (!WideToUtf8(wide, &text[0], (size_t)bytes)) return std::string();
+    text.resize((size_t)bytes - 1);  // the terminator
+    return text;
+}
+
+static std::wstring ProgramTextToWide(const std::string& text)
+{
+    int units = MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, text.c_str(), -1, NULL, 0);
+    if (units <= 1) return std::wstring();
+    std::wstring wide((size_t)units, L'\0');
+    if (!Utf8ToWide(text.c_str(), &wide[0], (size_t)units)) return std::wstring();
+    wide.resize((size_t)units - 1);
+    return wide;
+}
+
 static void ExpandPattern(const std::string& pattern, std::vector<std::string>* out)
 {
-    std::vector<std::string> names;
-    WIN32_FIND_DATAA found;
-    HANDLE search = FindFirstFileA(pattern.c_str(), &found);
+    std::vector<std::wstring> names;
+    std::wstring widePattern = ProgramTextToWide(pattern);
+    WIN32_FIND_DATAW found;
+    HANDLE search = widePattern.empty() ? INVALID_HANDLE_VALUE : FindFirstFileW(widePattern.c_str(), &found);
     if (search != INVALID_HANDLE_VALUE) {
         do {
-            if (strcmp(found.cFileName, ".") != 0 && strcmp(found.cFileName, "..") != 0)
+            if (wcscmp(found.cFileName, L".") != 0 && wcscmp(found.cFileName, L"..") != 0)
                 names.push_back(found.cFileName);
-        } while (FindNextFileA(search, &found));
+        } while (FindNextFileW(search, &found));
         FindClose(search);
     }
     if (names.empty()) {
@@ -110,19 +136,28 @@ static void ExpandPattern(const std::string& pattern, std::vector<std::string>* 
         return;
     }
     std::sort(names.begin(), names.end(),
-              [](const std::string& a, const std::string& b) { return lstrcmpiA(a.c_str(), b.c_str()) < 0; });
+              [](const std::wstring& a, const std::wstring& b) { return lstrcmpiW(a.c_str(), b.c_str()) < 0; });
     std::string folder = pattern.substr(0, FolderPartLength(pattern));
-    for (const std::string& name : names) out->push_back(folder + name);
+    for (const std::wstring& name : names) out->push_back(folder + WideToProgramText(name.c_str()));
 }
 
+// The arguments as typed, from the wide command line: the runtime's argv would be in the system's code page,
+// which spells an accented or Hangul name as a look-alike of another file.
 std::vector<std::string> ProgramArguments(int argc, char** argv)
 {
+    (void)argc;
+    (void)argv;
     std::vector<std::string> arguments;
-    for (int i = 1; i < argc; i++) {
-        if (HasWildcard(argv[i]))
-            ExpandPattern(argv[i], &arguments);
+    int count = 0;
+    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (!wide) return arguments;
+    for (int i = 1; i < count; i++) {
+        std::string argument = WideToProgramText(wide[i]);
+        if (HasWildcard(argument))
+            ExpandPattern(argument, &arguments);
         else
-            arguments.push_back(argv[i]);
+            arguments.push_back(argument);
     }
+    LocalFree(wide);
     return arguments;
 }

@@ -1,44 +1,60 @@
-// Folders and files on Windows.
+// Folders and files on Windows, through the wide forms: paths are UTF-8 inside the program.
 #include "folders.h"
 
 #include <windows.h>
 
-int PathExists(const char* path) { return GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES; }
+#include "platform/wide_path_win32.h"
+
+// The file layer's own conversion: a path that is no UTF-8 names no file the user could have meant, and a long
+// one goes in the extended-length form, as the file layer hands it to the system.
+static int ToWide(const char* path, wchar_t* wide) { return WidePath(path, wide); }
+
+static DWORD AttributesOf(const char* path)
+{
+    wchar_t wide[kWidePathUnits];
+    if (!ToWide(path, wide)) return INVALID_FILE_ATTRIBUTES;
+    return GetFileAttributesW(wide);
+}
+
+int PathExists(const char* path) { return AttributesOf(path) != INVALID_FILE_ATTRIBUTES; }
 
 int IsFolder(const char* path)
 {
-    DWORD attributes = GetFileAttributesA(path);
+    DWORD attributes = AttributesOf(path);
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
 // Opening for writing, shared with everyone, writes nothing but meets the same refusals as a write would.
 int CanWriteFile(const char* path)
 {
-    DWORD attributes = GetFileAttributesA(path);
+    wchar_t wide[kWidePathUnits];
+    if (!ToWide(path, wide)) return 0;
+    DWORD attributes = GetFileAttributesW(wide);
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
         SetLastError(ERROR_ACCESS_DENIED);
         return 0;
     }
     HANDLE file =
-        CreateFileA(path, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, NULL,
+        CreateFileW(wide, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, NULL,
                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
     if (file == INVALID_HANDLE_VALUE) return 0;
     CloseHandle(file);
     return 1;
 }
 
-int MakeFolder(const char* path) { return CreateDirectoryA(path, NULL) ? 1 : 0; }
+int MakeFolder(const char* path)
+{
+    wchar_t wide[kWidePathUnits];
+    if (!ToWide(path, wide)) return 0;
+    return CreateDirectoryW(wide, NULL) ? 1 : 0;
+}
 
-// Code page 932 trail bytes can be '\\', so the path is walked from its start.
+// In UTF-8 no byte of a longer character is an ASCII one, so a plain walk finds every separator.
 size_t FolderPartLength(const std::string& path)
 {
     size_t length = 0;
     for (size_t i = 0; i < path.size(); i++) {
-        unsigned char c = (unsigned char)path[i];
-        if (IsDBCSLeadByte(c) && i + 1 < path.size()) {
-            i++;
-            continue;
-        }
+        char c = path[i];
         if (c == '\\' || c == '/' || c == ':') length = i + 1;
     }
     return length;

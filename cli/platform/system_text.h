@@ -8,5 +8,5 @@
 // convert becomes a replacement character.
 std::string Cp932ToUtf8(const char* text);
 
-// A path as the core holds it (the program's code page on Windows, bytes elsewhere) as UTF-8 for printing.
+// A path as the core holds it (UTF-8 on Windows, bytes elsewhere) as UTF-8 for printing.
 std::string PathToUtf8(const char* path);

@@ -1,4 +1,4 @@
-// Code page 932 and the program's code page to UTF-8 through the platform's own tables.
+// Code page 932 to UTF-8 through the platform's own table; paths are UTF-8 already.
 #include "system_text.h"
 
 #include <windows.h>
@@ -20,4 +20,4 @@ static std::string ToUtf8(UINT codePage, const char* text)
 
 std::string Cp932ToUtf8(const char* text) { return ToUtf8(932, text); }
 
-std::string PathToUtf8(const char* path) { return ToUtf8(CP_ACP, path); }
+std::string PathToUtf8(const char* path) { return path; }

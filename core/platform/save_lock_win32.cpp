@@ -4,53 +4,35 @@
 // of the save file itself is locked instead. Paths are UTF-8, handed to the wide forms.
 #include "platform/save_lock.h"
 
+#include <stdio.h>
 #include <wchar.h>
 
 #include <windows.h>
 
-#include "platform/wide_text_win32.h"
-
-enum { kWidePathUnits = 1024 };
+#include "platform/file_access.h"
+#include "platform/wide_path_win32.h"
 
 // A range far past the end of any save file: locking it blocks no read or write of the file's bytes, which the
 // platform's byte-range locks would otherwise refuse even to the holder's own other handles.
 static const DWORD kLockRangeHigh = 0x40000000;
 
-// The full wide form of utf8 with suffix; past MAX_PATH through the "\\?\" form, which takes a full path as it is.
-static int WidePath(const char* utf8, const wchar_t* suffix, wchar_t* out)
+// The wide form of the save file's path with suffix, through the file layer's own conversion (which also takes
+// paths past MAX_PATH).
+static int SuffixedWidePath(const char* savePath, const char* suffix, wchar_t* out)
 {
-    // A path that is no UTF-8 is one in the program's code page, as the callers that have not moved to UTF-8 yet
-    // hand it: converted as the code page forms of the functions would take it.
-    wchar_t given[kWidePathUnits];
-    if (!Utf8ToWide(utf8, given, kWidePathUnits) &&
-        MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, utf8, -1, given, kWidePathUnits) <= 0) {
-        SetLastError(ERROR_NO_UNICODE_TRANSLATION);
-        return 0;
-    }
-    wchar_t full[kWidePathUnits];
-    DWORD length = GetFullPathNameW(given, kWidePathUnits, full, NULL);
-    if (length == 0) return 0;
-    size_t total = length + wcslen(suffix);
-    if (total + 8 >= kWidePathUnits) {
+    char path[kStagedPathSize + 8];
+    int length = snprintf(path, sizeof path, "%s%s", savePath, suffix);
+    if (length < 0 || length >= (int)sizeof path) {
         SetLastError(ERROR_FILENAME_EXCED_RANGE);
         return 0;
     }
-    const wchar_t* prefix = L"";
-    const wchar_t* rest = full;
-    if (total >= MAX_PATH) {
-        int unc = full[0] == L'\\' && full[1] == L'\\';
-        prefix = unc ? L"\\\\?\\UNC\\" : L"\\\\?\\";
-        rest = unc ? full + 2 : full;
-    }
-    _snwprintf(out, kWidePathUnits, L"%ls%ls%ls", prefix, rest, suffix);
-    out[kWidePathUnits - 1] = L'\0';
-    return 1;
+    return WidePath(path, out);
 }
 
 static int LockSaveItself(const char* savePath, SaveLock* lock, int* busy)
 {
     wchar_t save[kWidePathUnits];
-    if (!WidePath(savePath, L"", save)) return 0;
+    if (!SuffixedWidePath(savePath, "", save)) return 0;
     HANDLE file = CreateFileW(save, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, NULL,
                               OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
     if (file == INVALID_HANDLE_VALUE) return 0;
@@ -72,7 +54,7 @@ int TryLockSaveFile(const char* savePath, SaveLock* lock, int* busy)
     *busy = 0;
     lock->handle = -1;
     wchar_t name[kWidePathUnits];
-    if (!WidePath(savePath, L".lock", name)) return 0;
+    if (!SuffixedWidePath(savePath, ".lock", name)) return 0;
     HANDLE file = CreateFileW(name, GENERIC_READ | GENERIC_WRITE | DELETE, 0, NULL, OPEN_ALWAYS,
                               FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, NULL);
     if (file != INVALID_HANDLE_VALUE) {

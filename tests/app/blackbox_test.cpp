@@ -1,6 +1,7 @@
 // Runs the real Sorvane.exe as its own process and watches it from outside, as a user's second program would:
 // find its window, read its caption and boxes, answer its boxes and dialogs, close it and take its exit code.
 #include <windows.h>
+#include <string.h>
 
 #include <string>
 #include <vector>
@@ -119,6 +120,8 @@ TEST_F(BlackBoxTest, EncryptedSaveOnTheCommandLineShowsItsBoxThenAnEmptyWindow)
               "ErrorCode 0x00000200\n\n暗号化されたセーブデータには対応していません。");
     EXPECT_TRUE(GetDlgItem(box, IDOK) != NULL);
     EXPECT_TRUE(GetDlgItem(box, IDCANCEL) == NULL);
+    // Given in the wide form: Wine draws a code page box's text in the system's code page, not the program's.
+    EXPECT_TRUE(IsWindowUnicode(GetDlgItem(box, 0xFFFF))) << "the box's text is drawn through a code page";
     HWND owner = GetWindow(box, GW_OWNER);
     ASSERT_TRUE(owner != NULL) << "the box has no owner";
     EXPECT_EQ(WindowText(owner), "Sorvane");
@@ -159,6 +162,184 @@ TEST_F(BlackBoxTest, OpenCommandUsesThePlatformDialog)
     while (WindowText(main) != "Sorvane - demo.bin" && GetTickCount() - start < kPatienceMs) Sleep(50);
     EXPECT_EQ(WindowText(main), "Sorvane - demo.bin");
     ExpectBoxes(main, true, "opened through the dialog");
+    EXPECT_EQ(EndAndWait(main, WM_CLOSE, 0), 0u);
+}
+
+std::wstring WideOf(const std::string& text, UINT codePage)
+{
+    int units = MultiByteToWideChar(codePage, 0, text.c_str(), -1, NULL, 0);
+    std::wstring wide((size_t)units, L'\0');
+    MultiByteToWideChar(codePage, 0, text.c_str(), -1, &wide[0], units);
+    wide.resize((size_t)units - 1);
+    return wide;
+}
+
+bool WriteWide(const std::wstring& path, const Bytes& bytes)
+{
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (file == INVALID_HANDLE_VALUE) return false;
+    DWORD written = 0;
+    BOOL done = WriteFile(file, bytes.data(), (DWORD)bytes.size(), &written, NULL);
+    CloseHandle(file);
+    return done && written == bytes.size();
+}
+
+// Empty when the file cannot be read, or is still held by the program that writes it.
+Bytes ReadWide(const std::wstring& path)
+{
+    Bytes bytes;
+    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
+    if (file == INVALID_HANDLE_VALUE) return bytes;
+    DWORD size = GetFileSize(file, NULL);
+    bytes.resize(size);
+    DWORD read = 0;
+    if (size && (!ReadFile(file, bytes.data(), size, &read, NULL) || read != size)) bytes.clear();
+    CloseHandle(file);
+    return bytes;
+}
+
+// Waits until the file holds what it should; gives whether it came to.
+bool WaitForContent(const std::wstring& path, const Bytes& expected)
+{
+    DWORD start = GetTickCount();
+    while (ReadWide(path) != expected && GetTickCount() - start < kPatienceMs) Sleep(50);
+    return ReadWide(path) == expected;
+}
+
+bool WaitForCaption(HWND main, const std::wstring& caption)
+{
+    DWORD start = GetTickCount();
+    while (StoredWindowText(main) != caption && GetTickCount() - start < kPatienceMs) Sleep(50);
+    return StoredWindowText(main) == caption;
+}
+
+// Types path into the platform's file dialog of that caption and presses its Open or Save button.
+void ChooseInDialog(DWORD process, HWND main, const char* caption, const std::wstring& path)
+{
+    HWND dialog = WaitForWindow(process, caption);
+    ASSERT_TRUE(dialog != NULL) << "no dialog " << caption;
+    EXPECT_EQ(GetWindow(dialog, GW_OWNER), main);
+    HWND nameField = GetDlgItem(dialog, 1148);
+    ASSERT_TRUE(nameField != NULL);
+    SendMessageW(nameField, WM_SETTEXT, 0, (LPARAM)path.c_str());
+    HWND button = NULL;
+    for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        if (GetDlgCtrlID(child) == IDOK && WindowClass(child) == "Button") button = child;
+    ASSERT_TRUE(button != NULL) << "no Open or Save button";
+    PostMessageA(button, BM_CLICK, 0, 0);
+}
+
+// Names that code page 932 cannot spell, each beside the look-alike that its best-fit spelling would reach,
+// through the real program's wide command line and the platform's own file dialogs.
+TEST_F(BlackBoxTest, NamesCodePage932CannotSpellReachTheFileNamed)
+{
+    std::wstring folder = WideOf(dir, CP_ACP) + L"\\";
+    Bytes save;
+    ASSERT_TRUE(ReadFileBytes(savePath, &save));
+    const std::wstring named = folder + L"Crème brûlée.bin", namedDecoy = folder + L"Creme brulee.bin";
+    const std::wstring hangul = folder + L"세이브 🍮.bin";
+    const std::wstring quest = folder + L"Quête ü.que", questDecoy = folder + L"Quete u.que";
+    const Bytes decoy = PatternSave();
+    const Bytes questDecoyImage = PatternQuest(41, 999, u8"偽物");
+    ASSERT_TRUE(WriteWide(named, save));
+    ASSERT_TRUE(WriteWide(namedDecoy, decoy));
+    ASSERT_TRUE(WriteWide(hangul, save));
+    ASSERT_TRUE(WriteWide(questDecoy, questDecoyImage));
+    const std::wstring newQuest = folder + L"퀘스트 🍮.que";
+    const Bytes newQuestImage = PatternQuest(42, 777, u8"新しい依頼");
+    ASSERT_TRUE(WriteWide(newQuest, newQuestImage));
+
+    ASSERT_TRUE(StartProgramWide(g_exePath, named, &process));
+    HWND main = WaitForWindow(process.dwProcessId, "Sorvane");
+    ASSERT_TRUE(main != NULL);
+    // Outside the checks' macros, which would spell their text in code page 932.
+    const std::wstring namedCaption = L"Sorvane - Crème brûlée.bin", hangulCaption = L"Sorvane - 세이브 🍮.bin";
+    EXPECT_TRUE(StoredWindowText(main) == namedCaption) << WindowText(main);
+    ExpectBoxes(main, true, "command line");
+
+    PostMessageA(main, WM_COMMAND, IDM_OPEN, 0);
+    ChooseInDialog(process.dwProcessId, main, "セーブデータを開く", hangul);
+    EXPECT_TRUE(WaitForCaption(main, hangulCaption)) << WindowText(main);
+    ExpectBoxes(main, true, "opened through the dialog");
+
+    // 保存 of slot 1 into a quest file whose look-alike already exists: the named one is made.
+    PostMessageA(main, WM_COMMAND, IDC_SLOT1_SAVE, 0);
+    ChooseInDialog(process.dwProcessId, main, "名前を付けて保存", quest);
+    EXPECT_TRUE(WaitForContent(quest, SlotImage(save, 1))) << "the export did not make the file named";
+
+    // 書き込み of a quest file named in Hangul into slot 2 of the Hangul save.
+    PostMessageA(main, WM_COMMAND, IDC_SLOT2_WRITE, 0);
+    ChooseInDialog(process.dwProcessId, main, "クエストデータを開く", newQuest);
+    HWND question = WaitForWindow(process.dwProcessId, "確認");
+    ASSERT_TRUE(question != NULL) << "no question";
+    PostMessageA(question, WM_COMMAND, IDYES, 0);
+    Bytes written = save;
+    memcpy(&written[SlotStart(2)], newQuestImage.data(), kSlotSize);
+    EXPECT_TRUE(WaitForContent(hangul, written)) << "the write did not reach the save named";
+    DWORD start = GetTickCount();
+    while (WindowText(GetDlgItem(main, kSlotNumberBoxes[1])) != "777" && GetTickCount() - start < kPatienceMs)
+        Sleep(50);
+    EXPECT_EQ(WindowText(GetDlgItem(main, kSlotNumberBoxes[1])), "777") << "slot 2 after the write";
+
+    EXPECT_EQ(EndAndWait(main, WM_CLOSE, 0), 0u);
+    EXPECT_TRUE(ReadWide(named) == save);
+    EXPECT_TRUE(ReadWide(namedDecoy) == decoy) << "the look-alike save was written";
+    EXPECT_TRUE(ReadWide(questDecoy) == questDecoyImage) << "the look-alike quest file was written";
+    EXPECT_EQ(GetFileAttributesW((folder + L"Creme brulee.bin.bak").c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+// A copy of the program whose manifest does not ask for code page 932, as Windows 10 and older take no locale
+// name there, so that the system's own code page decides.
+bool CopyWithoutCodePage(const std::string& from, const std::string& to)
+{
+    HMODULE module = LoadLibraryExA(from.c_str(), NULL, LOAD_LIBRARY_AS_DATAFILE);
+    if (!module) return false;
+    HRSRC info = FindResourceExA(module, RT_MANIFEST, MAKEINTRESOURCEA(1), MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US));
+    std::string manifest;
+    if (info) manifest.assign((const char*)LockResource(LoadResource(module, info)), SizeofResource(module, info));
+    FreeLibrary(module);
+    size_t start = manifest.find("      <activeCodePage");
+    size_t end = manifest.find("</activeCodePage>\n", start);
+    if (start == std::string::npos || end == std::string::npos) return false;
+    manifest.erase(start, end + strlen("</activeCodePage>\n") - start);
+    if (!CopyFileA(from.c_str(), to.c_str(), FALSE)) return false;
+    HANDLE update = BeginUpdateResourceA(to.c_str(), FALSE);
+    if (!update) return false;
+    BOOL replaced = UpdateResourceA(update, RT_MANIFEST, MAKEINTRESOURCEA(1), MAKELANGID(LANG_ENGLISH, SUBLANG_ENGLISH_US),
+                                    &manifest[0], (DWORD)manifest.size());
+    return EndUpdateResourceA(update, !replaced) && replaced;
+}
+
+// Where the system gives no code page 932, the notice comes once, before the window is made, in both languages
+// and through the wide form; once it is dismissed the program goes on. Where it gives 932, nothing comes first.
+TEST_F(BlackBoxTest, WithoutCodePage932TheNoticeComesFirstThenTheProgramGoesOn)
+{
+    std::string copy = JoinPath(dir, "Sorvane-old-windows.exe");
+    ASSERT_TRUE(CopyWithoutCodePage(g_exePath, copy));
+    char systemCodePage[16] = "";
+    ASSERT_GT(GetLocaleInfoA(LOCALE_SYSTEM_DEFAULT, LOCALE_IDEFAULTANSICODEPAGE, systemCodePage, sizeof systemCodePage), 0);
+    ASSERT_TRUE(StartProgram(copy, savePath, &process));
+
+    HWND first = WaitForWindow(process.dwProcessId, "Sorvane", false);
+    ASSERT_TRUE(first != NULL) << "nothing came";
+    if (std::string(systemCodePage) == "932") {
+        EXPECT_EQ(WindowText(first), "Sorvane - demo.bin") << "something came before the window";
+    } else {
+        ASSERT_EQ(WindowText(first), "Sorvane") << "the window came before the notice";
+        std::wstring text = StoredWindowText(GetDlgItem(first, 0xFFFF));
+        const std::wstring english = L"Sorvane needs the Japanese code page (932) for non-Unicode programs";
+        const std::wstring japanese = L"日本語 (コードページ 932) が必要です";
+        const std::wstring where = L"Change system locale → Japanese (Japan)";
+        EXPECT_NE(text.find(english), std::wstring::npos);
+        EXPECT_NE(text.find(japanese), std::wstring::npos);
+        EXPECT_NE(text.find(where), std::wstring::npos);
+        EXPECT_TRUE(GetDlgItem(first, IDOK) != NULL);
+        EXPECT_TRUE(GetWindow(first, GW_OWNER) == NULL) << "the notice comes before any window it could belong to";
+        PostMessageA(first, WM_COMMAND, IDOK, 0);
+    }
+    HWND main = WaitForWindow(process.dwProcessId, "Sorvane - demo.bin");
+    ASSERT_TRUE(main != NULL) << "the program did not go on";
+    EXPECT_TRUE(WaitForWindow(process.dwProcessId, "Sorvane", true) == main) << "a second notice";
     EXPECT_EQ(EndAndWait(main, WM_CLOSE, 0), 0u);
 }
 

@@ -189,7 +189,7 @@ TEST_F(MainWindowTest, InitDialogZeroesTheOpenDialogBlock)
 {
     InitAppState(GetModuleHandleA(NULL));
     memset(&g_app.openDialog, 0x5A, sizeof g_app.openDialog);
-    HWND made = CreateDialogParamA(g_app.instance, IDD_MAIN, NULL, MainDialogProc, 0);
+    HWND made = MakeMainWindow(g_app.instance);
     ASSERT_TRUE(made != NULL);
     OPENFILENAMEA zero;
     memset(&zero, 0, sizeof zero);

@@ -15,6 +15,7 @@
 #include "version.h"
 
 static std::string g_exePath;
+static std::string g_cliPath;
 
 namespace {
 
@@ -449,7 +450,7 @@ TEST_F(ResourcesTest, VersionBlock)
     EXPECT_EQ(VersionString(block, "LegalCopyright"), SORVANE_COPYRIGHT);
 }
 
-TEST_F(ResourcesTest, ManifestAsksForCommonControls6)
+TEST_F(ResourcesTest, ManifestAsksForCommonControls6CodePage932AndPerMonitorDpi)
 {
     Resource manifest = Find(RT_MANIFEST, MAKEINTRESOURCEA(1), kEnglish);
     ASSERT_TRUE(manifest.data != nullptr);
@@ -466,6 +467,42 @@ TEST_F(ResourcesTest, ManifestAsksForCommonControls6)
         "processorArchitecture=\"X86\" publicKeyToken=\"6595b64144ccf1df\" language=\"*\"/>\n"
         "    </dependentAssembly>\n"
         "  </dependency>\n"
+        "  <application xmlns=\"urn:schemas-microsoft-com:asm.v3\">\n"
+        "    <windowsSettings>\n"
+        "      <dpiAware xmlns=\"http://schemas.microsoft.com/SMI/2005/WindowsSettings\">true/pm</dpiAware>\n"
+        "      <dpiAwareness xmlns=\"http://schemas.microsoft.com/SMI/2016/WindowsSettings\">PerMonitorV2"
+        "</dpiAwareness>\n"
+        "      <activeCodePage xmlns=\"http://schemas.microsoft.com/SMI/2019/WindowsSettings\">ja-JP"
+        "</activeCodePage>\n"
+        "    </windowsSettings>\n"
+        "  </application>\n"
+        "</assembly>\n";
+    EXPECT_EQ(text, expected);
+}
+
+// The manifest takes effect: this test carries the same one, and the code page is 932 under any locale.
+TEST(ManifestInEffect, CodePageIs932) { EXPECT_EQ(GetACP(), 932u); }
+
+// sorvane-cli.exe's one resource, its manifest: code page 932 and nothing that a console program has no use for.
+TEST(CommandLineResources, ManifestAsksForCodePage932)
+{
+    HMODULE cli = LoadLibraryExA(g_cliPath.c_str(), NULL, LOAD_LIBRARY_AS_DATAFILE);
+    ASSERT_TRUE(cli != NULL) << "cannot load " << g_cliPath;
+    HRSRC info = FindResourceExA(cli, RT_MANIFEST, MAKEINTRESOURCEA(1), kEnglish);
+    ASSERT_TRUE(info != NULL);
+    std::string text((const char*)LockResource(LoadResource(cli, info)), SizeofResource(cli, info));
+    FreeLibrary(cli);
+    const char* expected =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n"
+        "<assembly xmlns=\"urn:schemas-microsoft-com:asm.v1\" manifestVersion=\"1.0\">\n"
+        "  <assemblyIdentity name=\"sorvane-cli.exe\" version=\"1.0.3.0\" type=\"win32\" "
+        "processorArchitecture=\"X86\"/>\n"
+        "  <application xmlns=\"urn:schemas-microsoft-com:asm.v3\">\n"
+        "    <windowsSettings>\n"
+        "      <activeCodePage xmlns=\"http://schemas.microsoft.com/SMI/2019/WindowsSettings\">ja-JP"
+        "</activeCodePage>\n"
+        "    </windowsSettings>\n"
+        "  </application>\n"
         "</assembly>\n";
     EXPECT_EQ(text, expected);
 }
@@ -475,10 +512,11 @@ TEST_F(ResourcesTest, ManifestAsksForCommonControls6)
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
-    if (argc < 2) {
-        fprintf(stderr, "usage: app_resources_test SORVANE.EXE\n");
+    if (argc < 3) {
+        fprintf(stderr, "usage: app_resources_test SORVANE.EXE SORVANE-CLI.EXE\n");
         return 2;
     }
     g_exePath = argv[1];
+    g_cliPath = argv[2];
     return RUN_ALL_TESTS();
 }

@@ -8,6 +8,7 @@
 
 #include "app_state.h"
 #include "main_dialog.h"
+#include "platform/path_limit.h"
 #include "resource.h"
 #include "temp_dir.h"
 
@@ -43,6 +44,25 @@ Bytes MakeSave(const SaveQuests& quests)
     for (int slot = 1; slot <= kSlotCount; slot++)
         PutSlotQuest(&save, slot, quests.numbers[slot - 1], quests.utf8Names[slot - 1]);
     return save;
+}
+
+std::string ProgramPath(const std::string& cp932)
+{
+    std::wstring wide = Cp932ToWide(cp932);
+    int bytes = WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), -1, NULL, 0, NULL, NULL);
+    std::string utf8((size_t)(bytes > 0 ? bytes : 1), '\0');
+    WideCharToMultiByte(CP_UTF8, 0, wide.c_str(), -1, &utf8[0], bytes, NULL, NULL);
+    utf8.resize(utf8.size() - 1);
+    return utf8;
+}
+
+std::wstring Cp932ToWide(const std::string& cp932)
+{
+    int units = MultiByteToWideChar(932, 0, cp932.c_str(), -1, NULL, 0);
+    std::wstring wide((size_t)(units > 0 ? units : 1), L'\0');
+    MultiByteToWideChar(932, 0, cp932.c_str(), -1, &wide[0], units);
+    wide.resize(wide.size() - 1);
+    return wide;
 }
 
 HDROP MakeDrop(const std::vector<std::string>& paths)
@@ -113,7 +133,7 @@ void MainWindowTest::SetUp()
     // Cut to 259 bytes, the long path would name a save file that does exist.
     pathCutLong = CutLongPath();
     pathLong = pathCutLong + std::string(40, 'y') + ".bin";
-    ASSERT_EQ(pathCutLong.size(), (size_t)kPathBufferSize - 1);
+    ASSERT_EQ(pathCutLong.size(), (size_t)kPathLimit);
     ASSERT_TRUE(WriteFileBytes(pathCutLong, saveB));
     Bytes encrypted = PatternSave();
     encrypted.resize(kEncryptedSaveSize, 0x11);
@@ -132,6 +152,13 @@ void MainWindowTest::TearDown()
 
 void MainWindowTest::CreateMainWindow(const std::vector<std::string>& args)
 {
+    std::vector<std::string> utf8;
+    for (const std::string& arg : args) utf8.push_back(ProgramPath(arg));
+    CreateMainWindowWithProgramArgs(utf8);
+}
+
+void MainWindowTest::CreateMainWindowWithProgramArgs(const std::vector<std::string>& args)
+{
     DestroyMainWindow();
     InitAppState(GetModuleHandleA(NULL));
     g_app.initUi = InitScriptedUi;
@@ -142,7 +169,7 @@ void MainWindowTest::CreateMainWindow(const std::vector<std::string>& args)
     argPointers.push_back(NULL);
     g_app.argc = (int)argStorage.size();
     g_app.argv = argPointers.data();
-    window = CreateDialogParamA(g_app.instance, IDD_MAIN, NULL, MainDialogProc, 0);
+    window = MakeMainWindow(g_app.instance);
     ASSERT_TRUE(window != NULL);
 }
 
@@ -162,7 +189,7 @@ INT_PTR MainWindowTest::Drop(const std::vector<std::string>& paths)
 
 INT_PTR MainWindowTest::OpenThroughDialog(const std::string& path)
 {
-    QueueFile(&g_fake, path);
+    QueueFile(&g_fake, ProgramPath(path));
     return Command(IDM_OPEN);
 }
 
@@ -230,5 +257,5 @@ void MainWindowTest::ChangeSlotOnDisk(const std::string& path, Bytes* save, int 
 std::string MainWindowTest::CutLongPath() const
 {
     std::string path = dir + "\\";
-    return path + std::string(kPathBufferSize - 1 - path.size(), 'x');
+    return path + std::string(kPathLimit - path.size(), 'x');
 }

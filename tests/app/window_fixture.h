@@ -36,6 +36,11 @@ extern const char kTextUpdateB00[];
 // A pattern save file holding these quests.
 Bytes MakeSave(const SaveQuests& quests);
 
+// A path of this file's code page 932 literals as the program holds it: UTF-8, as the wide command line and
+// dialogs give it.
+std::string ProgramPath(const std::string& cp932);
+std::wstring Cp932ToWide(const std::string& cp932);
+
 // A drop of these paths as the shell hands it over (ANSI names, ended by an empty one).
 HDROP MakeDrop(const std::vector<std::string>& paths);
 
@@ -55,13 +60,15 @@ protected:
     void SetUp() override;
     void TearDown() override;
 
-    // Makes the main window as WinMain does, with args as the program's arguments after its name.
+    // Makes the main window as WinMain does, with args (code page 932) as the program's arguments after its name.
     void CreateMainWindow(const std::vector<std::string>& args = {});
+    // The same with the arguments as the program holds them: UTF-8, as the wide command line gives them.
+    void CreateMainWindowWithProgramArgs(const std::vector<std::string>& args);
     void DestroyMainWindow();
 
     INT_PTR Command(WORD id);
     INT_PTR Drop(const std::vector<std::string>& paths);
-    // Opens path through the Open command, as if the user chose it.
+    // Opens path (code page 932) through the Open command, as if the user chose it.
     INT_PTR OpenThroughDialog(const std::string& path);
 
     std::string Caption() const;

@@ -28,6 +28,24 @@ int StartProgram(const std::string& exe, const std::string& argument, PROCESS_IN
     return CreateProcessA(NULL, &line[0], NULL, NULL, FALSE, 0, NULL, NULL, &startup, process) ? 1 : 0;
 }
 
+std::wstring StoredWindowText(HWND window)
+{
+    wchar_t text[1024] = L"";
+    InternalGetWindowText(window, text, 1024);
+    return text;
+}
+
+int StartProgramWide(const std::string& exe, const std::wstring& argument, PROCESS_INFORMATION* process)
+{
+    wchar_t wideExe[MAX_PATH] = L"";
+    MultiByteToWideChar(CP_ACP, 0, exe.c_str(), -1, wideExe, MAX_PATH);
+    std::wstring line = L"\"" + std::wstring(wideExe) + L"\" \"" + argument + L"\"";
+    STARTUPINFOW startup;
+    memset(&startup, 0, sizeof startup);
+    startup.cb = sizeof startup;
+    return CreateProcessW(NULL, &line[0], NULL, NULL, FALSE, 0, NULL, NULL, &startup, process) ? 1 : 0;
+}
+
 namespace {
 
 struct Search {

@@ -23,8 +23,14 @@ const DWORD kPatienceMs = 60000;
 std::string WindowText(HWND window);
 std::string WindowClass(HWND window);
 
+// The window's text as it keeps and draws it, in UTF-16: a caption set in full through the wide form, which a
+// code page window's WM_GETTEXT would give in its best-fit spelling.
+std::wstring StoredWindowText(HWND window);
+
 // Starts exe with one argument (none when empty); gives 1 with process filled when it started.
 int StartProgram(const std::string& exe, const std::string& argument, PROCESS_INFORMATION* process);
+// The same through the wide command line, with an argument that code page 932 need not spell.
+int StartProgramWide(const std::string& exe, const std::wstring& argument, PROCESS_INFORMATION* process);
 
 // The process's dialog window whose caption starts so, once it is there; NULL when it never comes.
 HWND WaitForWindow(DWORD process, const char* captionStart, bool mustBeVisible = true);

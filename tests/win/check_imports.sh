@@ -14,7 +14,7 @@ case "$kind" in
     ;;
   console)
     subsystem=00000003
-    allowed=" ADVAPI32.DLL KERNEL32.DLL MSVCRT.DLL USER32.DLL "
+    allowed=" ADVAPI32.DLL KERNEL32.DLL MSVCRT.DLL SHELL32.DLL USER32.DLL "
     needed=
     ;;
   *) echo "usage: check_imports.sh OBJDUMP EXE gui|console" >&2; exit 2 ;;

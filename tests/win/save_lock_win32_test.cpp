@@ -131,8 +131,7 @@ TEST_F(SaveLockWin32Test, KilledHolderLeavesNothing)
     EXPECT_EQ(ListFolder(dir), std::vector<std::string>{"save.bin"});
 }
 
-// A save path whose lock file's name passes MAX_PATH, one with letters no code page spells, and one in the
-// program's code page are locked as well.
+// A save path whose lock file's name passes MAX_PATH and one with letters no code page spells are locked as well.
 TEST_F(SaveLockWin32Test, LongAndNonAsciiPathsAreLocked)
 {
     std::string longFolder = dir + "\\" + std::string(150, 'f');
@@ -146,19 +145,11 @@ TEST_F(SaveLockWin32Test, LongAndNonAsciiPathsAreLocked)
     ASSERT_TRUE(Utf8ToWide(utf8Folder.c_str(), wideFolder, MAX_PATH));
     ASSERT_TRUE(CreateDirectoryW(wideFolder, NULL));
     std::string utf8Save = utf8Folder + "\\save.bin";
-    // A path in code page 932, as the window hands it today: クエスト.
-    std::string cp932Folder = dir + "\\\x83\x4E\x83\x47\x83\x58\x83\x67";
-    ASSERT_TRUE(CreateDirectoryA(cp932Folder.c_str(), NULL));
-    std::string cp932Save = cp932Folder + "\\save.bin";
-
-    for (const std::string& path : {longSave, utf8Save, cp932Save}) {
+    for (const std::string& path : {longSave, utf8Save}) {
         SCOPED_TRACE(path);
         SaveLock first, second;
         int busy = 0;
         ASSERT_EQ(LockSaveFile(path.c_str(), &first, &busy), 1);
-        if (path == cp932Save) {
-            EXPECT_EQ(ListFolder(cp932Folder), std::vector<std::string>{"save.bin.lock"});
-        }
         EXPECT_EQ(LockSaveFile(path.c_str(), &second, &busy), 0);
         EXPECT_EQ(busy, 1);
         UnlockSaveFile(&first);

@@ -1,0 +1,44 @@
+// The arguments come from the wide command line: the runtime's own argument vector is in the system's code page,
+// whose best-fit spelling turns "Crème brûlée.bin" into "Creme brulee.bin", another file.
+#include "program_arguments.h"
+
+#include <windows.h>
+#include <shellapi.h>
+
+#include "platform/wide_text_win32.h"
+
+static int Utf8Size(const wchar_t* wide)
+{
+    int bytes = WideCharToMultiByte(CP_UTF8, WC_ERR_INVALID_CHARS, wide, -1, NULL, 0, NULL, NULL);
+    return bytes > 0 ? bytes : 1;
+}
+
+int TakeProgramArguments(int* argc, char*** argv)
+{
+    static char* none[] = {NULL};
+    *argc = 0;
+    *argv = none;
+    int count = 0;
+    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (!wide) return 0;
+
+    size_t size = (size_t)(count + 1) * sizeof(char*);
+    for (int i = 0; i < count; i++) size += (size_t)Utf8Size(wide[i]);
+    char** block = (char**)LocalAlloc(LMEM_FIXED, size);
+    if (!block) {
+        LocalFree(wide);
+        return 0;
+    }
+    char* text = (char*)(block + count + 1);
+    for (int i = 0; i < count; i++) {
+        int bytes = Utf8Size(wide[i]);
+        if (!WideToUtf8(wide[i], text, (size_t)bytes)) text[0] = '\0';
+        block[i] = text;
+        text += bytes;
+    }
+    block[count] = NULL;
+    LocalFree(wide);
+    *argc = count;
+    *argv = block;
+    return 1;
+}

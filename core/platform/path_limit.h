@@ -1,0 +1,10 @@
+// The one length rule for every path the program takes: at most 259 bytes, as the platform's classic path
+// buffers hold. One implementation per platform.
+#pragma once
+
+enum { kPathLimit = 259 };
+
+// Gives 1 when path keeps to the rule. Elsewhere its bytes are counted. On Windows, where paths are UTF-8 inside
+// the program, the bytes of its code page 932 spelling are counted when that code page spells it exactly, and its
+// UTF-16 units when it cannot.
+int PathWithinLimit(const char* path);

@@ -1,0 +1,26 @@
+// The path rule on Windows: a name that code page 932 spells is measured as it always was, in the bytes of that
+// spelling; one it cannot spell (é, Hangul, an emoji) in UTF-16 units, as the wide forms take it.
+#include "path_limit.h"
+
+#include <windows.h>
+#include <string.h>
+
+#include "../save_layout.h"
+#include "wide_text_win32.h"
+
+enum { kCodePage932 = 932 };
+
+int PathWithinLimit(const char* path)
+{
+    // A path too long even for this buffer is far over the rule; one that is no UTF-8 is left to the file layer,
+    // which cannot open it.
+    wchar_t wide[kPathBufferSize];
+    if (!Utf8ToWide(path, wide, kPathBufferSize)) {
+        if (strlen(path) >= kPathBufferSize) return 0;
+        return strlen(path) <= kPathLimit;
+    }
+    BOOL usedDefault = FALSE;
+    int bytes = WideCharToMultiByte(kCodePage932, WC_NO_BEST_FIT_CHARS, wide, -1, NULL, 0, NULL, &usedDefault);
+    if (bytes > 0 && !usedDefault) return bytes - 1 <= kPathLimit;
+    return wcslen(wide) <= kPathLimit;
+}
