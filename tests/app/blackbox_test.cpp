@@ -11,6 +11,7 @@
 #include "fixtures.h"
 #include "save_layout.h"
 #include "temp_dir.h"
+#include "wide_files_win32.h"
 #include "window_watch.h"
 
 static std::string g_exePath;
@@ -174,29 +175,6 @@ std::wstring WideOf(const std::string& text, UINT codePage)
     return wide;
 }
 
-bool WriteWide(const std::wstring& path, const Bytes& bytes)
-{
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, NULL);
-    if (file == INVALID_HANDLE_VALUE) return false;
-    DWORD written = 0;
-    BOOL done = WriteFile(file, bytes.data(), (DWORD)bytes.size(), &written, NULL);
-    CloseHandle(file);
-    return done && written == bytes.size();
-}
-
-// Empty when the file cannot be read, or is still held by the program that writes it.
-Bytes ReadWide(const std::wstring& path)
-{
-    Bytes bytes;
-    HANDLE file = CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING, 0, NULL);
-    if (file == INVALID_HANDLE_VALUE) return bytes;
-    DWORD size = GetFileSize(file, NULL);
-    bytes.resize(size);
-    DWORD read = 0;
-    if (size && (!ReadFile(file, bytes.data(), size, &read, NULL) || read != size)) bytes.clear();
-    CloseHandle(file);
-    return bytes;
-}
 
 // Waits until the file holds what it should; gives whether it came to.
 bool WaitForContent(const std::wstring& path, const Bytes& expected)
