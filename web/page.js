@@ -210,20 +210,15 @@
   // --- events ------------------------------------------------------------------------------------------------------
 
   let importSlot = 0;
-  let busy = false;
+  // Steps run one after another: a file chosen while a dialog is closing waits for the step before it.
+  let steps = Promise.resolve();
 
-  async function guarded(step) {
-    if (busy) return;
-    busy = true;
-    try {
-      await step();
-    } finally {
-      busy = false;
-    }
+  function guarded(step) {
+    steps = steps.then(step).catch((error) => console.error(error));
   }
 
   function chooseSave() {
-    if (core && !busy) $("save-input").click();
+    if (core) $("save-input").click();
   }
 
   function start() {
@@ -246,7 +241,7 @@
       const slot = Number(b.dataset.slot);
       if (b.dataset.action === "export") guarded(() => exportSlot(slot));
       else if (b.dataset.action === "clear") guarded(() => clearSlot(slot));
-      else if (!busy) {
+      else {
         importSlot = slot;
         $("quest-input").click();
       }

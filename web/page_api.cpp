@@ -32,6 +32,14 @@ static int Reread(int done)
     return done;
 }
 
+// The folders of the quest files that the page hands over and of those the core exports, made as the module starts.
+int main(void)
+{
+    (void)mkdir("/quest", 0777);
+    (void)mkdir("/export", 0777);
+    return 0;
+}
+
 extern "C" {
 
 // Puts size bytes under path (a folder of its own is made first); gives 1 when they are all there.
