@@ -50,6 +50,14 @@
 
   const text = (pointer) => core.UTF8ToString(pointer);
 
+  // The core's own texts are code page 932, as the window shows them; the browser's Shift_JIS decoder is that table.
+  const cp932 = new TextDecoder("shift_jis");
+  function cp932Text(pointer) {
+    let end = pointer;
+    while (core.HEAPU8[end] !== 0) end++;
+    return cp932.decode(core.HEAPU8.subarray(pointer, end));
+  }
+
   // --- dialogs ---------------------------------------------------------------------------------------------------
 
   function showDialog(dialog) {
@@ -62,8 +70,8 @@
 
   // The error box of the last step: the window's caption, code and sentence; for an encrypted save also the way on.
   function showCoreError() {
-    $("error-caption").textContent = text(core._sv_error_caption());
-    const message = text(core._sv_error());
+    $("error-caption").textContent = cp932Text(core._sv_error_caption());
+    const message = cp932Text(core._sv_error());
     $("error-text").textContent = message;
     $("error-way").hidden = !message.startsWith("ErrorCode 0x00000200");
     return showDialog($("error"));
@@ -71,8 +79,11 @@
 
   // The window's question of the last step; gives true only for Yes (Escape is No).
   async function askCoreQuestion() {
-    $("question-caption").textContent = text(core._sv_question_caption());
-    $("question-text").textContent = text(core._sv_question());
+    $("question-caption").textContent = cp932Text(core._sv_question_caption());
+    const name = text(core._sv_question_name());
+    $("question-text").textContent = cp932Text(core._sv_question_format())
+      .replace("%d", String(core._sv_question_number()))
+      .replace("%s", () => name);
     return (await showDialog($("question"))) === "yes";
   }
 

@@ -113,9 +113,14 @@ EMSCRIPTEN_KEEPALIVE int sv_clear(int slot, int answer)
     return Reread(ClearQuestSlot(&g_ui, &g_table, slot));
 }
 
-// What the last step reported.
+// What the last step reported: texts of the core in code page 932, names and paths in UTF-8.
 EMSCRIPTEN_KEEPALIVE int sv_asked(void) { return g_state.report.asked; }
-EMSCRIPTEN_KEEPALIVE const char* sv_question(void) { return g_state.report.question; }
+EMSCRIPTEN_KEEPALIVE const char* sv_question_format(void)
+{
+    return g_state.report.questionFormat ? g_state.report.questionFormat : "";
+}
+EMSCRIPTEN_KEEPALIVE int sv_question_number(void) { return g_state.report.questionNumber; }
+EMSCRIPTEN_KEEPALIVE const char* sv_question_name(void) { return g_state.report.questionName; }
 EMSCRIPTEN_KEEPALIVE const char* sv_question_caption(void) { return g_state.report.questionCaption; }
 EMSCRIPTEN_KEEPALIVE int sv_failed(void) { return g_state.report.failed; }
 EMSCRIPTEN_KEEPALIVE const char* sv_error(void) { return g_state.report.error; }

@@ -1,5 +1,5 @@
 // The page's answers to the core's dialogs and boxes: a chosen file named by the page, a recorded answer, and the
-// texts kept for the page to show. The core's texts are UTF-8 here (the page's build has no code page 932 flag).
+// texts kept for the page to show.
 #include "page_ui.h"
 
 #include <stdio.h>
@@ -19,17 +19,15 @@ static int ChooseNamedFile(const QuestUi* ui, FileDialogRequest* request)
     return 1;
 }
 
-// The window's question, phrased from the name as stored so that it shows in full.
+// The window's question, in parts: the page phrases it from the name as stored, so that it shows in full.
 static int AskRecorded(const QuestUi* ui, const char* text, const char* caption, const QuestionSubject* subject)
 {
     (void)text;
     PageUiState* state = StateOf(ui);
     PageReport* report = &state->report;
-    const char* name = subject->rawName ? subject->rawName : "";
-    if (subject->kind == kQuestionDelete)
-        snprintf(report->question, sizeof report->question, kQuestionDeleteFormat, name);
-    else
-        snprintf(report->question, sizeof report->question, kQuestionWriteFormat, (int)subject->number, name);
+    report->questionFormat = subject->kind == kQuestionDelete ? kQuestionDeleteFormat : kQuestionWriteFormat;
+    report->questionNumber = subject->number;
+    snprintf(report->questionName, sizeof report->questionName, "%s", subject->rawName ? subject->rawName : "");
     snprintf(report->questionCaption, sizeof report->questionCaption, "%s", caption);
     report->asked = 1;
     return state->answer;

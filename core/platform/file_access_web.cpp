@@ -130,9 +130,11 @@ static int WriteAll(int fd, const unsigned char* data, size_t size)
     return 1;
 }
 
+// Writes data whole to the open new file, flushes it and closes it; gives 1 when all of it is there. The flush
+// asks nothing of memory, but it is the step where a disk reports a failed write, so it is checked as there.
 static int FinishFresh(int fd, const void* data, size_t size)
 {
-    int done = WriteAll(fd, (const unsigned char*)data, size);
+    int done = WriteAll(fd, (const unsigned char*)data, size) && fsync(fd) == 0;
     int code = errno;
     if (close(fd) != 0 && done) return 0;
     errno = code;

@@ -10,6 +10,16 @@
 
 typedef std::vector<unsigned char> Bytes;
 
+// What the page's build (emscripten, files in memory) lacks: it shows names from the raw UTF-8 and carries no code
+// page 932 table, so it makes no display names; and its in-memory files have no second (hard) links.
+#ifdef __EMSCRIPTEN__
+enum { kBuildHasDisplayNames = 0, kFilesHaveHardLinks = 0 };
+#else
+enum { kBuildHasDisplayNames = 1, kFilesHaveHardLinks = 1 };
+#endif
+#define SKIP_WITHOUT_DISPLAY_NAMES() \
+    if (!kBuildHasDisplayNames) GTEST_SKIP() << "this build makes no code page 932 display names"
+
 // The pattern of a save file, and of a quest file with its own seed so it differs from every slot.
 unsigned char SavePatternByte(size_t position);
 unsigned char QuestPatternByte(size_t position, unsigned seed);

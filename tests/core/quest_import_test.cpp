@@ -304,6 +304,7 @@ struct QuestionCase {
 
 TEST_F(ImportTest, QuestionShowsTheWholeName)
 {
+    SKIP_WITHOUT_DISPLAY_NAMES();
     const QuestionCase cases[] = {
         {"name filling the field", AsciiName(240), AsciiName(240)},
         {"katakana filling the field",
