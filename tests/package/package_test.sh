@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The packages of scripts/package.sh as a user gets them: the zip unpacked into a fresh folder and its
 # Sorvane.exe run there under Wine on the demo save, the .deb unpacked into a scratch root and the .tar.gz
-# beside it, each program run from where the package put it.
+# beside it, each program run from where the package put it, and the web zip unpacked with its page driven in
+# headless Chromium (tests/web/page_test.js, after `npm ci --prefix tests/web`).
 #   tests/package/package_test.sh [PACKAGES]      (default build/packages; needs the win32 build's probe)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -19,7 +20,8 @@ arch=$(dpkg --print-architecture)
 zip=Sorvane-$version-win32.zip
 tgz=sorvane-$version-Linux-$(uname -m).tar.gz
 deb=sorvane_${version}_$arch.deb
-expected=$(printf '%s\n' "$zip" "$tgz" "$deb" | sort)
+web=sorvane-$version-web.zip
+expected=$(printf '%s\n' "$zip" "$tgz" "$deb" "$web" | sort)
 actual=$(cd "$packages" && ls | sort)
 [ "$actual" = "$expected" ] || { fail "$packages holds '$actual', not '$expected'"; exit 1; }
 
@@ -145,8 +147,23 @@ for f in $files; do
 done
 [ "$("$top/bin/sorvane" --version)" = "sorvane $version" ] || fail "the .tar.gz's sorvane --version is wrong"
 
+## The web zip: one folder with the page, the module and the read-me; the page works from there
+unzip -q "$packages/$web" -d "$work/web"
+site=$work/web/${web%.zip}
+want_web="README.txt index.html page.css page.js sorvane-core.js"
+got_web=$(cd "$work/web" && find . -type f | sed "s|^\./${web%.zip}/||" | LC_ALL=C sort | xargs)
+[ "$got_web" = "$want_web" ] || fail "the web zip holds '$got_web', not '$want_web' in ${web%.zip}/"
+grep -q "Sorvane $version" "$site/README.txt" || fail "the web zip's README.txt does not name version $version"
+web_bytes=$(cat "$site/index.html" "$site/page.css" "$site/page.js" "$site/sorvane-core.js" | wc -c)
+if ! node "$root/tests/web/page_test.js" "$site" "$root/build/native/cli/sorvane" "$work/page-figures.txt" \
+  >"$work/page.log" 2>&1; then
+  fail "the web zip's page failed its test:
+$(grep -v '^ok' "$work/page.log")"
+fi
+
 if [ $status -eq 0 ]; then
   say "$zip: Sorvane.exe $size bytes, system DLLs only, window shows the demo save${cli_built:+, sorvane-cli.exe lists it}"
   say "$deb: depends on $declared; sorvane --version, list and man -l work from a scratch root; $tgz holds the same files"
+  say "$web: the page and its module, $web_bytes bytes, pass the page test unpacked"
 fi
 exit $status

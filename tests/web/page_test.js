@@ -11,6 +11,7 @@
 const assert = require("node:assert/strict");
 const { execFileSync } = require("node:child_process");
 const fs = require("node:fs");
+const http = require("node:http");
 const os = require("node:os");
 const path = require("node:path");
 const { pathToFileURL } = require("node:url");
@@ -114,8 +115,9 @@ async function main() {
     "--disable-sync",
     "--user-data-dir=" + path.join(work, "profile"),
     "--window-size=360,800",
-    // The network is off: no name resolves, and the page runs offline.
-    "--host-resolver-rules=MAP * ~NOTFOUND",
+    // The network is off: no name resolves but this machine's own address (for the local server), and the
+    // page opened from its folder runs offline.
+    "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1",
   ];
   if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
   const browser = await puppeteer.launch({
@@ -334,12 +336,49 @@ async function main() {
       assert.equal((await rows()).length, 6);
     });
 
+    await check("served by a local web server it works too, and asks the server nothing after load", async () => {
+      const served = [];
+      const types = { ".html": "text/html", ".css": "text/css", ".js": "text/javascript" };
+      const server = http.createServer((request, response) => {
+        served.push(request.url);
+        const name = path.basename(new URL(request.url, "http://x").pathname) || "index.html";
+        fs.readFile(path.join(pageDir, name), (error, data) => {
+          if (error || !types[path.extname(name)]) {
+            response.writeHead(404);
+            response.end();
+            return;
+          }
+          response.writeHead(200, { "Content-Type": types[path.extname(name)] + "; charset=utf-8" });
+          response.end(data);
+        });
+      });
+      await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+      const served_page = await browser.newPage();
+      try {
+        served_page.on("pageerror", (error) => pageErrors.push(String(error)));
+        await served_page.goto(`http://127.0.0.1:${server.address().port}/index.html`);
+        await served_page.waitForSelector("body[data-ready]", { timeout: 20000 });
+        const input = await served_page.$("#save-input");
+        await input.uploadFile(files.save);
+        await served_page.waitForSelector("body[data-open-ms]", { timeout: 10000 });
+        const names = await served_page.$$eval("#slots tbody tr", (trs) => trs.map((tr) => tr.cells[2].textContent));
+        assert.deepEqual(names, DEMO.map(([, name]) => name));
+      } finally {
+        await served_page.close();
+        await new Promise((resolve) => server.close(resolve));
+      }
+      assert.deepEqual(served.sort(), ["/index.html", "/page.css", "/page.js", "/sorvane-core.js"]);
+    });
+
     await check("no request after load, and no error on the page", async () => {
       assert.deepEqual(requests, []);
       assert.deepEqual(pageErrors, []);
     });
 
-    const sizes = fs.readdirSync(pageDir).map((name) => [name, fs.statSync(path.join(pageDir, name)).size]);
+    const sizes = fs
+      .readdirSync(pageDir)
+      .filter((name) => /\.(html|css|js)$/.test(name))
+      .map((name) => [name, fs.statSync(path.join(pageDir, name)).size]);
     const total = sizes.reduce((sum, [, size]) => sum + size, 0);
     const times = openTimes.slice(-20);
     const figures = [
