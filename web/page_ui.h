@@ -12,20 +12,20 @@
 // The core's texts are code page 932 here as everywhere; the page decodes them. A question is kept in its parts,
 // so that the page can put the quest's name into it in full, from the name as stored (UTF-8).
 struct PageReport {
-    int asked;                    // a question was asked
-    const char* questionFormat;   // the window's question: "%d" the quest number, "%s" the name (code page 932)
+    int asked;                  // a question was asked
+    const char* questionFormat; // the window's question: "%d" the quest number, "%s" the name (code page 932)
     int32_t questionNumber;
-    char questionName[kRawNameSize];  // UTF-8
-    char questionCaption[64];     // code page 932
-    int failed;                   // an error box was shown
-    char error[512];              // "ErrorCode 0x...\n\n" and the sentence, code page 932
+    char questionName[kRawNameSize]; // UTF-8
+    char questionCaption[64];        // code page 932
+    int failed;                      // an error box was shown
+    char error[512];                 // "ErrorCode 0x...\n\n" and the sentence, code page 932
     char errorCaption[64];
-    char reason[256];             // in English, or empty
+    char reason[256]; // in English, or empty
 };
 
 struct PageUiState {
-    const char* chosenPath;  // what the file dialog gives, or null for a cancelled dialog
-    int answer;              // the answer to a question: 1 Yes, 0 No
+    const char* chosenPath; // what the file dialog gives, or null for a cancelled dialog
+    int answer;             // the answer to a question: 1 Yes, 0 No
     PageReport report;
 };
 

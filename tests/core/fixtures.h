@@ -17,7 +17,7 @@ enum { kBuildHasDisplayNames = 0, kFilesHaveHardLinks = 0 };
 #else
 enum { kBuildHasDisplayNames = 1, kFilesHaveHardLinks = 1 };
 #endif
-#define SKIP_WITHOUT_DISPLAY_NAMES() \
+#define SKIP_WITHOUT_DISPLAY_NAMES()                                                                                   \
     if (!kBuildHasDisplayNames) GTEST_SKIP() << "this build makes no code page 932 display names"
 
 // The pattern of a save file, and of a quest file with its own seed so it differs from every slot.
