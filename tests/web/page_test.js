@@ -98,6 +98,7 @@ async function main() {
     quest: path.join(work, "desert-night.que"),
     encrypted: path.join(work, "encrypted.bin"),
     short: path.join(work, "short.bin"),
+    shortQuest: path.join(work, "short.que"),
   };
   const original = patternSave(SAVE_SIZE);
   const quest = patternQuest(5, 4321, "夜の砂丘・ Crème 사막");
@@ -105,6 +106,7 @@ async function main() {
   fs.writeFileSync(files.quest, quest);
   fs.writeFileSync(files.encrypted, patternSave(ENCRYPTED_SIZE));
   fs.writeFileSync(files.short, patternSave(SAVE_SIZE - 1));
+  fs.writeFileSync(files.shortQuest, quest.subarray(0, SLOT_SIZE - 1));
 
   const args = [
     "--headless=new",
@@ -273,6 +275,17 @@ async function main() {
       const box = await waitDialog("error");
       assert.equal(box.caption, "Error!");
       assert.equal(box.text, "ErrorCode 0x02000000\n\nNo.4とクエスト番号が重複しています。");
+      await answer("error", "ok");
+      assert.equal(await dialogOpen("question"), false);
+      assert.deepEqual(await rows(), before);
+    });
+
+    await check("a quest file of the wrong size is refused with 0xD00, nothing asked", async () => {
+      const before = await rows();
+      await chooseQuestFor(3, files.shortQuest);
+      const box = await waitDialog("error");
+      assert.equal(box.caption, "File Open Error!");
+      assert.equal(box.text, "ErrorCode 0x00000D00\n\nファイルサイズが違います。");
       await answer("error", "ok");
       assert.equal(await dialogOpen("question"), false);
       assert.deepEqual(await rows(), before);
