@@ -10,12 +10,13 @@
 
 typedef std::vector<unsigned char> Bytes;
 
-// What the page's build (emscripten, files in memory) lacks: it shows names from the raw UTF-8 and carries no code
-// page 932 table, so it makes no display names; and its in-memory files have no second (hard) links.
+// Where the page's build (emscripten, files in memory) differs: it shows names from the raw UTF-8 and carries no
+// code page 932 table, so it makes no display names; its in-memory files have no second (hard) links; and their
+// modes bind every user, root too.
 #ifdef __EMSCRIPTEN__
-enum { kBuildHasDisplayNames = 0, kFilesHaveHardLinks = 0 };
+enum { kBuildHasDisplayNames = 0, kFilesHaveHardLinks = 0, kFileModesBindRoot = 1 };
 #else
-enum { kBuildHasDisplayNames = 1, kFilesHaveHardLinks = 1 };
+enum { kBuildHasDisplayNames = 1, kFilesHaveHardLinks = 1, kFileModesBindRoot = 0 };
 #endif
 #define SKIP_WITHOUT_DISPLAY_NAMES()                                                                                   \
     if (!kBuildHasDisplayNames) GTEST_SKIP() << "this build makes no code page 932 display names"

@@ -168,7 +168,7 @@ TEST_F(ClearTest, ErrorOfEachSlot)
 
 TEST_F(ClearTest, ReadOnlySave)
 {
-    if (geteuid() == 0) GTEST_SKIP() << "root writes read-only files";
+    if (geteuid() == 0 && !kFileModesBindRoot) GTEST_SKIP() << "root writes read-only files";
     chmod(savePath.c_str(), 0444);
     QueueAnswer(&fake, true);
     EXPECT_EQ(ClearQuestSlot(&fake.ui, &table, 6), 0);

@@ -197,7 +197,7 @@ TEST_F(ExportTest, TargetThatCannotBeWritten)
 
 TEST_F(ExportTest, ReadOnlyTarget)
 {
-    if (geteuid() == 0) GTEST_SKIP() << "root writes read-only files";
+    if (geteuid() == 0 && !kFileModesBindRoot) GTEST_SKIP() << "root writes read-only files";
     std::string quest = Path("locked.que");
     ASSERT_TRUE(WriteFileBytes(quest, Bytes(10, 1)));
     chmod(quest.c_str(), 0444);
@@ -209,7 +209,7 @@ TEST_F(ExportTest, ReadOnlyTarget)
 
 TEST_F(ExportTest, UnreadableSave)
 {
-    if (geteuid() == 0) GTEST_SKIP() << "root reads unreadable files";
+    if (geteuid() == 0 && !kFileModesBindRoot) GTEST_SKIP() << "root reads unreadable files";
     chmod(savePath.c_str(), 0200);
     QueueFile(&fake, Path("x.que"));
     EXPECT_EQ(ExportQuest(&fake.ui, &table, 2), 0);

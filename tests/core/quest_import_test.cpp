@@ -357,7 +357,7 @@ TEST_F(ImportTest, SaveThatCannotBeWritten)
 
 TEST_F(ImportTest, ReadOnlySave)
 {
-    if (geteuid() == 0) GTEST_SKIP() << "root writes read-only files";
+    if (geteuid() == 0 && !kFileModesBindRoot) GTEST_SKIP() << "root writes read-only files";
     chmod(savePath.c_str(), 0444);
     OfferQuest(PatternQuest(6, 9999, "q"));
     QueueAnswer(&fake, true);
