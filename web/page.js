@@ -165,10 +165,20 @@
 
   // --- the steps ---------------------------------------------------------------------------------------------------
 
+  // A file the browser cannot read is not handed over: the core then finds none and says so as the window does.
+  async function handOver(path, file) {
+    const bytes = await file.arrayBuffer().then(
+      (buffer) => new Uint8Array(buffer),
+      () => null
+    );
+    if (bytes) putFile(path, bytes);
+    return bytes;
+  }
+
   async function openSave(file, started) {
-    const bytes = new Uint8Array(await file.arrayBuffer());
     const path = "/save" + ++opened + "/" + file.name;
-    if (!putFile(path, bytes) || withText(path, (p) => core._sv_open_save(p)) !== 1) {
+    const bytes = await handOver(path, file);
+    if (withText(path, (p) => core._sv_open_save(p)) !== 1) {
       removeFile(path);
       if (core._sv_failed()) await showCoreError();
       return;
@@ -199,7 +209,7 @@
 
   async function importInto(slot, file) {
     const path = "/quest/" + file.name;
-    if (!putFile(path, new Uint8Array(await file.arrayBuffer()))) return;
+    await handOver(path, file);
     const done = await runAskingStep((answer) => withText(path, (p) => core._sv_import(slot, p, answer)));
     removeFile(path);
     if (done) changed();
