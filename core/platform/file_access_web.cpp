@@ -101,6 +101,29 @@ static int MakeFreshName(const char* target, char* name)
     return length > 0 && length < kStagedPathSize;
 }
 
+// Emscripten's in-memory file system (3.1.6) keeps a file that a rename replaced in its table of names, and that
+// file comes back once the new one is removed. So no rename here goes over another file: the other is first moved
+// aside under a fresh name, and removed once the new one is in place (or put back when it cannot be).
+static int MoveOver(const char* from, const char* to)
+{
+    struct stat info;
+    if (lstat(to, &info) != 0) return rename(from, to) == 0;
+    char aside[kStagedPathSize];
+    if (!MakeFreshName(to, aside)) {
+        errno = ENAMETOOLONG;
+        return 0;
+    }
+    if (rename(to, aside) != 0) return 0;
+    if (rename(from, to) != 0) {
+        int code = errno;
+        (void)rename(aside, to);
+        errno = code;
+        return 0;
+    }
+    unlink(aside);
+    return 1;
+}
+
 // Makes a new file under a fresh name beside target; gives its descriptor, or -1 with errno set.
 static int CreateFresh(const char* target, mode_t mode, char* name)
 {
@@ -221,7 +244,7 @@ static int PutInPlace(StagedFile* staged, int keep, int* code)
         staged->previous[0] = '\0';
         return 0;
     }
-    if (rename(staged->fresh, staged->target) != 0) {
+    if (!MoveOver(staged->fresh, staged->target)) {
         *code = errno;
         if (staged->previous[0]) unlink(staged->previous);
         staged->previous[0] = '\0';
@@ -235,7 +258,7 @@ static int PutInPlace(StagedFile* staged, int keep, int* code)
 static void PutBack(StagedFile* staged)
 {
     if (staged->previous[0])
-        (void)rename(staged->previous, staged->target);
+        (void)MoveOver(staged->previous, staged->target);
     else
         unlink(staged->target);
     staged->previous[0] = '\0';
@@ -262,7 +285,7 @@ int ReplaceFileWhole(const char* path, const void* data, size_t size, int keepBa
     if (keepBackup && staged.previous[0]) {
         char backup[kStagedPathSize];
         int fits = snprintf(backup, sizeof backup, "%s.bak", staged.target) < (int)sizeof backup;
-        if (!fits || rename(staged.previous, backup) != 0) {
+        if (!fits || !MoveOver(staged.previous, backup)) {
             code = fits ? errno : ENAMETOOLONG;
             PutBack(&staged);
             DiscardStagedFile(&staged);
