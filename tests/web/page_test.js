@@ -335,8 +335,18 @@ async function main() {
       assert.ok(backup.bytes.equals(original), "the backup is the save as it was chosen");
     });
 
-    await check("opening the save again shows it as the file on the device still is", async () => {
-      await openSave(files.save);
+    await check("opening the save again by keyboard (Ctrl+O) shows it as the file on the device still is", async () => {
+      await page.evaluate(() => delete document.body.dataset.openMs);
+      const [chooser] = await Promise.all([
+        page.waitForFileChooser({ timeout: 5000 }),
+        (async () => {
+          await page.keyboard.down("Control");
+          await page.keyboard.press("o");
+          await page.keyboard.up("Control");
+        })(),
+      ]);
+      await chooser.accept([files.save]);
+      await page.waitForSelector("body[data-open-ms]", { timeout: 10000 });
       assert.deepEqual(
         (await rows()).map((row) => [Number(row[1]), row[2]]),
         DEMO
