@@ -254,7 +254,8 @@
     $("quest-input").addEventListener("change", (event) => {
       const file = event.target.files[0];
       event.target.value = "";
-      if (file && save) guarded(() => importInto(importSlot, file));
+      const slot = importSlot;
+      if (file && save) guarded(() => importInto(slot, file));
     });
     $("slots").addEventListener("click", (event) => {
       const b = event.target.closest("button[data-action]");
