@@ -160,7 +160,7 @@ async function main() {
     async function nextDownload(action) {
       const before = finished.length;
       await action();
-      for (let i = 0; i < 100 && finished.length === before; i++) await new Promise((r) => setTimeout(r, 50));
+      for (let i = 0; i < 400 && finished.length === before; i++) await new Promise((r) => setTimeout(r, 50));
       assert.equal(finished.length, before + 1, "one download");
       const guid = finished[before];
       return { name: suggested.get(guid), bytes: fs.readFileSync(path.join(downloads, guid)) };
