@@ -1,4 +1,6 @@
-// File access outside Windows. POSIX has no sharing modes, so the exclusive open is an ordinary read-only open.
+// File access outside Windows. POSIX has no sharing modes, so the exclusive open is an ordinary read-only open; a
+// rename or removal that a busy file refuses for a moment (EBUSY, on some shared and network file systems) is
+// tried again as the retry policy says.
 #include "file_access.h"
 
 #include <errno.h>
@@ -8,6 +10,9 @@
 #include <sys/stat.h>
 #include <time.h>
 #include <unistd.h>
+
+#include "fresh_name.h"
+#include "retry_policy.h"
 
 // A folder opens for reading here, where Windows refuses it; it is no save or quest file either way.
 FILE* OpenStream(const char* path, const char* mode)
@@ -62,6 +67,7 @@ static int Fail(FileWriteError* error, int code, int folderRefused)
     if (error) {
         error->systemError = code;
         error->folderRefused = folderRefused;
+        error->ownerNotKept = 0;
     }
     errno = code;
     return 0;
@@ -90,35 +96,50 @@ static int ResolveTarget(const char* path, char* target)
     return Copy(target, kStagedPathSize, path);
 }
 
-// "<folder>/.<name>.<six letters>.tmp": a hidden name beside the target that no dialog or command takes for a save
-// or quest file. The letters change with every call, so a file left by a killed run is never in the way.
-static int MakeFreshName(const char* target, char* name)
+// "<folder>/.<name>.<six letters>.tmp", from the one fresh-name maker: hidden beside the target.
+static int FreshName(const char* target, char* name)
 {
-    static unsigned counter = 0;
     struct timespec now;
     clock_gettime(CLOCK_REALTIME, &now);
-    uint64_t seed = ((uint64_t)getpid() << 32) ^ (uint64_t)now.tv_nsec ^ ((uint64_t)now.tv_sec << 20) ^
-                    ++counter * 0x9E3779B97F4A7C15u;
-    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    char letters[7];
-    for (int i = 0; i < 6; i++) {
-        letters[i] = kLetters[seed % 36];
-        seed = seed / 36 ^ (seed << 29);
-    }
-    letters[6] = '\0';
+    uint64_t seed = ((uint64_t)getpid() << 32) ^ (uint64_t)now.tv_nsec ^ ((uint64_t)now.tv_sec << 20);
+    return MakeFreshName(target, "/", ".", seed, name, kStagedPathSize);
+}
 
-    const char* slash = strrchr(target, '/');
-    int folderLength = slash ? (int)(slash - target + 1) : 0;
-    const char* base = target + folderLength;
-    int length = snprintf(name, kStagedPathSize, "%.*s.%s.%s.tmp", folderLength, target, base, letters);
-    return length > 0 && length < kStagedPathSize;
+// Tries a rename or removal again while the file system says the file is busy.
+static int Retried(int done, int attempt)
+{
+    if (done == 0) return 0;
+    int code = errno;
+    int pause = code == EBUSY ? RetryPause(attempt) : -1;
+    if (pause < 0) return 0;
+    struct timespec wait = {0, pause * 1000000L};
+    nanosleep(&wait, NULL);
+    errno = code;
+    return 1;
+}
+
+static int RenameFile(const char* from, const char* to)
+{
+    for (int attempt = 0;; attempt++) {
+        int failed = rename(from, to) != 0;
+        if (!Retried(failed, attempt)) return !failed;
+    }
+}
+
+// Gives 1 when path names no file any more, also when it named none.
+static int RemoveFile(const char* path)
+{
+    for (int attempt = 0;; attempt++) {
+        int failed = unlink(path) != 0 && errno != ENOENT;
+        if (!Retried(failed, attempt)) return !failed;
+    }
 }
 
 // Makes a new file under a fresh name beside target; gives its descriptor, or -1 with errno set.
 static int CreateFresh(const char* target, mode_t mode, char* name)
 {
     for (int attempt = 0; attempt < 100; attempt++) {
-        if (!MakeFreshName(target, name)) {
+        if (!FreshName(target, name)) {
             errno = ENAMETOOLONG;
             return -1;
         }
@@ -174,6 +195,7 @@ static void FlushFolder(const char* target)
 int StageFile(const char* path, const void* data, size_t size, StagedFile* staged, FileWriteError* error)
 {
     memset(staged, 0, sizeof *staged);
+    if (error) *error = FileWriteError();
     if (!ResolveTarget(path, staged->target)) return Fail(error, ENAMETOOLONG, 0);
 
     // An existing target keeps its rule: a file that cannot be opened for writing is not replaced either.
@@ -197,10 +219,16 @@ int StageFile(const char* path, const void* data, size_t size, StagedFile* stage
         staged->fresh[0] = '\0';
         return Fail(error, code, code == EACCES || code == EPERM || code == EROFS);
     }
-    // The replacement takes the place of the former file, so it takes its mode and owner too.
+    // The replacement takes the place of the former file, so it takes its group, its owner where this user may
+    // give it (root, or a file that is already this user's), and its mode last, as a change of owner clears
+    // set-id bits. The group alone goes first: a member of it may give it even where the owner cannot be kept.
     if (exists) {
+        struct stat made;
+        int kept = fstat(fd, &made) == 0;
+        if (kept && made.st_gid != info.st_gid && fchown(fd, (uid_t)-1, info.st_gid) != 0) kept = 0;
+        if (kept && made.st_uid != info.st_uid && fchown(fd, info.st_uid, (gid_t)-1) != 0) kept = 0;
+        if (!kept && error) error->ownerNotKept = 1;
         (void)fchmod(fd, mode);
-        if (info.st_uid != geteuid() || info.st_gid != getegid()) (void)fchown(fd, info.st_uid, info.st_gid);
     }
     if (!FinishFresh(fd, data, size)) {
         int code = errno;
@@ -215,7 +243,7 @@ int StageFile(const char* path, const void* data, size_t size, StagedFile* stage
 static int KeepPrevious(const char* target, char* name)
 {
     for (int attempt = 0; attempt < 100; attempt++) {
-        if (!MakeFreshName(target, name)) {
+        if (!FreshName(target, name)) {
             errno = ENAMETOOLONG;
             return 0;
         }
@@ -248,7 +276,7 @@ static int KeepPrevious(const char* target, char* name)
     close(from);
     if (!FinishFresh(fd, NULL, 0) || !done) {
         if (done) code = errno;
-        unlink(name);
+        RemoveFile(name);
         errno = code;
         return 0;
     }
@@ -260,19 +288,26 @@ static int KeepPrevious(const char* target, char* name)
 static int PutInPlace(StagedFile* staged, int keep, int* code)
 {
     staged->previous[0] = '\0';
+    staged->replaced = 0;
     struct stat info;
-    if (keep && lstat(staged->target, &info) == 0 && !KeepPrevious(staged->target, staged->previous)) {
+    int exists = lstat(staged->target, &info) == 0;
+    if (!exists && errno != ENOENT) {
+        *code = errno;
+        return 0;
+    }
+    if (keep && exists && !KeepPrevious(staged->target, staged->previous)) {
         *code = errno;
         staged->previous[0] = '\0';
         return 0;
     }
-    if (rename(staged->fresh, staged->target) != 0) {
+    if (!RenameFile(staged->fresh, staged->target)) {
         *code = errno;
-        if (staged->previous[0]) unlink(staged->previous);
+        if (staged->previous[0]) RemoveFile(staged->previous);
         staged->previous[0] = '\0';
         return 0;
     }
     staged->fresh[0] = '\0';
+    staged->replaced = exists;
     return 1;
 }
 
@@ -280,17 +315,17 @@ static int PutInPlace(StagedFile* staged, int keep, int* code)
 // Should the former file not go back, it stays where it is: it may be the only copy.
 static void PutBack(StagedFile* staged)
 {
-    if (staged->previous[0])
-        (void)rename(staged->previous, staged->target);
-    else
-        unlink(staged->target);
-    staged->previous[0] = '\0';
+    if (staged->previous[0]) {
+        if (RenameFile(staged->previous, staged->target)) staged->previous[0] = '\0';
+    } else if (!staged->replaced) {
+        RemoveFile(staged->target);
+    }
 }
 
 void DiscardStagedFile(StagedFile* staged)
 {
-    if (staged->fresh[0]) unlink(staged->fresh);
-    if (staged->previous[0]) unlink(staged->previous);
+    if (staged->fresh[0]) RemoveFile(staged->fresh);
+    if (staged->previous[0]) RemoveFile(staged->previous);
     staged->fresh[0] = '\0';
     staged->previous[0] = '\0';
 }
@@ -305,10 +340,15 @@ int ReplaceFileWhole(const char* path, const void* data, size_t size, int keepBa
         return Fail(error, code, 0);
     }
     // The former file became the backup only once the new one is in place, so a failure can still be undone.
+    // A backup that already is the former file (a link of the save) stays: a rename between two links of one file
+    // would do nothing and leave the fresh name behind.
     if (keepBackup && staged.previous[0]) {
         char backup[kStagedPathSize];
         int fits = snprintf(backup, sizeof backup, "%s.bak", staged.target) < (int)sizeof backup;
-        if (!fits || rename(staged.previous, backup) != 0) {
+        struct stat kept, older;
+        int same = fits && lstat(staged.previous, &kept) == 0 && lstat(backup, &older) == 0 &&
+                   kept.st_dev == older.st_dev && kept.st_ino == older.st_ino;
+        if (!fits || !(same ? RemoveFile(staged.previous) : RenameFile(staged.previous, backup))) {
             code = fits ? errno : ENAMETOOLONG;
             PutBack(&staged);
             DiscardStagedFile(&staged);
@@ -326,10 +366,10 @@ int ReplaceWithStagedFiles(StagedFile* files, int count, int* failed, FileWriteE
     int code = 0;
     int placed = 0;
     while (placed < count && PutInPlace(&files[placed], 1, &code)) placed++;
+    if (placed < count) *failed = placed;
     if (placed < count) {
         for (int i = placed - 1; i >= 0; i--) PutBack(&files[i]);
         for (int i = 0; i < count; i++) DiscardStagedFile(&files[i]);
-        *failed = placed;
         return Fail(error, code, 0);
     }
     for (int i = 0; i < count; i++) {

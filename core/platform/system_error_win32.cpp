@@ -7,6 +7,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "wide_path_win32.h"
+
 struct SystemErrorText {
     DWORD code;
     const char* text;
@@ -71,7 +73,8 @@ void DescribeFileFailure(const char* path, char* out, size_t size)
     if (size == 0) return;
     out[0] = '\0';
 
-    DWORD attributes = path ? GetFileAttributesA(path) : INVALID_FILE_ATTRIBUTES;
+    wchar_t wide[kWidePathUnits];
+    DWORD attributes = path && WidePath(path, wide) ? GetFileAttributesW(wide) : INVALID_FILE_ATTRIBUTES;
     if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY)) {
         snprintf(out, size, "a folder, not a file");
     } else if (code != NO_ERROR) {

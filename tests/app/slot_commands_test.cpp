@@ -142,7 +142,9 @@ TEST_F(SlotCommandTest, WriteAndDeleteOfASaveHeldOrReadOnly)
         {"held without sharing", false, 0, false, true},
         {"held, shared for reading", false, FILE_SHARE_READ, false, false},
         {"held, shared for reading and writing", false, FILE_SHARE_READ | FILE_SHARE_WRITE, false, false},
-        {"held, shared for anything", false, kShareAll, true, false},
+        // Held open at all, even sharing its deletion, the save cannot be replaced in one step until it is let
+        // go: the write waits a moment for that, then refuses with nothing changed or left.
+        {"held, shared for anything", false, kShareAll, false, false},
         {"read-only", true, kShareAll, false, false},
     };
     Bytes quest = PatternQuest(2, 703, u8"保持");

@@ -60,10 +60,21 @@ TEST_F(WriteFaultTest, FailureAtEachStepLeavesTheSaveAndItsBackup)
     const struct {
         const char* what;
         Win32FaultKind kind;
+        int skip;
     } steps[] = {
-        {"create", kWin32CreateFails},   {"write", kWin32WriteFails},
-        {"flush", kWin32FlushFails},     {"replace", kWin32ReplaceFails},
-        {"replace half way", kWin32ReplaceHalfWay},
+        {"existence check", kWin32LookFails, 0},
+        {"create", kWin32CreateFails, 0},
+        {"write", kWin32WriteFails, 0},
+        {"flush", kWin32FlushFails, 0},
+        {"attribute copy", kWin32AttributesFail, 0},
+        {"may it be replaced", kWin32ProbeFails, 0},
+        {"link", kWin32LinkFails, 0},
+        {"move", kWin32MoveFails, 0},
+        {"backup move", kWin32BackupMoveFails, 0},
+        // A volume without links: the former file is copied, and each step of the copy fails in turn.
+        {"copy: create", kWin32CreateFails, 1},
+        {"copy: write", kWin32WriteFails, 1},
+        {"copy: flush", kWin32FlushFails, 1},
     };
     const Bytes olderBackup(kSaveFileSize, 0x42);
     ASSERT_TRUE(WriteFileBytes(pathA + ".bak", olderBackup));
@@ -73,9 +84,11 @@ TEST_F(WriteFaultTest, FailureAtEachStepLeavesTheSaveAndItsBackup)
         for (bool write : {true, false}) {
             std::string where = std::string(step.what) + (write ? ", 書き込み" : ", 削除");
             DisarmWin32Faults();
-            ArmWin32Fault(step.kind);
+            bool copy = step.skip > 0;
+            if (copy) ArmWin32Fault(kWin32NoLinks);
+            ArmWin32Fault(step.kind, step.skip);
             EXPECT_EQ(Press(write), write ? TRUE : FALSE) << where;
-            EXPECT_EQ(Win32FaultsUsed(), 1) << where << ": the fault was never reached";
+            EXPECT_EQ(Win32FaultsUsed(), copy ? 2 : 1) << where << ": the fault was never reached";
             std::vector<FakeBox> errors = ErrorBoxes(&g_fake);
             ASSERT_EQ(errors.size(), 1u) << where;
             EXPECT_EQ(errors[0].text, write ? kImportError : kClearSlot3Error) << where;
@@ -94,6 +107,30 @@ TEST_F(WriteFaultTest, FailureAtEachStepLeavesTheSaveAndItsBackup)
     EXPECT_TRUE(OnDisk(pathA + ".bak") == saveA);
     EXPECT_EQ(Text(IDC_SLOT2_NUMBER), "704");
     EXPECT_TRUE(ErrorBoxes(&g_fake).empty());
+    EXPECT_EQ(ListFolder(dir), names);
+}
+
+// On a volume without links (FAT32, exFAT: a memory stick) the backup is a flushed copy of the save as it was.
+TEST_F(WriteFaultTest, VolumeWithoutLinksKeepsACopyAsTheBackup)
+{
+    ASSERT_TRUE(WriteFileBytes(pathA + ".bak", Bytes(kSaveFileSize, 0x42)));
+    CreateMainWindow({pathA});
+    std::vector<std::string> names = ListFolder(dir);
+    ArmWin32Fault(kWin32NoLinks);
+    EXPECT_EQ(Press(true), TRUE);
+    EXPECT_EQ(Win32FaultsUsed(), 1);
+    EXPECT_TRUE(OnDisk(pathA) == written);
+    EXPECT_TRUE(OnDisk(pathA + ".bak") == saveA);
+    EXPECT_EQ(ListFolder(dir), names);
+    EXPECT_TRUE(ErrorBoxes(&g_fake).empty());
+
+    ArmWin32Fault(kWin32NoLinks);
+    EXPECT_EQ(Press(false), TRUE);
+    Bytes both = written;
+    std::fill(both.begin() + SlotStart(3), both.begin() + SlotStart(3) + kSlotSize - 1, 0);
+    EXPECT_TRUE(OnDisk(pathA) == both);
+    EXPECT_TRUE(OnDisk(pathA + ".bak") == written);
+    EXPECT_EQ(ListFolder(dir), names);
 }
 
 // A folder that refuses the new file gets the slot written in place, as before, and no backup.
@@ -126,10 +163,11 @@ TEST_F(WriteFaultTest, ExportFailureAtEachStep)
         Win32FaultKind kind;
         bool existing;
     } steps[] = {
-        {"create", kWin32CreateFails, true},   {"write", kWin32WriteFails, true},
-        {"flush", kWin32FlushFails, true},     {"replace", kWin32ReplaceFails, true},
-        {"replace half way", kWin32ReplaceHalfWay, true}, {"folder refuses", kWin32FolderRefuses, true},
-        {"create", kWin32CreateFails, false},  {"move", kWin32MoveFails, false},
+        {"existence check", kWin32LookFails, true}, {"create", kWin32CreateFails, true},
+        {"write", kWin32WriteFails, true},          {"flush", kWin32FlushFails, true},
+        {"attribute copy", kWin32AttributesFail, true}, {"move", kWin32MoveFails, true},
+        {"folder refuses", kWin32FolderRefuses, true},  {"existence check", kWin32LookFails, false},
+        {"create", kWin32CreateFails, false},       {"move", kWin32MoveFails, false},
     };
     const Bytes longer(kQuestFileSize + 100, 0x5A);
     std::string target = Path("out.que");

@@ -1,6 +1,6 @@
 /* Preloaded into the command line by the fault tests (LD_PRELOAD), never part of the program itself: counts the
- * calls that open, read, write, flush, rename, link, remove or close a file, and at the Nth of them fails it or
- * kills the process there. Set by the environment:
+ * calls that look at (stat, lstat), open, read, write, flush, rename, link, remove or close a file, and at the Nth
+ * of them fails it or kills the process there. Set by the environment:
  *   SORVANE_FAULT_AT     the call to act at, counted from 1 (none: only count)
  *   SORVANE_FAULT_ACTION "kill", "eio" or "enospc"; enospc only fails the calls that write
  *   SORVANE_FAULT_COUNT  a file that gets the number of calls made and, per call, "N name" lines, at exit
@@ -14,6 +14,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
@@ -148,6 +149,19 @@ int link(const char* from, const char* to)
 {
     FAIL_INT("link", 0);
     return REAL(link)(from, to);
+}
+
+/* Looking whether a file is there: an error here is no "missing". */
+int stat(const char* path, struct stat* info)
+{
+    FAIL_INT("stat", 0);
+    return REAL(stat)(path, info);
+}
+
+int lstat(const char* path, struct stat* info)
+{
+    FAIL_INT("lstat", 0);
+    return REAL(lstat)(path, info);
 }
 
 int unlink(const char* path)

@@ -5,6 +5,7 @@
 
 #include "fixtures.h"
 #include "platform/file_access.h"
+#include "platform/wide_path_win32.h"
 #include "temp_dir.h"
 
 namespace {
@@ -96,3 +97,149 @@ TEST_F(FileAccessWin32Test, StreamsAreUntranslated)
 }
 
 }  // namespace
+
+// Paths are UTF-8 and reach the named file, never the look-alike that a code page would turn the name into.
+class WidePathWin32Test : public FileAccessWin32Test {
+protected:
+    static std::wstring Wide(const std::string& utf8)
+    {
+        wchar_t units[1024];
+        EXPECT_GT(MultiByteToWideChar(CP_UTF8, MB_ERR_INVALID_CHARS, utf8.c_str(), -1, units, 1024), 0) << utf8;
+        return units;
+    }
+    static bool WriteWide(const std::string& utf8, const Bytes& bytes)
+    {
+        HANDLE file = CreateFileW(Wide(utf8).c_str(), GENERIC_WRITE, 0, NULL, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL,
+                                  NULL);
+        if (file == INVALID_HANDLE_VALUE) return false;
+        DWORD written = 0;
+        BOOL done = WriteFile(file, bytes.data(), (DWORD)bytes.size(), &written, NULL);
+        CloseHandle(file);
+        return done && written == bytes.size();
+    }
+    static Bytes ReadWide(const std::string& utf8)
+    {
+        Bytes bytes;
+        HANDLE file = CreateFileW(Wide(utf8).c_str(), GENERIC_READ, FILE_SHARE_READ, NULL, OPEN_EXISTING,
+                                  FILE_ATTRIBUTE_NORMAL, NULL);
+        if (file == INVALID_HANDLE_VALUE) return bytes;
+        unsigned char buffer[4096];
+        DWORD got = 0;
+        while (ReadFile(file, buffer, sizeof buffer, &got, NULL) && got > 0) bytes.insert(bytes.end(), buffer, buffer + got);
+        CloseHandle(file);
+        return bytes;
+    }
+};
+
+TEST_F(WidePathWin32Test, NameThatTheCodePageCannotSpellIsReadAndReplacedBesideItsDecoy)
+{
+    const std::string named = JoinPath(dir, u8"Crème brûlée.bin");
+    const std::string decoy = JoinPath(dir, "Creme brulee.bin");
+    const Bytes namedBytes(3000, 0x11), decoyBytes(2000, 0x22), newBytes(1000, 0x33);
+    ASSERT_TRUE(WriteWide(named, namedBytes));
+    ASSERT_TRUE(WriteWide(decoy, decoyBytes));
+
+    ExclusiveFile file;
+    ASSERT_EQ(OpenExclusiveFile(named.c_str(), &file), 1);
+    EXPECT_EQ(ExclusiveFileSize(&file), 3000u);
+    CloseExclusiveFile(&file);
+
+    FILE* stream = OpenStream(named.c_str(), "rb");
+    ASSERT_NE(stream, nullptr);
+    unsigned char first[4] = {0};
+    EXPECT_EQ(fread(first, 1, sizeof first, stream), sizeof first);
+    fclose(stream);
+    EXPECT_EQ(first[0], 0x11);
+
+    EXPECT_EQ(IsSameFile(named.c_str(), decoy.c_str()), 0);
+    const std::string upper = JoinPath(dir, u8"CRÈME BRÛLÉE.BIN");
+    EXPECT_EQ(IsSameFile(named.c_str(), upper.c_str()), 1);
+
+    FileWriteError error = {0, 0};
+    ASSERT_EQ(ReplaceFileWhole(named.c_str(), newBytes.data(), newBytes.size(), 1, &error), 1);
+    EXPECT_TRUE(ReadWide(named) == newBytes);
+    EXPECT_TRUE(ReadWide(named + ".bak") == namedBytes);
+    EXPECT_TRUE(ReadWide(decoy) == decoyBytes) << "the look-alike was written";
+    std::vector<std::string> names = ListFolder(dir);
+    EXPECT_EQ(names.size(), 4u) << "file.bin, the named file, its backup and the decoy; nothing else";
+
+    // A new file under such a name is made under that name.
+    const std::string hangul = JoinPath(dir, u8"사막의 결투.que");
+    ASSERT_EQ(ReplaceFileWhole(hangul.c_str(), newBytes.data(), newBytes.size(), 0, &error), 1);
+    EXPECT_TRUE(ReadWide(hangul) == newBytes);
+    EXPECT_TRUE(ReadWide(decoy) == decoyBytes);
+}
+
+TEST_F(WidePathWin32Test, PathThatIsNotUtf8FailsAsAnInvalidName)
+{
+    // "セーブ.bin" in code page 932: not UTF-8, so no file of any name is reached.
+    const std::string cp932 = JoinPath(dir, "\x83\x5A\x81\x5B\x83\x75.bin");
+    const Bytes bytes(100, 0x44);
+    FileWriteError error = {0, 0};
+    EXPECT_EQ(ReplaceFileWhole(cp932.c_str(), bytes.data(), bytes.size(), 1, &error), 0);
+    EXPECT_EQ(error.systemError, ERROR_INVALID_NAME);
+    EXPECT_EQ(OpenStream(cp932.c_str(), "w+b"), nullptr);
+    ExclusiveFile file;
+    SetLastError(NO_ERROR);
+    EXPECT_EQ(OpenExclusiveFile(cp932.c_str(), &file), 0);
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_NAME);
+    EXPECT_EQ(ListFolder(dir), std::vector<std::string>{"file.bin"});
+}
+
+// A save path near the limit of the plain form (249 to 259 units) opens, so it must also be written, with its
+// backup and its fresh name beside it longer still.
+TEST_F(FileAccessWin32Test, PathNearTheLimitIsWrittenWithItsBackup)
+{
+    for (size_t length : {249u, 255u, 259u}) {
+        SCOPED_TRACE(std::to_string(length));
+        std::string save = JoinPath(dir, "");
+        ASSERT_LT(save.size() + 4, length);
+        save += std::string(length - save.size() - 4, 'n') + ".bin";
+        ASSERT_EQ(save.size(), length);
+        ASSERT_TRUE(WriteFileBytes(save, Bytes(500, 1)));
+        ExclusiveFile file;
+        ASSERT_EQ(OpenExclusiveFile(save.c_str(), &file), 1);
+        CloseExclusiveFile(&file);
+        const Bytes next(600, 2);
+        FileWriteError error;
+        EXPECT_EQ(ReplaceFileWhole(save.c_str(), next.data(), next.size(), 1, &error), 1) << error.systemError;
+        Bytes bytes;
+        FILE* stream = OpenStream(save.c_str(), "rb");
+        ASSERT_NE(stream, nullptr);
+        bytes.resize(1000);
+        bytes.resize(fread(bytes.data(), 1, bytes.size(), stream));
+        fclose(stream);
+        EXPECT_TRUE(bytes == next);
+        std::string base = save.substr(dir.size() + 1);
+        EXPECT_EQ(ListFolder(dir), (std::vector<std::string>{"file.bin", base, base + ".bak"}));
+        EXPECT_EQ(IsSameFile(save.c_str(), (save + ".bak").c_str()), 0);
+        // The next length's files go in a clean folder.
+        wchar_t wide[1024] = L"\\\\?\\";
+        MultiByteToWideChar(CP_UTF8, 0, (save + ".bak").c_str(), -1, wide + 4, 1000);
+        EXPECT_TRUE(DeleteFileW(wide));
+        DeleteFileA(save.c_str());
+    }
+}
+
+// Wine's wide forms take long paths as they are, Windows' do not: the file layer hands a long full path over in
+// the extended-length form, a short one as it is.
+TEST(WidePathTest, LongFullPathsGoInTheExtendedLengthForm)
+{
+    wchar_t wide[kWidePathUnits];
+    ASSERT_EQ(WidePath("C:\\saves\\save.bin", wide), 1);
+    EXPECT_EQ(std::wstring(wide), L"C:\\saves\\save.bin");
+
+    std::string folder = "C:\\" + std::string(250, 'f');
+    ASSERT_EQ(WidePath((folder + "\\..\\save.bin").c_str(), wide), 1);
+    EXPECT_EQ(std::wstring(wide), L"C:\\" + std::wstring(250, L'f') + L"\\..\\save.bin")
+        << "a path whose full form is short stays as it is";
+    ASSERT_EQ(WidePath((folder + "/save.bin").c_str(), wide), 1);
+    EXPECT_EQ(std::wstring(wide), L"\\\\?\\C:\\" + std::wstring(250, L'f') + L"\\save.bin");
+    ASSERT_EQ(WidePath(("\\\\server\\share\\" + std::string(250, 'g')).c_str(), wide), 1);
+    EXPECT_EQ(std::wstring(wide), L"\\\\?\\UNC\\server\\share\\" + std::wstring(250, L'g'));
+
+    std::string tooLong = "C:\\" + std::string(kWidePathUnits, 'x');
+    SetLastError(NO_ERROR);
+    EXPECT_EQ(WidePath(tooLong.c_str(), wide), 0);
+    EXPECT_EQ(GetLastError(), (DWORD)ERROR_FILENAME_EXCED_RANGE);
+}

@@ -7,50 +7,92 @@
 #include <io.h>
 #include <stdio.h>
 #include <string.h>
+#include <wchar.h>
 
 #include <windows.h>
 
 #include <vector>
 
-static HANDLE WINAPI FaultyCreateFileA(LPCSTR, DWORD, DWORD, LPSECURITY_ATTRIBUTES, DWORD, DWORD, HANDLE);
+static HANDLE WINAPI FaultyCreateFileW(LPCWSTR, DWORD, DWORD, LPSECURITY_ATTRIBUTES, DWORD, DWORD, HANDLE);
+static DWORD WINAPI FaultyGetFileAttributesW(LPCWSTR);
+static BOOL WINAPI FaultySetFileAttributesW(LPCWSTR, DWORD);
 static BOOL WINAPI FaultyWriteFile(HANDLE, LPCVOID, DWORD, LPDWORD, LPOVERLAPPED);
 static BOOL WINAPI FaultyFlushFileBuffers(HANDLE);
-static BOOL WINAPI FaultyReplaceFileA(LPCSTR, LPCSTR, LPCSTR, DWORD, LPVOID, LPVOID);
-static BOOL WINAPI FaultyMoveFileExA(LPCSTR, LPCSTR, DWORD);
-static errno_t FaultyFopenS(FILE**, const char*, const char*);
-#define CreateFileA FaultyCreateFileA
+static BOOL WINAPI FaultyCreateHardLinkW(LPCWSTR, LPCWSTR, LPSECURITY_ATTRIBUTES);
+static BOOL WINAPI FaultyMoveFileExW(LPCWSTR, LPCWSTR, DWORD);
+static BOOL WINAPI FaultyDeleteFileW(LPCWSTR);
+static BOOL WINAPI FaultySetFileInformationByHandle(HANDLE, FILE_INFO_BY_HANDLE_CLASS, LPVOID, DWORD);
+static errno_t FaultyWfopenS(FILE**, const wchar_t*, const wchar_t*);
+#define CreateFileW FaultyCreateFileW
+#define GetFileAttributesW FaultyGetFileAttributesW
+#define SetFileAttributesW FaultySetFileAttributesW
 #define WriteFile FaultyWriteFile
 #define FlushFileBuffers FaultyFlushFileBuffers
-#define ReplaceFileA FaultyReplaceFileA
-#define MoveFileExA FaultyMoveFileExA
-#define fopen_s FaultyFopenS
+#define CreateHardLinkW FaultyCreateHardLinkW
+#define MoveFileExW FaultyMoveFileExW
+#define DeleteFileW FaultyDeleteFileW
+#define SetFileInformationByHandle FaultySetFileInformationByHandle
+#define _wfopen_s FaultyWfopenS
 #include "platform/file_access_win32.cpp"
-#undef CreateFileA
+#undef CreateFileW
+#undef GetFileAttributesW
+#undef SetFileAttributesW
 #undef WriteFile
 #undef FlushFileBuffers
-#undef ReplaceFileA
-#undef MoveFileExA
-#undef fopen_s
+#undef CreateHardLinkW
+#undef MoveFileExW
+#undef DeleteFileW
+#undef SetFileInformationByHandle
+#undef _wfopen_s
 
 namespace {
 
-std::vector<Win32FaultKind> armed;
+struct Armed {
+    Win32FaultKind kind;
+    bool kill;
+    int skip;
+};
+std::vector<Armed> armed;
 int used = 0;
 
+// Gives true when the step is to fail; a kill armed for it ends the process here.
 bool Take(Win32FaultKind kind)
 {
     for (size_t i = 0; i < armed.size(); i++) {
-        if (armed[i] != kind) continue;
+        if (armed[i].kind != kind) continue;
+        if (armed[i].skip > 0) {
+            armed[i].skip--;
+            return false;
+        }
+        bool kill = armed[i].kill;
         armed.erase(armed.begin() + (long)i);
         used++;
+        if (kill) {
+            fflush(NULL);
+            TerminateProcess(GetCurrentProcess(), 9);
+        }
         return true;
     }
     return false;
 }
 
+bool Fails(Win32FaultKind kind, DWORD code)
+{
+    if (!Take(kind)) return false;
+    SetLastError(code);
+    return true;
+}
+
+bool EndsWith(LPCWSTR path, LPCWSTR end)
+{
+    size_t length = wcslen(path), endLength = wcslen(end);
+    return length >= endLength && _wcsicmp(path + length - endLength, end) == 0;
+}
+
 }  // namespace
 
-void ArmWin32Fault(Win32FaultKind kind) { armed.push_back(kind); }
+void ArmWin32Fault(Win32FaultKind kind, int skip) { armed.push_back({kind, false, skip}); }
+void ArmWin32Kill(Win32FaultKind kind, int skip) { armed.push_back({kind, true, skip}); }
 
 void DisarmWin32Faults()
 {
@@ -60,28 +102,36 @@ void DisarmWin32Faults()
 
 int Win32FaultsUsed() { return used; }
 
-// Only the new file is made with CREATE_NEW.
-static HANDLE WINAPI FaultyCreateFileA(LPCSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
+// The new file and a copy are made with CREATE_NEW; removal opens with DELETE access only, the look whether the
+// target may be replaced with DELETE and FILE_READ_ATTRIBUTES.
+static HANDLE WINAPI FaultyCreateFileW(LPCWSTR path, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
                                        DWORD disposition, DWORD flags, HANDLE templateFile)
 {
-    if (disposition == CREATE_NEW) {
-        if (Take(kWin32CreateFails)) {
-            SetLastError(ERROR_DISK_FULL);
-            return INVALID_HANDLE_VALUE;
-        }
-        if (Take(kWin32FolderRefuses)) {
-            SetLastError(ERROR_ACCESS_DENIED);
-            return INVALID_HANDLE_VALUE;
-        }
-    }
-    return CreateFileA(path, access, share, security, disposition, flags, templateFile);
+    if (disposition == CREATE_NEW &&
+        (Fails(kWin32CreateFails, ERROR_DISK_FULL) || Fails(kWin32FolderRefuses, ERROR_WRITE_PROTECT)))
+        return INVALID_HANDLE_VALUE;
+    if (access == DELETE && Fails(kWin32RemoveFails, ERROR_WRITE_FAULT)) return INVALID_HANDLE_VALUE;
+    if (access == (DELETE | FILE_READ_ATTRIBUTES) && Fails(kWin32ProbeFails, ERROR_WRITE_FAULT))
+        return INVALID_HANDLE_VALUE;
+    return CreateFileW(path, access, share, security, disposition, flags, templateFile);
+}
+
+static DWORD WINAPI FaultyGetFileAttributesW(LPCWSTR path)
+{
+    if (Fails(kWin32LookFails, ERROR_READ_FAULT)) return INVALID_FILE_ATTRIBUTES;
+    return GetFileAttributesW(path);
+}
+
+static BOOL WINAPI FaultySetFileAttributesW(LPCWSTR path, DWORD attributes)
+{
+    if (Fails(kWin32AttributesFail, ERROR_WRITE_FAULT)) return FALSE;
+    return SetFileAttributesW(path, attributes);
 }
 
 static BOOL WINAPI FaultyWriteFile(HANDLE file, LPCVOID data, DWORD size, LPDWORD written, LPOVERLAPPED overlapped)
 {
-    if (Take(kWin32WriteFails)) {
+    if (Fails(kWin32WriteFails, ERROR_DISK_FULL)) {
         if (written) *written = 0;
-        SetLastError(ERROR_DISK_FULL);
         return FALSE;
     }
     return WriteFile(file, data, size, written, overlapped);
@@ -89,45 +139,43 @@ static BOOL WINAPI FaultyWriteFile(HANDLE file, LPCVOID data, DWORD size, LPDWOR
 
 static BOOL WINAPI FaultyFlushFileBuffers(HANDLE file)
 {
-    if (Take(kWin32FlushFails)) {
-        SetLastError(ERROR_WRITE_FAULT);
-        return FALSE;
-    }
+    if (Fails(kWin32FlushFails, ERROR_WRITE_FAULT)) return FALSE;
     return FlushFileBuffers(file);
 }
 
-static BOOL WINAPI FaultyReplaceFileA(LPCSTR replaced, LPCSTR replacement, LPCSTR backup, DWORD flags, LPVOID exclude,
-                                      LPVOID reserved)
+static BOOL WINAPI FaultyCreateHardLinkW(LPCWSTR link, LPCWSTR existing, LPSECURITY_ATTRIBUTES security)
 {
-    if (Take(kWin32ReplaceFails)) {
-        SetLastError(ERROR_UNABLE_TO_REMOVE_REPLACED);
-        return FALSE;
-    }
-    if (Take(kWin32ReplaceHalfWay)) {
-        // As the platform documents it: the former file is under the backup name, the new one under its own.
-        if (!MoveFileExA(replaced, backup, MOVEFILE_REPLACE_EXISTING)) return FALSE;
-        SetLastError(ERROR_UNABLE_TO_MOVE_REPLACEMENT_2);
-        return FALSE;
-    }
-    return ReplaceFileA(replaced, replacement, backup, flags, exclude, reserved);
+    if (Fails(kWin32LinkFails, ERROR_WRITE_FAULT) || Fails(kWin32NoLinks, ERROR_NOT_SUPPORTED)) return FALSE;
+    return CreateHardLinkW(link, existing, security);
 }
 
-static BOOL WINAPI FaultyMoveFileExA(LPCSTR from, LPCSTR to, DWORD flags)
+static BOOL WINAPI FaultyMoveFileExW(LPCWSTR from, LPCWSTR to, DWORD flags)
 {
-    if (Take(kWin32MoveFails)) {
-        SetLastError(ERROR_ACCESS_DENIED);
+    if (EndsWith(to, L".bak") ? Fails(kWin32BackupMoveFails, ERROR_WRITE_FAULT) : Fails(kWin32MoveFails, ERROR_WRITE_FAULT))
         return FALSE;
-    }
-    return MoveFileExA(from, to, flags);
+    return MoveFileExW(from, to, flags);
+}
+
+static BOOL WINAPI FaultyDeleteFileW(LPCWSTR path)
+{
+    if (Fails(kWin32RemoveFails, ERROR_WRITE_FAULT)) return FALSE;
+    return DeleteFileW(path);
+}
+
+static BOOL WINAPI FaultySetFileInformationByHandle(HANDLE file, FILE_INFO_BY_HANDLE_CLASS kind, LPVOID info,
+                                                    DWORD size)
+{
+    if (kind == FileDispositionInfo && Fails(kWin32RemoveFails, ERROR_WRITE_FAULT)) return FALSE;
+    return SetFileInformationByHandle(file, kind, info, size);
 }
 
 // A stream for reading whose descriptor is then swapped for one open for writing only: it seeks as usual, but
 // every read of the file is an error.
-static errno_t FaultyFopenS(FILE** stream, const char* path, const char* mode)
+static errno_t FaultyWfopenS(FILE** stream, const wchar_t* path, const wchar_t* mode)
 {
-    errno_t opened = fopen_s(stream, path, mode);
-    if (opened != 0 || strcmp(mode, "rb") != 0 || !Take(kWin32ReadFails)) return opened;
-    int writeOnly = _open(path, _O_WRONLY | _O_BINARY);
+    errno_t opened = _wfopen_s(stream, path, mode);
+    if (opened != 0 || wcscmp(mode, L"rb") != 0 || !Take(kWin32ReadFails)) return opened;
+    int writeOnly = _wopen(path, _O_WRONLY | _O_BINARY);
     if (writeOnly >= 0) {
         _dup2(writeOnly, _fileno(*stream));
         _close(writeOnly);

@@ -1,0 +1,202 @@
+// The whole-file write outside Windows with other programs and other users at work: a program looking for the save
+// in a loop never misses it, the group and (where allowed) the owner are kept and the caller is told when not, and
+// a backup that is a link of the save leaves nothing behind. The fresh-name maker's names fit their folder.
+#include <fcntl.h>
+#include <grp.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <set>
+
+#include <gtest/gtest.h>
+
+#include "fixtures.h"
+#include "platform/file_access.h"
+#include "platform/fresh_name.h"
+#include "temp_dir.h"
+
+namespace
+{
+
+class FileAccessPosixTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        dir = MakeTempDir();
+        ASSERT_FALSE(dir.empty());
+        save = JoinPath(dir, "save.bin");
+        backup = save + ".bak";
+        ASSERT_TRUE(WriteFileBytes(save, before));
+    }
+    void TearDown() override { RemoveTree(dir); }
+
+    Bytes OnDisk(const std::string& path)
+    {
+        Bytes bytes;
+        EXPECT_TRUE(ReadFileBytes(path, &bytes)) << path;
+        return bytes;
+    }
+
+    std::string dir, save, backup;
+    const Bytes before = Bytes(20000, 0x5B), after = Bytes(30000, 0xA4);
+};
+
+// A second process looks for the save as fast as it can while it is written 30 times.
+TEST_F(FileAccessPosixTest, LookerNeverMissesTheSave)
+{
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    std::string stop = JoinPath(dir, "stop");
+    pid_t looker = fork();
+    if (looker == 0) {
+        close(fds[0]);
+        long counts[2] = {0, 0}; // looks, misses
+        struct stat info;
+        while (stat(stop.c_str(), &info) != 0) {
+            counts[0]++;
+            if (stat(save.c_str(), &info) != 0) counts[1]++;
+        }
+        _exit(write(fds[1], counts, sizeof counts) == (ssize_t)sizeof counts ? 0 : 1);
+    }
+    close(fds[1]);
+    usleep(100000);
+    for (int round = 0; round < 30; round++) {
+        const Bytes& next = round % 2 ? before : after;
+        FileWriteError error;
+        ASSERT_EQ(ReplaceFileWhole(save.c_str(), next.data(), next.size(), round % 3 != 0, &error), 1)
+            << "round " << round << ", errno " << error.systemError;
+    }
+    ASSERT_TRUE(WriteFileBytes(stop, Bytes(1, 0)));
+    long counts[2] = {0, -1};
+    ASSERT_EQ(read(fds[0], counts, sizeof counts), (ssize_t)sizeof counts);
+    close(fds[0]);
+    int status = 0;
+    waitpid(looker, &status, 0);
+    EXPECT_GT(counts[0], 0);
+    EXPECT_EQ(counts[1], 0) << "of " << counts[0] << " looks";
+}
+
+TEST_F(FileAccessPosixTest, BackupThatIsALinkOfTheSaveLeavesNothingBehind)
+{
+    ASSERT_EQ(link(save.c_str(), backup.c_str()), 0);
+    FileWriteError error;
+    ASSERT_EQ(ReplaceFileWhole(save.c_str(), after.data(), after.size(), 1, &error), 1);
+    EXPECT_TRUE(OnDisk(save) == after);
+    EXPECT_TRUE(OnDisk(backup) == before);
+    EXPECT_EQ(ListFolder(dir), (std::vector<std::string>{"save.bin", "save.bin.bak"}));
+}
+
+// Runs the write as another user in a child; gives the child's FileWriteError flags as "done,ownerNotKept".
+std::string WriteAsUser(const std::string& save, const Bytes& data, uid_t uid, gid_t gid, bool member)
+{
+    int fds[2];
+    if (pipe(fds) != 0) return "pipe";
+    pid_t child = fork();
+    if (child == 0) {
+        close(fds[0]);
+        gid_t groups[1] = {gid};
+        int dropped = setgroups(member ? 1 : 0, groups) == 0 && setgid(member ? gid : 65534) == 0 && setuid(uid) == 0;
+        char report[32] = "no user";
+        if (dropped) {
+            FileWriteError error;
+            int done = ReplaceFileWhole(save.c_str(), data.data(), data.size(), 0, &error);
+            snprintf(report, sizeof report, "%d,%d", done, error.ownerNotKept);
+        }
+        _exit(write(fds[1], report, strlen(report)) > 0 ? 0 : 1);
+    }
+    close(fds[1]);
+    char report[32] = {0};
+    ssize_t got = read(fds[0], report, sizeof report - 1);
+    close(fds[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    return got > 0 ? std::string(report, (size_t)got) : "nothing";
+}
+
+// In a shared folder the save of one user is written by another: its group stays, its owner too where this user
+// may give it, and when it may not the caller is told.
+TEST_F(FileAccessPosixTest, OwnerAndGroupAreKeptOrTheCallerIsTold)
+{
+    if (geteuid() != 0) GTEST_SKIP() << "needs root to make files of other users";
+    const uid_t owner = 4321, writer = 4322;
+    const gid_t group = 4323;
+    ASSERT_EQ(chmod(dir.c_str(), 0777), 0);
+    ASSERT_EQ(chown(save.c_str(), owner, group), 0);
+    ASSERT_EQ(chmod(save.c_str(), 0666), 0);
+    struct stat info;
+
+    // Root may give both.
+    FileWriteError error;
+    ASSERT_EQ(ReplaceFileWhole(save.c_str(), after.data(), after.size(), 1, &error), 1);
+    EXPECT_EQ(error.ownerNotKept, 0);
+    ASSERT_EQ(stat(save.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, owner);
+    EXPECT_EQ(info.st_gid, group);
+    EXPECT_EQ(info.st_mode & 07777, 0666u);
+
+    // A member of the group keeps the group, not the owner, and says so.
+    EXPECT_EQ(WriteAsUser(save, before, writer, group, true), "1,1");
+    ASSERT_EQ(stat(save.c_str(), &info), 0);
+    EXPECT_EQ(info.st_uid, writer);
+    EXPECT_EQ(info.st_gid, group);
+    EXPECT_TRUE(OnDisk(save) == before);
+
+    // The same user keeps both: nothing to tell.
+    EXPECT_EQ(WriteAsUser(save, after, writer, group, true), "1,0");
+    ASSERT_EQ(stat(save.c_str(), &info), 0);
+    EXPECT_EQ(info.st_gid, group);
+
+    // One outside the group keeps neither.
+    ASSERT_EQ(chown(save.c_str(), owner, group), 0);
+    EXPECT_EQ(WriteAsUser(save, before, writer, group, false), "1,1");
+    EXPECT_TRUE(OnDisk(save) == before);
+}
+
+TEST(FreshNameTest, NamesFitTheFolderAndDiffer)
+{
+    char name[kStagedPathSize];
+    ASSERT_EQ(MakeFreshName("/d/save.bin", "/", ".", 1, name, sizeof name), 1);
+    std::string made = name;
+    EXPECT_EQ(made.substr(0, 12), "/d/.save.bin");
+    EXPECT_EQ(made.size(), strlen("/d/.save.bin.xxxxxx.tmp"));
+    EXPECT_EQ(made.substr(made.size() - 4), ".tmp");
+
+    // Every call gives another name, even from the same seed.
+    std::set<std::string> names;
+    for (int i = 0; i < 1000; i++) {
+        ASSERT_EQ(MakeFreshName("C:\\d\\save.bin", "\\/:", "", 7, name, sizeof name), 1);
+        names.insert(name);
+        EXPECT_EQ(std::string(name).substr(0, 13), "C:\\d\\save.bin");
+    }
+    EXPECT_EQ(names.size(), 1000u);
+
+    // A base name near the folder's limit is cut, on a whole character, so the name still fits: 243 bytes are
+    // left beside ".", ".xxxxxx.tmp", and "ab" with 80 of "ク" (3 bytes each) is the most that fits.
+    std::string base = "ab";
+    for (int i = 0; i < 84; i++) base += "\xE3\x82\xAF"; // 254 bytes
+    ASSERT_EQ(MakeFreshName(("/d/" + base).c_str(), "/", ".", 3, name, sizeof name), 1);
+    std::string entry = std::string(name).substr(3);
+    EXPECT_LE(entry.size(), (size_t)kFolderEntryLimit);
+    EXPECT_EQ(entry.substr(0, 243), "." + base.substr(0, 242)) << "cut on a whole character";
+    EXPECT_EQ(entry.substr(243, 1), ".");
+    EXPECT_EQ(entry.size(), 254u);
+
+    // No room in the buffer: no name.
+    EXPECT_EQ(MakeFreshName("/d/save.bin", "/", ".", 1, name, 10), 0);
+}
+
+// A target whose name is at the folder's limit is still written: its fresh name is cut to fit.
+TEST_F(FileAccessPosixTest, NameAtTheFolderLimitIsWritten)
+{
+    std::string longSave = JoinPath(dir, std::string(255 - 4, 's') + ".bin");
+    ASSERT_TRUE(WriteFileBytes(longSave, before));
+    FileWriteError error;
+    EXPECT_EQ(ReplaceFileWhole(longSave.c_str(), after.data(), after.size(), 0, &error), 1) << error.systemError;
+    EXPECT_TRUE(OnDisk(longSave) == after);
+    EXPECT_EQ(ListFolder(dir).size(), 2u);
+}
+
+} // namespace

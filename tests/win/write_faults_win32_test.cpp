@@ -1,0 +1,218 @@
+// The whole-file writes on the Win32 layer with a fault at each of their steps: the existence check, the new file,
+// the attribute copy, the link or (on a volume without links) the copy of the former file, the move, the move to
+// the backup and the removal of the former files. Each step fails in turn (in this process) and is killed in turn
+// (in a child, this same program run with --kill-at), and every file is compared whole afterwards.
+#include <windows.h>
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "file_faults_win32.h"
+#include "fixtures.h"
+#include "platform/file_access.h"
+#include "temp_dir.h"
+
+namespace
+{
+
+typedef std::map<std::string, Bytes> FolderState;
+
+const Bytes kBefore(20000, 0x5B), kAfter(30000, 0xA4), kOlderBackup(100, 0x42);
+const Bytes kQuestBefore(700, 0x11), kQuestAfter(900, 0x22);
+
+// The writes a run does, in the folder: the save with its backup, without, or two quest files at once (one
+// replacing an older file, one new).
+enum WriteKind { kWithBackup, kWithoutBackup, kTwoQuestFiles };
+
+int DoWrite(const std::string& dir, WriteKind kind, FileWriteError* error)
+{
+    std::string save = JoinPath(dir, "save.bin");
+    if (kind != kTwoQuestFiles)
+        return ReplaceFileWhole(save.c_str(), kAfter.data(), kAfter.size(), kind == kWithBackup, error);
+    StagedFile staged[2];
+    std::string paths[2] = {JoinPath(dir, "q1.que"), JoinPath(dir, "q2.que")};
+    if (!StageFile(paths[0].c_str(), kQuestAfter.data(), kQuestAfter.size(), &staged[0], error)) return 0;
+    if (!StageFile(paths[1].c_str(), kQuestAfter.data(), kQuestAfter.size(), &staged[1], error)) {
+        DiscardStagedFile(&staged[0]);
+        return 0;
+    }
+    int failed = -1;
+    return ReplaceWithStagedFiles(staged, 2, &failed, error);
+}
+
+FolderState Snapshot(const std::string& dir)
+{
+    FolderState state;
+    for (const std::string& name : ListFolder(dir)) ReadFileBytes(JoinPath(dir, name), &state[name]);
+    return state;
+}
+
+FolderState Before(WriteKind kind)
+{
+    if (kind == kTwoQuestFiles) return {{"q1.que", kQuestBefore}};
+    return {{"save.bin", kBefore}, {"save.bin.bak", kOlderBackup}};
+}
+
+FolderState After(WriteKind kind)
+{
+    if (kind == kTwoQuestFiles) return {{"q1.que", kQuestAfter}, {"q2.que", kQuestAfter}};
+    if (kind == kWithBackup) return {{"save.bin", kAfter}, {"save.bin.bak", kBefore}};
+    return {{"save.bin", kAfter}, {"save.bin.bak", kOlderBackup}};
+}
+
+void Restore(const std::string& dir, const FolderState& state)
+{
+    for (const std::string& name : ListFolder(dir)) {
+        SetFileAttributesA(JoinPath(dir, name).c_str(), FILE_ATTRIBUTE_NORMAL);
+        DeleteFileA(JoinPath(dir, name).c_str());
+    }
+    for (const auto& file : state) ASSERT_TRUE(WriteFileBytes(JoinPath(dir, file.first), file.second));
+}
+
+bool IsLeftover(const std::string& name) { return name.size() > 4 && name.substr(name.size() - 4) == ".tmp"; }
+
+FolderState WithoutLeftovers(FolderState state)
+{
+    for (auto it = state.begin(); it != state.end();) it = IsLeftover(it->first) ? state.erase(it) : ++it;
+    return state;
+}
+
+struct Step {
+    const char* what;
+    Win32FaultKind kind;
+    int skip;
+    bool noLinks; // on a volume without links: the former file is copied
+    WriteKind write;
+};
+
+const Step kSteps[] = {
+    {"existence check", kWin32LookFails, 0, false, kWithBackup},
+    {"create", kWin32CreateFails, 0, false, kWithBackup},
+    {"write", kWin32WriteFails, 0, false, kWithBackup},
+    {"flush", kWin32FlushFails, 0, false, kWithBackup},
+    {"attribute copy", kWin32AttributesFail, 0, false, kWithBackup},
+    {"may it be replaced", kWin32ProbeFails, 0, false, kWithBackup},
+    {"link", kWin32LinkFails, 0, false, kWithBackup},
+    {"copy: create", kWin32CreateFails, 1, true, kWithBackup},
+    {"copy: write", kWin32WriteFails, 1, true, kWithBackup},
+    {"copy: flush", kWin32FlushFails, 1, true, kWithBackup},
+    {"move", kWin32MoveFails, 0, false, kWithBackup},
+    {"backup move", kWin32BackupMoveFails, 0, false, kWithBackup},
+    {"move, no backup", kWin32MoveFails, 0, false, kWithoutBackup},
+    {"attribute copy, no backup", kWin32AttributesFail, 0, false, kWithoutBackup},
+    {"quest files: existence check", kWin32LookFails, 0, false, kTwoQuestFiles},
+    {"quest files: may the old one be replaced", kWin32ProbeFails, 0, false, kTwoQuestFiles},
+    {"quest files: link", kWin32LinkFails, 0, false, kTwoQuestFiles},
+    {"quest files: first move", kWin32MoveFails, 0, false, kTwoQuestFiles},
+    {"quest files: second move", kWin32MoveFails, 1, false, kTwoQuestFiles},
+    {"quest files: removal of the former file", kWin32RemoveFails, 0, false, kTwoQuestFiles},
+};
+
+class WriteFaultsWin32Test : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        DisarmWin32Faults();
+        dir = MakeTempDir();
+        ASSERT_FALSE(dir.empty());
+    }
+    void TearDown() override
+    {
+        DisarmWin32Faults();
+        RemoveTree(dir);
+    }
+    std::string dir;
+};
+
+TEST_F(WriteFaultsWin32Test, FailureAtEachStepLeavesEveryFileAsItWas)
+{
+    for (const Step& step : kSteps) {
+        SCOPED_TRACE(step.what);
+        Restore(dir, Before(step.write));
+        DisarmWin32Faults();
+        if (step.noLinks) ArmWin32Fault(kWin32NoLinks);
+        ArmWin32Fault(step.kind, step.skip);
+        FileWriteError error;
+        EXPECT_EQ(DoWrite(dir, step.write, &error), 0);
+        EXPECT_EQ(Win32FaultsUsed(), step.noLinks ? 2 : 1) << "the fault was never reached";
+        EXPECT_NE(error.systemError, 0);
+        EXPECT_EQ(Snapshot(dir), Before(step.write)) << "said failed, but the folder changed";
+    }
+    // Let go, each write is done and leaves exactly the promised files.
+    for (WriteKind kind : {kWithBackup, kWithoutBackup, kTwoQuestFiles}) {
+        Restore(dir, Before(kind));
+        DisarmWin32Faults();
+        FileWriteError error;
+        EXPECT_EQ(DoWrite(dir, kind, &error), 1);
+        EXPECT_EQ(Snapshot(dir), After(kind));
+    }
+}
+
+// The same write in a child that is killed at the step: every file is the old one or the new one, whole, none is
+// missing, the backup is replaced only after the save, and a second run then does the work.
+TEST_F(WriteFaultsWin32Test, KillAtEachStepLeavesEveryFileOldOrNew)
+{
+    char self[MAX_PATH];
+    ASSERT_GT(GetModuleFileNameA(NULL, self, sizeof self), 0u);
+    for (const Step& step : kSteps) {
+        SCOPED_TRACE(step.what);
+        Restore(dir, Before(step.write));
+        std::string line = "\"" + std::string(self) + "\" --kill-at " + std::to_string((int)step.kind) + " " +
+                           std::to_string(step.skip) + " " + (step.noLinks ? "1" : "0") + " " +
+                           std::to_string((int)step.write) + " \"" + dir + "\"";
+        STARTUPINFOA startup;
+        memset(&startup, 0, sizeof startup);
+        startup.cb = sizeof startup;
+        PROCESS_INFORMATION process;
+        ASSERT_TRUE(CreateProcessA(NULL, &line[0], NULL, NULL, FALSE, 0, NULL, NULL, &startup, &process));
+        WaitForSingleObject(process.hProcess, 60000);
+        DWORD code = 0;
+        GetExitCodeProcess(process.hProcess, &code);
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+        EXPECT_EQ(code, 9u) << "the child was not killed at the step";
+
+        FolderState now = Snapshot(dir), before = Before(step.write), after = After(step.write);
+        for (const auto& file : WithoutLeftovers(now)) {
+            bool isOld = before.count(file.first) && before[file.first] == file.second;
+            bool isNew = after.count(file.first) && after[file.first] == file.second;
+            EXPECT_TRUE(isOld || isNew) << file.first << " is neither the old file nor the new one";
+        }
+        for (const auto& file : before) EXPECT_TRUE(now.count(file.first)) << file.first << " is gone";
+        if (step.write == kWithBackup && now["save.bin"] == kBefore) {
+            EXPECT_TRUE(now["save.bin.bak"] == kOlderBackup) << "the backup went before the save";
+        }
+
+        // A second run does the work; the backup is then the save as the killed run left it.
+        FolderState left = WithoutLeftovers(now);
+        FileWriteError error;
+        DisarmWin32Faults();
+        EXPECT_EQ(DoWrite(dir, step.write, &error), 1) << error.systemError;
+        FolderState expected = after;
+        if (step.write == kWithBackup) expected["save.bin.bak"] = left["save.bin"];
+        EXPECT_EQ(WithoutLeftovers(Snapshot(dir)), expected);
+    }
+}
+
+} // namespace
+
+// Run with --kill-at KIND SKIP NOLINKS WRITE DIR, this program does the write and is killed at the step.
+int main(int argc, char** argv)
+{
+    if (argc == 7 && strcmp(argv[1], "--kill-at") == 0) {
+        if (atoi(argv[4])) ArmWin32Fault(kWin32NoLinks);
+        ArmWin32Kill((Win32FaultKind)atoi(argv[2]), atoi(argv[3]));
+        FileWriteError error;
+        int done = DoWrite(argv[6], (WriteKind)atoi(argv[5]), &error);
+        return done ? 0 : 1;
+    }
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
