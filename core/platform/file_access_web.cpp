@@ -11,6 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "fresh_name.h"
+
 FILE* OpenStream(const char* path, const char* mode)
 {
     FILE* stream = fopen(path, mode);
@@ -61,6 +63,7 @@ static int Fail(FileWriteError* error, int code, int folderRefused)
     if (error) {
         error->systemError = code;
         error->folderRefused = folderRefused;
+        error->ownerNotKept = 0;
     }
     errno = code;
     return 0;
@@ -89,17 +92,9 @@ static int ResolveTarget(const char* path, char* target)
     return Copy(target, kStagedPathSize, path);
 }
 
-// "<folder>/.<name>.<number>.tmp": a hidden name beside the target that is taken for no save or quest file. The
-// number counts up for the whole run, so each staged file has a name of its own.
-static int MakeFreshName(const char* target, char* name)
-{
-    static unsigned counter = 0;
-    const char* slash = strrchr(target, '/');
-    int folderLength = slash ? (int)(slash - target + 1) : 0;
-    int length =
-        snprintf(name, kStagedPathSize, "%.*s.%s.%06u.tmp", folderLength, target, target + folderLength, ++counter);
-    return length > 0 && length < kStagedPathSize;
-}
+// "<folder>/.<name>.<six letters>.tmp", from the one fresh-name maker: hidden beside the target. Its count of
+// calls alone makes each name new; memory holds nothing of another run.
+static int FreshName(const char* target, char* name) { return MakeFreshName(target, "/", ".", 0, name, kStagedPathSize); }
 
 // Emscripten's in-memory file system (3.1.6) keeps a file that a rename replaced in its table of names, and that
 // file comes back once the new one is removed. So no rename here goes over another file: the other is first moved
@@ -109,7 +104,7 @@ static int MoveOver(const char* from, const char* to)
     struct stat info;
     if (lstat(to, &info) != 0) return rename(from, to) == 0;
     char aside[kStagedPathSize];
-    if (!MakeFreshName(to, aside)) {
+    if (!FreshName(to, aside)) {
         errno = ENAMETOOLONG;
         return 0;
     }
@@ -128,7 +123,7 @@ static int MoveOver(const char* from, const char* to)
 static int CreateFresh(const char* target, mode_t mode, char* name)
 {
     for (int attempt = 0; attempt < 100; attempt++) {
-        if (!MakeFreshName(target, name)) {
+        if (!FreshName(target, name)) {
             errno = ENAMETOOLONG;
             return -1;
         }
@@ -167,6 +162,7 @@ static int FinishFresh(int fd, const void* data, size_t size)
 int StageFile(const char* path, const void* data, size_t size, StagedFile* staged, FileWriteError* error)
 {
     memset(staged, 0, sizeof *staged);
+    if (error) *error = FileWriteError();
     if (!ResolveTarget(path, staged->target)) return Fail(error, ENAMETOOLONG, 0);
 
     // An existing target keeps its rule: a file that cannot be opened for writing is not replaced either.
@@ -238,8 +234,14 @@ static int KeepPrevious(const char* target, char* name)
 static int PutInPlace(StagedFile* staged, int keep, int* code)
 {
     staged->previous[0] = '\0';
+    staged->replaced = 0;
     struct stat info;
-    if (keep && lstat(staged->target, &info) == 0 && !KeepPrevious(staged->target, staged->previous)) {
+    int exists = lstat(staged->target, &info) == 0;
+    if (!exists && errno != ENOENT) {
+        *code = errno;
+        return 0;
+    }
+    if (keep && exists && !KeepPrevious(staged->target, staged->previous)) {
         *code = errno;
         staged->previous[0] = '\0';
         return 0;
@@ -251,17 +253,18 @@ static int PutInPlace(StagedFile* staged, int keep, int* code)
         return 0;
     }
     staged->fresh[0] = '\0';
+    staged->replaced = exists;
     return 1;
 }
 
 // Undoes PutInPlace with keep: the former file goes back under the target's name, or the new one is removed.
 static void PutBack(StagedFile* staged)
 {
-    if (staged->previous[0])
-        (void)MoveOver(staged->previous, staged->target);
-    else
+    if (staged->previous[0]) {
+        if (MoveOver(staged->previous, staged->target)) staged->previous[0] = '\0';
+    } else if (!staged->replaced) {
         unlink(staged->target);
-    staged->previous[0] = '\0';
+    }
 }
 
 void DiscardStagedFile(StagedFile* staged)
@@ -302,10 +305,10 @@ int ReplaceWithStagedFiles(StagedFile* files, int count, int* failed, FileWriteE
     int code = 0;
     int placed = 0;
     while (placed < count && PutInPlace(&files[placed], 1, &code)) placed++;
+    if (placed < count) *failed = placed;
     if (placed < count) {
         for (int i = placed - 1; i >= 0; i--) PutBack(&files[i]);
         for (int i = 0; i < count; i++) DiscardStagedFile(&files[i]);
-        *failed = placed;
         return Fail(error, code, 0);
     }
     for (int i = 0; i < count; i++) DiscardStagedFile(&files[i]);
