@@ -60,7 +60,9 @@ static const char kFooter[] = "SAVE is unencrypted save data of 462,848 bytes; e
                               "Exit status:\n"
                               "  0  done\n"
                               "  1  refused, failed or answered No; nothing was written\n"
-                              "  2  wrong usage; nothing was opened\n";
+                              "  2  wrong usage; nothing was opened\n"
+                              "  3  import or clear failed while writing the slot into the save file in\n"
+                              "     place (its folder takes no new file); the slot may be partly written\n";
 
 static const CommandHelp* FindCommand(const std::string& name)
 {

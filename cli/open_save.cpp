@@ -4,6 +4,7 @@
 
 #include "commands.h"
 #include "quest_ui.h"
+#include "save_lock.h"
 #include "save_open.h"
 #include "slot_table.h"
 #include "terminal_ui.h"
@@ -13,5 +14,13 @@ int OpenSaveForCommand(QuestUi* ui, TerminalUiState* state, SlotTable* table, co
     InitTerminalQuestUi(ui, state);
     memset(table, 0, sizeof *table);
     state->table = table;
-    return OpenSaveFileWithoutDisplayNames(ui, table, savePath);
+    // Another program's write is waited out before the save file is tested and read, so that the open never meets
+    // it half way (on Windows the save file is then held, or for a moment under no name). The open only reads: a
+    // lock that cannot be had keeps it from nothing, and the open's own errors are its own.
+    SaveLock lock;
+    int busy = 0;
+    int locked = LockSaveFile(savePath, &lock, &busy);
+    int opened = OpenSaveFileWithoutDisplayNames(ui, table, savePath);
+    if (locked) UnlockSaveFile(&lock);
+    return opened;
 }

@@ -51,6 +51,11 @@ int FinishOutput(int status)
         PrintError(message + "; the files were written all the same");
         return status;
     }
+    // A slot that may be partly written keeps its own status: 1 would say that nothing changed.
+    if (status == kExitPartlyWritten) {
+        PrintError(message);
+        return status;
+    }
     PrintError(message);
     return kExitRefused;
 }

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "exit_status.h"
 #include "messages.h"
 #include "output.h"
 #include "platform/console.h"
@@ -106,6 +107,7 @@ static void PrintCoreError(const QuestUi* ui, const char* text, const char* capt
 {
     (void)caption;
     StateOf(ui)->errorShown = 1;
+    if (detail->slotPartlyWritten) StateOf(ui)->slotPartlyWritten = 1;
     std::string line = Cp932ToUtf8(text);
     for (size_t at = line.find("\n\n"); at != std::string::npos; at = line.find("\n\n", at + 2))
         line.replace(at, 2, ": ");
@@ -129,6 +131,24 @@ void ReportUnwritten(const TerminalUiState* state, const char* questPath)
         PrintError(PathText(questPath, kNameForTerminal) + ": not written");
 }
 
+static void NoteWrittenInPlace(const QuestUi* ui) { StateOf(ui)->writtenInPlace = 1; }
+
+void ReportWrittenInPlace(const TerminalUiState* state, const char* savePath)
+{
+    if (!state->writtenInPlace) return;
+    PrintError(PathText(savePath, kNameForTerminal) +
+               ": no backup was kept: the folder takes no new file, so the slot was written into the save file "
+               "in place");
+}
+
+int ReportSlotWriteFailure(const TerminalUiState* state, const char* savePath, int slot)
+{
+    if (!state->slotPartlyWritten) return kExitRefused;
+    PrintError(PathText(savePath, kNameForTerminal) + ": slot " + std::to_string(slot) +
+               " may be partly written: the write into the save file in place failed part way");
+    return kExitPartlyWritten;
+}
+
 void InitTerminalQuestUi(QuestUi* ui, TerminalUiState* state)
 {
     memset(ui, 0, sizeof *ui);
@@ -136,4 +156,5 @@ void InitTerminalQuestUi(QuestUi* ui, TerminalUiState* state)
     ui->chooseFile = ChooseFromArgument;
     ui->askYesNo = AskOnTerminal;
     ui->showError = PrintCoreError;
+    ui->noteWrittenInPlace = NoteWrittenInPlace;
 }

@@ -15,6 +15,8 @@ struct TerminalUiState {
     int pathTooLong;  // questPath does not fit in 259 bytes, so no file was chosen
     int noTerminal;   // a question came, but stdin is no terminal to answer it
     int answeredNo;
+    int slotPartlyWritten;  // the error line was of a slot written in place that failed part way
+    int writtenInPlace;     // the slot went into the save file in place: no backup was kept
 };
 
 // Fills ui for a command line run that reports into state; the quest file paths start empty.
@@ -23,6 +25,11 @@ void InitTerminalQuestUi(QuestUi* ui, TerminalUiState* state);
 // Says why a transfer gave 0 when the core reported nothing itself (the path did not fit, no terminal to ask
 // on, or the answer was No); says nothing when the core already printed its error.
 void ReportUnwritten(const TerminalUiState* state, const char* questPath);
+
+// After an import or a clear: says that no backup was kept when the slot was written in place, and gives the exit
+// status of a failure, which is kExitPartlyWritten when the slot may be partly written and says so.
+void ReportWrittenInPlace(const TerminalUiState* state, const char* savePath);
+int ReportSlotWriteFailure(const TerminalUiState* state, const char* savePath, int slot);
 
 // Gives 1 when a typed answer is a Yes: "y" or "yes" as a whole, in any case, blanks around it aside.
 int IsYesAnswer(const char* answer);

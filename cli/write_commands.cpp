@@ -40,9 +40,10 @@ int RunImport(const char* savePath, int slot, const char* questPath, int assumeY
     state.assumeYes = assumeYes;
     if (!ImportQuest(&ui, &table, slot, BackupChoice(noBackup))) {
         ReportUnwritten(&state, questPath);
-        return kExitRefused;
+        return ReportSlotWriteFailure(&state, savePath, slot);
     }
     NoteFilesWritten();
+    ReportWrittenInPlace(&state, savePath);
     PrintOut(PathText(questPath, kNameForTerminal) + " (" + QuestLabel(info.number, info.rawName) + ") -> slot " +
              std::to_string(slot) + "\n");
     return kExitDone;
@@ -64,9 +65,10 @@ int RunClear(const char* savePath, int slot, int assumeYes, int noBackup)
     state.assumeYes = assumeYes;
     if (!ClearQuestSlot(&ui, &table, slot, BackupChoice(noBackup))) {
         ReportUnwritten(&state, "");
-        return kExitRefused;
+        return ReportSlotWriteFailure(&state, savePath, slot);
     }
     NoteFilesWritten();
+    ReportWrittenInPlace(&state, savePath);
     PrintOut("slot " + std::to_string(slot) + " cleared\n");
     return kExitDone;
 }

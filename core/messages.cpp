@@ -16,6 +16,7 @@ const char kSentenceWrongSize[] = "ファイルサイズが違います。";
 const char kSentenceEncrypted[] = "暗号化されたセーブデータには対応していません。";
 const char kSentenceErrorOccurred[] = "エラーが発生しました。";
 const char kSentenceDuplicateFormat[] = "No.%dとクエスト番号が重複しています。";
+const char kSentenceSaveChanged[] = "読み込んだ後にセーブデータが変更されたので、更新で今の内容を表示してください。";
 
 const char kQuestionWriteFormat[] = "クエスト番号：%d\nクエスト名：%s\n\nこのクエストを書き込みますか？";
 const char kCaptionConfirm[] = "確認";
@@ -29,13 +30,19 @@ void FormatErrorText(char* out, size_t size, uint32_t code, const char* sentence
 
 uint32_t ClearSlotErrorCode(int slot) { return kErrorClearSlot1 + (uint32_t)(slot - 1) * 0x100; }
 
-void ReportErrorAbout(const QuestUi* ui, uint32_t code, const char* sentence, const char* caption, const char* path,
-                      const char* reason)
+void ReportErrorWithDetail(const QuestUi* ui, uint32_t code, const char* sentence, const char* caption,
+                           const ErrorDetail* detail)
 {
     char text[kErrorTextSize];
     FormatErrorText(text, sizeof text, code, sentence);
-    ErrorDetail detail = {path, reason ? reason : ""};
-    ui->showError(ui, text, caption, &detail);
+    ui->showError(ui, text, caption, detail);
+}
+
+void ReportErrorAbout(const QuestUi* ui, uint32_t code, const char* sentence, const char* caption, const char* path,
+                      const char* reason)
+{
+    ErrorDetail detail = {path, reason ? reason : "", 0};
+    ReportErrorWithDetail(ui, code, sentence, caption, &detail);
 }
 
 void ReportError(const QuestUi* ui, uint32_t code, const char* sentence, const char* caption)

@@ -4,6 +4,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
+struct ErrorDetail;
 struct QuestUi;
 
 // Each place that can fail has its own code.
@@ -22,10 +23,11 @@ enum ErrorCode : uint32_t {
     kErrorExportQuest = 0x00001200,       // export: the quest file cannot be written
     kErrorMessageLoop = 0x01000000,
     kErrorDuplicateNumber = 0x02000000,   // import: another slot holds the quest number
+    kErrorSaveChanged = 0x03000000,       // import, clear: the slot is no longer what the table shows
 };
 
 extern const char kCaptionFileOpenError[];  // "File Open Error!": a file cannot be opened or has the wrong size
-extern const char kCaptionError[];          // "Error!": the duplicate and the message loop
+extern const char kCaptionError[];          // "Error!": the duplicate, the changed save and the message loop
 
 extern const char kSentenceSaveCannotOpen[];
 extern const char kSentenceQuestCannotOpen[];
@@ -33,6 +35,7 @@ extern const char kSentenceWrongSize[];
 extern const char kSentenceEncrypted[];
 extern const char kSentenceErrorOccurred[];
 extern const char kSentenceDuplicateFormat[];  // "No.%d..." with the other slot's number
+extern const char kSentenceSaveChanged[];      // changed since it was read; 更新 shows it as it is now
 
 extern const char kQuestionWriteFormat[];   // quest number %d, quest name %s
 extern const char kCaptionConfirm[];
@@ -58,6 +61,10 @@ void ReportError(const QuestUi* ui, uint32_t code, const char* sentence, const c
 // them; the box's text is the same.
 void ReportErrorAbout(const QuestUi* ui, uint32_t code, const char* sentence, const char* caption, const char* path,
                       const char* reason);
+
+// As ReportErrorAbout, with the whole detail given.
+void ReportErrorWithDetail(const QuestUi* ui, uint32_t code, const char* sentence, const char* caption,
+                           const ErrorDetail* detail);
 
 // As ReportErrorAbout, with the reason that the last file operation on path failed (DescribeFileFailure). Call it
 // right after the failure.

@@ -1,18 +1,23 @@
 // Export, import and clear of one slot. Every step that touches a file is checked: an operation that shows an
 // error box has written nothing, and one that gives 1 has written every byte. Every file is written whole beside
-// its name and put in its place in one step, so a failure or a crash leaves it old or new, never half written.
+// its name and put in its place in one step, so a failure or a crash leaves it old or new, never half written;
+// only the in-place write of a folder that takes no new file can fail part way, and its box then says so. One
+// writer at a time: the save file's lock is held around each read and write of it, never while a box is shown.
 #include "quest_transfer.h"
 
+#include <errno.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
 #include "messages.h"
 #include "platform/file_access.h"
+#include "platform/stream_flush.h"
 #include "platform/system_error.h"
 #include "quest_file.h"
 #include "quest_name.h"
 #include "quest_ui.h"
+#include "save_lock.h"
 #include "slot_table.h"
 
 static const char kQuestFilter[] = "クエストデータ(*.que)\0*.que\0";
@@ -20,6 +25,8 @@ static const char kQuestExtension[] = "que";
 static const char kExportTitle[] = "名前を付けて保存";
 static const char kImportTitle[] = "クエストデータを開く";
 static const char kReasonSaveFileItself[] = "the save file itself";
+static const char kReasonSaveBusy[] = "another program is writing the save file";
+static const char kReasonSaveChanged[] = "the save file has changed since it was read";
 
 enum { kClearedBytes = kSlotSize - 1 };  // the slot's last byte keeps its value
 
@@ -31,40 +38,161 @@ static int ReadAndClose(FILE* stream, long offset, void* data, size_t size)
     return done;
 }
 
-// Writes size bytes at offset and closes the stream; gives 1 only when all of them reached the file.
-static int WriteAndClose(FILE* stream, long offset, const void* data, size_t size)
+// A failure met while the save file is locked, reported only once the lock is let go: no box ever waits while
+// another writer does.
+struct SaveFailure {
+    uint32_t code;
+    const char* sentence;
+    const char* caption;
+    char reason[kErrorReasonSize];
+    int slotPartlyWritten;
+};
+
+static int NoteFailure(SaveFailure* failure, uint32_t code, const char* sentence, const char* caption,
+                       const char* reason)
 {
-    int done = fseek(stream, offset, SEEK_SET) == 0 && fwrite(data, 1, size, stream) == size &&
-               fflush(stream) == 0;
-    if (fclose(stream) != 0) done = 0;
+    failure->code = code;
+    failure->sentence = sentence;
+    failure->caption = caption;
+    snprintf(failure->reason, sizeof failure->reason, "%s", reason);
+    return 0;
+}
+
+// The save file's own failure, with the reason that the last file operation on it failed. Call it right after.
+static int NoteSaveFailure(SaveFailure* failure, uint32_t code, const char* savePath)
+{
+    char reason[kErrorReasonSize];
+    DescribeFileFailure(savePath, reason, sizeof reason);
+    return NoteFailure(failure, code, kSentenceSaveCannotOpen, kCaptionFileOpenError, reason);
+}
+
+static void ReportSaveFailure(const QuestUi* ui, const char* savePath, const SaveFailure* failure)
+{
+    ErrorDetail detail = {savePath, failure->reason, failure->slotPartlyWritten};
+    ReportErrorWithDetail(ui, failure->code, failure->sentence, failure->caption, &detail);
+}
+
+// Takes the save file's lock for the operation whose code is given, or notes why it cannot be taken.
+static int LockForOperation(const char* savePath, uint32_t code, SaveLock* lock, SaveFailure* failure)
+{
+    int busy = 0;
+    ClearSystemError();
+    if (LockSaveFile(savePath, lock, &busy)) return 1;
+    if (busy) return NoteFailure(failure, code, kSentenceSaveCannotOpen, kCaptionFileOpenError, kReasonSaveBusy);
+    return NoteSaveFailure(failure, code, savePath);
+}
+
+// What an import or a clear puts into which slot, and what the user was shown before saying Yes.
+struct SlotWrite {
+    int slot;
+    const void* data;
+    size_t size;
+    const int32_t* importedNumber;  // an import's quest number, which no other slot may hold; null for a clear
+    uint32_t code;                  // the operation's code for a save file that cannot be written
+};
+
+static int32_t NumberInImage(const unsigned char* image, int slot)
+{
+    const unsigned char* at = image + SlotStart(slot) + kQuestNumberOffset;
+    return (int32_t)(at[0] | (at[1] << 8));
+}
+
+// Gives 1 when the save file's image still holds in the slot the number and name that the table shows and, for an
+// import, no other slot holds the imported number: the question was asked about this save file as it is.
+static int SlotIsAsShown(const unsigned char* image, const SlotTable* table, const SlotWrite* write)
+{
+    const QuestSlot* row = &table->slots[write->slot - 1];
+    if (NumberInImage(image, write->slot) != row->number) return 0;
+    if (memcmp(image + SlotStart(write->slot) + kQuestNameOffset, row->rawName, kQuestNameSize) != 0) return 0;
+    if (!write->importedNumber) return 1;
+    for (int other = 1; other <= kSlotCount; other++)
+        if (other != write->slot && NumberInImage(image, other) == *write->importedNumber) return 0;
+    return 1;
+}
+
+// Writes the slot's bytes into the open save file itself and closes it. Unbuffered, so that a failed write tells
+// whether any byte went in; flushed to the disk before it counts as done. Gives 1 when every byte reached the
+// disk; 0 with *partly 1 when some of them may have gone in.
+static int WriteInPlace(FILE* stream, long offset, const void* data, size_t size, int* partly)
+{
+    *partly = 0;
+    int done = setvbuf(stream, NULL, _IONBF, 0) == 0 && fseek(stream, offset, SEEK_SET) == 0;
+    if (done) {
+        size_t written = fwrite(data, 1, size, stream);
+        done = written == size && FlushStreamToDisk(stream);
+        *partly = written > 0 && !done;
+    }
+    int code = errno;
+    if (fclose(stream) != 0 && done) {
+        done = 0;
+        *partly = 1;
+    } else {
+        errno = code;
+    }
     return done;
 }
 
-// Puts size bytes at the start of the slot into the save file. The save file as it is now is read whole and
-// replaced in one step by the image with the slot's new bytes, the former file kept as the backup when asked;
-// only where its folder takes no new file is the slot written in place. Gives 1 when written.
-static int WriteSaveSlot(const char* savePath, int slot, const void* data, size_t size, SaveBackup backup)
+// Puts the slot's bytes into the locked save file. The save file as it is now is read whole and checked against
+// what the user was shown, then replaced in one step by the image with the slot's new bytes, the former file kept
+// as the backup when asked; only where its folder takes no new file is the slot written in place (*inPlace).
+// Gives 1 when written; 0 with failure noted.
+static int WriteLockedSlot(const SlotTable* table, const SlotWrite* write, SaveBackup backup, SaveFailure* failure,
+                           int* inPlace)
 {
+    const char* savePath = table->savePath;
     // A save file that cannot be opened for update is refused, though a rename could still replace it.
+    ClearSystemError();
     FILE* save = OpenStream(savePath, "r+b");
-    if (!save) return 0;
+    if (!save) return NoteSaveFailure(failure, write->code, savePath);
     unsigned char* image = (unsigned char*)malloc(kSaveFileSize + 1);
     // One byte more than a save file holds, to see that it has not grown.
     int whole = image && fread(image, 1, kSaveFileSize + 1, save) == (size_t)kSaveFileSize && !ferror(save);
     fclose(save);
     if (!whole) {
         free(image);
-        return 0;
+        return NoteSaveFailure(failure, write->code, savePath);
     }
-    memcpy(image + SlotStart(slot), data, size);
+    if (!SlotIsAsShown(image, table, write)) {
+        free(image);
+        return NoteFailure(failure, kErrorSaveChanged, kSentenceSaveChanged, kCaptionError, kReasonSaveChanged);
+    }
+    memcpy(image + SlotStart(write->slot), write->data, write->size);
     FileWriteError error = {0, 0};
     int done = ReplaceFileWhole(savePath, image, kSaveFileSize, backup == kKeepSaveBackup, &error);
     free(image);
-    if (done || !error.folderRefused) return done;
+    if (done) return 1;
+    if (!error.folderRefused) return NoteSaveFailure(failure, write->code, savePath);
 
     // No new file can be made beside the save file: only the slot's own bytes are written, into the file itself.
+    *inPlace = 1;
+    ClearSystemError();
     save = OpenStream(savePath, "r+b");
-    return save && WriteAndClose(save, SlotStart(slot), data, size);
+    if (!save) return NoteSaveFailure(failure, write->code, savePath);
+    int partly = 0;
+    if (WriteInPlace(save, SlotStart(write->slot), write->data, write->size, &partly)) return 1;
+    NoteSaveFailure(failure, write->code, savePath);
+    failure->slotPartlyWritten = partly;
+    return 0;
+}
+
+// An import's or a clear's write, from taking the lock to letting it go; its box, if any, comes after.
+static int WriteSaveSlot(const QuestUi* ui, const SlotTable* table, const SlotWrite* write, SaveBackup backup)
+{
+    SaveFailure failure;
+    memset(&failure, 0, sizeof failure);
+    SaveLock lock;
+    int inPlace = 0;
+    int done = LockForOperation(table->savePath, write->code, &lock, &failure);
+    if (done) {
+        done = WriteLockedSlot(table, write, backup, &failure, &inPlace);
+        UnlockSaveFile(&lock);
+    }
+    if (!done) {
+        ReportSaveFailure(ui, table->savePath, &failure);
+        return 0;
+    }
+    if (inPlace && ui->noteWrittenInPlace) ui->noteWrittenInPlace(ui);
+    return 1;
 }
 
 static int ChooseQuestFile(QuestUi* ui, FileDialogKind kind, const char* title, uint32_t flags, char* path,
@@ -92,11 +220,22 @@ int ExportQuest(QuestUi* ui, const SlotTable* table, int slot)
     unsigned char image[kSlotSize];
     memset(image, 0, sizeof image);
 
-    // A save file that shrank since it was opened would give zeros passed off as quest data.
+    // A save file that shrank since it was opened would give zeros passed off as quest data. No writer changes it
+    // while it is read.
+    SaveFailure failure;
+    memset(&failure, 0, sizeof failure);
+    SaveLock lock;
+    if (!LockForOperation(table->savePath, kErrorExportSave, &lock, &failure)) {
+        ReportSaveFailure(ui, table->savePath, &failure);
+        return 0;
+    }
     ClearSystemError();
     FILE* save = OpenStream(table->savePath, "rb");
-    if (!save || !ReadAndClose(save, SlotStart(slot), image, sizeof image)) {
-        ReportFileError(ui, kErrorExportSave, kSentenceSaveCannotOpen, kCaptionFileOpenError, table->savePath);
+    int read = save && ReadAndClose(save, SlotStart(slot), image, sizeof image);
+    if (!read) NoteSaveFailure(&failure, kErrorExportSave, table->savePath);
+    UnlockSaveFile(&lock);
+    if (!read) {
+        ReportSaveFailure(ui, table->savePath, &failure);
         return 0;
     }
 
@@ -119,17 +258,28 @@ int ExportQuests(QuestUi* ui, const SlotTable* table, const char* const paths[kS
     *failedSlot = 0;
     typedef unsigned char QuestImage[kSlotSize];
     QuestImage* images = (QuestImage*)calloc(kSlotCount, sizeof(QuestImage));
+    SaveFailure failure;
+    memset(&failure, 0, sizeof failure);
+    SaveLock lock;
+    if (!images || !LockForOperation(table->savePath, kErrorExportSave, &lock, &failure)) {
+        if (!images) NoteSaveFailure(&failure, kErrorExportSave, table->savePath);
+        free(images);
+        ReportSaveFailure(ui, table->savePath, &failure);
+        return 0;
+    }
     ClearSystemError();
-    FILE* save = images ? OpenStream(table->savePath, "rb") : NULL;
+    FILE* save = OpenStream(table->savePath, "rb");
     int whole = save != NULL;
     for (int slot = 1; whole && slot <= kSlotCount; slot++)
         if (paths[slot - 1])
             whole = fseek(save, SlotStart(slot), SEEK_SET) == 0 &&
                     fread(images[slot - 1], 1, kSlotSize, save) == (size_t)kSlotSize;
     if (save) fclose(save);
+    if (!whole) NoteSaveFailure(&failure, kErrorExportSave, table->savePath);
+    UnlockSaveFile(&lock);
     if (!whole) {
         free(images);
-        ReportFileError(ui, kErrorExportSave, kSentenceSaveCannotOpen, kCaptionFileOpenError, table->savePath);
+        ReportSaveFailure(ui, table->savePath, &failure);
         return 0;
     }
 
@@ -222,12 +372,8 @@ int ImportQuest(QuestUi* ui, const SlotTable* table, int slot, SaveBackup backup
 
     if (!ConfirmWrite(ui, slot, number, name)) return 0;
 
-    ClearSystemError();
-    if (!WriteSaveSlot(table->savePath, slot, image, sizeof image, backup)) {
-        ReportFileError(ui, kErrorImportSave, kSentenceSaveCannotOpen, kCaptionFileOpenError, table->savePath);
-        return 0;
-    }
-    return 1;
+    SlotWrite write = {slot, image, sizeof image, &number, kErrorImportSave};
+    return WriteSaveSlot(ui, table, &write, backup);
 }
 
 int ClearQuestSlot(QuestUi* ui, const SlotTable* table, int slot, SaveBackup backup)
@@ -241,10 +387,6 @@ int ClearQuestSlot(QuestUi* ui, const SlotTable* table, int slot, SaveBackup bac
     if (!ui->askYesNo(ui, question, kCaptionDelete, &subject)) return 0;
 
     static const unsigned char zeros[kClearedBytes] = {0};
-    ClearSystemError();
-    if (!WriteSaveSlot(table->savePath, slot, zeros, sizeof zeros, backup)) {
-        ReportFileError(ui, ClearSlotErrorCode(slot), kSentenceSaveCannotOpen, kCaptionFileOpenError, table->savePath);
-        return 0;
-    }
-    return 1;
+    SlotWrite write = {slot, zeros, sizeof zeros, NULL, ClearSlotErrorCode(slot)};
+    return WriteSaveSlot(ui, table, &write, backup);
 }

@@ -2,7 +2,15 @@
 // needs and closes them before it returns; none changes the slot table, which the caller re-reads afterwards.
 // Every file written is replaced in one step by a new one written whole beside it (core/platform/file_access.h),
 // so when an error box has been shown, nothing has been written by that call; only a slot that must be written
-// in place, because the save file's folder takes no new file, may be part written before its box.
+// in place, because the save file's folder takes no new file, may be part written before its box (the box's
+// detail then says so).
+//
+// Import and clear hold the save file's lock (core/save_lock.h) from reading it whole until the new file is in
+// place, and export holds it while it reads; a lock that another program holds for the whole wait refuses the
+// operation with its own save file code and the reason "another program is writing the save file". Under the
+// lock, import and clear act only on the slot as the table shows it: another number or name in it, or for an
+// import the quest's number in another slot, refuses them with 0x03000000. Questions and boxes come only while
+// the lock is not held.
 #pragma once
 
 #include "save_layout.h"
@@ -24,14 +32,14 @@ int ExportQuest(QuestUi* ui, const SlotTable* table, int slot);
 
 // Imports a quest file that the user chooses into slot 1..6, after its size test, the duplicate test against the
 // table's numbers of the other slots and the user's Yes. Gives 1 when the slot was written; 0 when cancelled,
-// answered No, slot is out of range, or after an error box (0xC00, 0xD00, 0xE00, 0x1000, 0x02000000).
+// answered No, slot is out of range, or after an error box (0xC00, 0xD00, 0xE00, 0x1000, 0x02000000, 0x03000000).
 // The save file must still be a whole save file and open for update; it is then replaced in one step by itself
 // with the slot's new bytes, or, where its folder takes no new file, the slot is written in place.
 int ImportQuest(QuestUi* ui, const SlotTable* table, int slot, SaveBackup backup = kKeepSaveBackup);
 
 // Clears slot 1..6 after the user's Yes: its first 26,639 bytes become zero, the last keeps its value. Written as
 // ImportQuest writes. Gives 1 when written; 0 when answered No, slot is out of range, or after the slot's error
-// box (0x500..0xA00).
+// box (0x500..0xA00) or 0x03000000.
 int ClearQuestSlot(QuestUi* ui, const SlotTable* table, int slot, SaveBackup backup = kKeepSaveBackup);
 
 // Exports every slot whose entry in paths is not null to that quest file, all or none: each is written whole

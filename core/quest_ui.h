@@ -46,6 +46,9 @@ struct QuestionSubject {
 struct ErrorDetail {
     const char* path;    // the file concerned (code page 932 on Windows), or null
     const char* reason;  // in English: the system's error text or what is wrong with the file; empty when unknown
+    // The slot was being written into the save file in place (its folder takes no new file) when the write
+    // failed: some of its bytes may be new. 0 for every other error, after which nothing was written.
+    int slotPartlyWritten;
 };
 
 struct QuestUi {
@@ -59,6 +62,9 @@ struct QuestUi {
     int (*askYesNo)(const QuestUi* ui, const char* text, const char* caption, const QuestionSubject* subject);
     // Shows an error box with only OK and the error icon. detail is never null.
     void (*showError)(const QuestUi* ui, const char* text, const char* caption, const ErrorDetail* detail);
+    // Told, when not null, after a slot was written into the save file in place because its folder takes no new
+    // file: no backup was kept. The window leaves it null.
+    void (*noteWrittenInPlace)(const QuestUi* ui);
 
     // The quest file dialogs' own buffers: kept for the whole run so each dialog opens on its last choice.
     char exportPath[kPathBufferSize];

@@ -1,4 +1,5 @@
-// File access in the browser page: every file lives in the module's memory (emscripten's in-memory file system).
+// File access in the browser page, with the save file's lock and the flush of a stream: every file lives in the
+// module's memory (emscripten's in-memory file system).
 // The page hands the core the bytes of the files the user chose and takes back the bytes it writes; nothing here
 // reaches the device. There is no disk to flush and no other program to share with, but a write is still made
 // whole beside its target and put in place in one step, so a failure leaves each file as it was, as on a disk.
@@ -12,6 +13,8 @@
 #include <unistd.h>
 
 #include "fresh_name.h"
+#include "save_lock.h"
+#include "stream_flush.h"
 
 FILE* OpenStream(const char* path, const char* mode)
 {
@@ -313,4 +316,25 @@ int ReplaceWithStagedFiles(StagedFile* files, int count, int* failed, FileWriteE
     }
     for (int i = 0; i < count; i++) DiscardStagedFile(&files[i]);
     return 1;
+}
+
+// The save file's lock in memory: the page is the only program that sees its files, so the lock is always free.
+int TryLockSaveFile(const char* savePath, SaveLock* lock, int* busy)
+{
+    (void)savePath;
+    lock->handle = -1;
+    *busy = 0;
+    return 1;
+}
+
+void UnlockSaveFile(SaveLock* lock) { lock->handle = -1; }
+
+void PauseBeforeLockRetry(int milliseconds) { (void)milliseconds; }
+
+// The one write into a file in place: flushed as the whole-file writes are, where a disk reports a failed write.
+int FlushStreamToDisk(FILE* stream)
+{
+    if (fflush(stream) != 0) return 0;
+    int fd = fileno(stream);
+    return fd >= 0 && fsync(fd) == 0;
 }

@@ -280,6 +280,53 @@ TEST_F(SlotCommandTest, WriteRereadsWhateverTheImportGave)
     ExpectShows(shown, "after 0x0B00");
 }
 
+// Another program changed the file between the load and the button: the write and the delete act only on the slot
+// as the boxes show it, so they refuse with their own box and write nothing; after 更新 the same press goes ahead.
+TEST_F(SlotCommandTest, WriteAndDeleteOfASlotChangedOnDiskAreRefused)
+{
+    const char kChanged[] =
+        "ErrorCode 0x03000000\n\n読み込んだ後にセーブデータが変更されたので、更新で今の内容を表示してください。";
+    // The question, then the new box and nothing more.
+    auto ExpectChangedBox = [&](const char* where) {
+        ASSERT_EQ(g_fake.boxes.size(), 2u) << where;
+        EXPECT_EQ(g_fake.boxes[0].kind, kFakeQuestionBox) << where;
+        EXPECT_EQ(g_fake.boxes[1].kind, kFakeErrorBox) << where;
+        EXPECT_EQ(g_fake.boxes[1].text, kChanged) << where;
+        EXPECT_EQ(g_fake.boxes[1].caption, "Error!") << where;
+        g_fake.boxes.clear();
+    };
+    CreateMainWindow({pathA});
+    Bytes save = saveA;
+    ChangeSlotOnDisk(pathA, &save, 3, 777, u8"外で変更");
+
+    QueueAnswer(&g_fake, true);
+    EXPECT_EQ(Command(IDC_SLOT3_DELETE), FALSE);
+    ExpectChangedBox("delete of a slot changed on disk");
+    ExpectShows(kQuestsA, "after the refused delete, which does not re-read");
+    EXPECT_TRUE(OnDisk(pathA) == save) << "the other program's quest was erased";
+    EXPECT_FALSE(FileExists(pathA + ".bak"));
+
+    // Another program put the imported quest's number into slot 6 meanwhile; the write re-reads, as always.
+    Bytes quest = PatternQuest(2, 888, u8"新規");
+    std::string questPath = Path("in.que");
+    ASSERT_TRUE(WriteFileBytes(questPath, quest));
+    ChangeSlotOnDisk(pathA, &save, 6, 888, u8"同じ番号");
+    QueueFile(&g_fake, questPath);
+    QueueAnswer(&g_fake, true);
+    EXPECT_EQ(Command(IDC_SLOT2_WRITE), TRUE);
+    ExpectChangedBox("write of a number that another slot got on disk");
+    EXPECT_TRUE(OnDisk(pathA) == save) << "two slots now hold one number";
+    EXPECT_EQ(Text(IDC_SLOT3_NUMBER), "777");
+    EXPECT_EQ(Text(IDC_SLOT6_NUMBER), "888");
+
+    // Shown as it is now, the same delete goes ahead.
+    QueueAnswer(&g_fake, true);
+    EXPECT_EQ(Command(IDC_SLOT3_DELETE), TRUE);
+    EXPECT_TRUE(ErrorBoxes(&g_fake).empty());
+    EXPECT_EQ(Text(IDC_SLOT3_NUMBER), "0");
+    EXPECT_TRUE(OnDisk(pathA + ".bak") == save);
+}
+
 TEST_F(SlotCommandTest, SaveDoesNotReread)
 {
     CreateMainWindow({pathA});

@@ -1,20 +1,24 @@
 // How long the core takes for the things the window does on every open and update: converting 240-byte quest
-// names and reading the six slots of a save file; and for its writes: an import and a clear, each replacing the
-// whole save file with one written and flushed beside it, on the build disk and on a tmpfs, beside the in-place
-// write of one slot that they replaced.
+// names and reading the six slots of a save file; and for its writes: an import and a clear, each holding the save
+// file's lock and replacing the whole save file with one written and flushed beside it, on the build disk and on a
+// tmpfs, beside the in-place write of one slot that they replaced, the flushed in-place write of the fallback, and
+// the lock alone.
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
+#include <algorithm>
 #include <string>
 
 #include <benchmark/benchmark.h>
 
 #include "fixtures.h"
 #include "platform/file_access.h"
+#include "platform/stream_flush.h"
 #include "quest_name.h"
 #include "quest_transfer.h"
 #include "quest_ui.h"
+#include "save_lock.h"
 #include "slot_table.h"
 #include "temp_dir.h"
 
@@ -116,7 +120,7 @@ void InitBenchUi(BenchUi* bench)
     bench->ui.showError = CountError;
 }
 
-enum SlotWrite { kImportWrite, kClearWrite, kInPlaceWrite };
+enum SlotWrite { kImportWrite, kClearWrite, kInPlaceWrite, kInPlaceFlushedWrite, kLockOnly };
 
 // The folders the writes are timed in: the build tree's disk, and a tmpfs where the flush costs nothing.
 const char* const kWriteFolders[] = {SORVANE_BUILD_DIR, "/dev/shm"};
@@ -132,11 +136,18 @@ void WriteSlot(benchmark::State& state, SlotWrite kind, const char* base)
     InitBenchUi(&bench);
     bench.questPath = JoinPath(save.dir, "quest.que");
     WriteFileBytes(bench.questPath, PatternQuest(3, 9999, "q"));
+    Bytes image = PatternQuest(3, 9999, "q");
+    // Every round writes what the last one did, so the slot is always as the table shows it and is never refused
+    // as changed since it was read.
+    Bytes start;
+    ReadFileBytes(save.path, &start);
+    if (kind == kImportWrite) std::copy(image.begin(), image.end(), start.begin() + SlotStart(3));
+    if (kind == kClearWrite) std::fill(start.begin() + SlotStart(3), start.begin() + SlotStart(3) + kSlotSize - 1, 0);
+    WriteFileBytes(save.path, start);
     SlotTable table;
     LoadSaveFile(&table, save.path.c_str());
     snprintf(table.savePath, sizeof table.savePath, "%s", save.path.c_str());
     table.loaded = 1;
-    Bytes image = PatternQuest(3, 9999, "q");
 
     for (auto _ : state) {
         int done = 0;
@@ -151,6 +162,22 @@ void WriteSlot(benchmark::State& state, SlotWrite kind, const char* base)
             if (stream && fclose(stream) != 0) done = 0;
             break;
         }
+        case kInPlaceFlushedWrite: {
+            // The fallback where the folder takes no new file: the same write, unbuffered and flushed to the disk.
+            FILE* stream = OpenStream(save.path.c_str(), "r+b");
+            done = stream && setvbuf(stream, NULL, _IONBF, 0) == 0 && fseek(stream, SlotStart(3), SEEK_SET) == 0 &&
+                   fwrite(image.data(), 1, image.size(), stream) == image.size() && FlushStreamToDisk(stream);
+            if (stream && fclose(stream) != 0) done = 0;
+            break;
+        }
+        case kLockOnly: {
+            // What the lock adds to every import, clear and export: taking it and letting it go, nobody else holding.
+            SaveLock lock;
+            int busy = 0;
+            done = LockSaveFile(save.path.c_str(), &lock, &busy);
+            if (done) UnlockSaveFile(&lock);
+            break;
+        }
         }
         if (!done || bench.errors) state.SkipWithError("the write failed");
     }
@@ -159,9 +186,15 @@ void WriteSlot(benchmark::State& state, SlotWrite kind, const char* base)
 BENCHMARK_CAPTURE(WriteSlot, import_whole_file_disk, kImportWrite, kWriteFolders[0])->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(WriteSlot, clear_whole_file_disk, kClearWrite, kWriteFolders[0])->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(WriteSlot, in_place_slot_disk, kInPlaceWrite, kWriteFolders[0])->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(WriteSlot, in_place_flushed_disk, kInPlaceFlushedWrite, kWriteFolders[0])
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(WriteSlot, lock_only_disk, kLockOnly, kWriteFolders[0])->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(WriteSlot, import_whole_file_tmpfs, kImportWrite, kWriteFolders[1])->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(WriteSlot, clear_whole_file_tmpfs, kClearWrite, kWriteFolders[1])->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(WriteSlot, in_place_slot_tmpfs, kInPlaceWrite, kWriteFolders[1])->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(WriteSlot, in_place_flushed_tmpfs, kInPlaceFlushedWrite, kWriteFolders[1])
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(WriteSlot, lock_only_tmpfs, kLockOnly, kWriteFolders[1])->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -1,9 +1,12 @@
-// The write commands interrupted at every call that opens, reads, writes, flushes, renames, links, removes or
-// closes a file: failing there, or killed there (tests/cli/call_faults.c, preloaded). Every file in the folder is
-// compared whole afterwards: a command that says done has written all of it; one that says failed has left the
-// folder exactly as it was; a killed one has left every file old or new, and the same command then succeeds.
+// The write commands interrupted at every call that opens, reads, writes, flushes, locks, renames, links, removes
+// or closes a file: failing there, or killed there (tests/cli/call_faults.c, preloaded). Every file in the folder
+// is compared whole afterwards: a command that says done has written all of it; one that says failed has left the
+// folder exactly as it was; a killed one has left every file old or new, and the same command then succeeds. In a
+// folder that takes no new file, a command that says the slot may be partly written (its own status) has left
+// every other file as it was.
 #include <stdlib.h>
 
+#include <algorithm>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -42,17 +45,22 @@ FolderState WithoutLeftovers(FolderState state)
     return state;
 }
 
+// Whether the preloaded library makes the folder refuse new files, for the next runs.
+bool g_noNewFiles = false;
+
 // The library goes ahead of a sanitizer's runtime, which then must not insist on coming first.
 void Preload()
 {
     setenv("LD_PRELOAD", SORVANE_CALL_FAULTS, 1);
     setenv("ASAN_OPTIONS", "verify_asan_link_order=0", 1);
+    if (g_noNewFiles) setenv("SORVANE_FAULT_NO_NEW_FILES", "1", 1);
 }
 
 void Unload()
 {
     unsetenv("LD_PRELOAD");
     unsetenv("ASAN_OPTIONS");
+    unsetenv("SORVANE_FAULT_NO_NEW_FILES");
 }
 
 // The calls of one fault-free run, by number, as the preloaded library saw them.
@@ -101,6 +109,8 @@ struct Scenario {
     FolderState after;  // the folder once the command has done its work
     // A rerun after a kill that had already replaced the save file is refused (clear: the slot is empty by then).
     bool rerunRefusedWhenDone;
+    // The folder takes no new file: the slot is written into the save file in place.
+    bool noNewFiles = false;
 };
 
 void ExpectOldOrNew(const FolderState& now, const Scenario& s)
@@ -125,6 +135,7 @@ void RunEveryFault(const TempFolder& folder, const Scenario& s)
         args.push_back(fileName ? folder.Path(arg) : arg);
     }
 
+    g_noNewFiles = s.noNewFiles;
     Restore(folder, s.before);
     int status = -1;
     std::vector<std::string> calls = CountCalls(args, folder.path + ".calls", &status);
@@ -156,6 +167,16 @@ void RunEveryFault(const TempFolder& folder, const Scenario& s)
                 EXPECT_EQ(rerun, expected);
                 continue;
             }
+            if (s.noNewFiles && run.status == 3) {
+                // Failed once the slot's bytes were going in: said so, and only the save file may differ.
+                failures++;
+                EXPECT_NE(run.err.find("may be partly written"), std::string::npos) << run.err;
+                ExpectOldOrNew(now, s);
+                FolderState others = now, before = s.before;
+                for (auto* state : {&others, &before}) state->erase("save.bin");
+                EXPECT_EQ(others, before);
+                continue;
+            }
             ASSERT_TRUE(run.status == 0 || run.status == 1) << "status " << run.status << ": " << run.err;
             if (run.status == 0) {
                 EXPECT_EQ(WithoutLeftovers(now), s.after) << "said done, but the work is not all there";
@@ -183,6 +204,7 @@ Bytes WithSlot(Bytes save, int slot, const Bytes& image)
 
 class CallFaultTest : public ::testing::Test {
 protected:
+    void SetUp() override { g_noNewFiles = false; }
     TempFolder folder;
     Bytes save = MakeSave(kStandardSlots);
     Bytes olderBackup = Bytes(kSaveFileSize, 0x42);
@@ -200,6 +222,15 @@ TEST_F(CallFaultTest, Import)
 TEST_F(CallFaultTest, ImportWithoutBackup)
 {
     Scenario s = {"import --no-backup", {"import", "save.bin", "2", "in.que", "--yes", "--no-backup"}, {}, {}, false};
+    s.before = {{"save.bin", save}, {"save.bin.bak", olderBackup}, {"in.que", quest}};
+    s.after = {{"save.bin", WithSlot(save, 2, quest)}, {"save.bin.bak", olderBackup}, {"in.que", quest}};
+    RunEveryFault(folder, s);
+}
+
+// Where the folder takes no new file, the slot goes into the save file in place, and the older backup stays.
+TEST_F(CallFaultTest, ImportInPlace)
+{
+    Scenario s = {"import in place", {"import", "save.bin", "2", "in.que", "--yes"}, {}, {}, false, true};
     s.before = {{"save.bin", save}, {"save.bin.bak", olderBackup}, {"in.que", quest}};
     s.after = {{"save.bin", WithSlot(save, 2, quest)}, {"save.bin.bak", olderBackup}, {"in.que", quest}};
     RunEveryFault(folder, s);
@@ -234,6 +265,56 @@ TEST_F(CallFaultTest, ExportAllOverExistingFiles)
                {"slot6-q04242.que", SlotImage(save, 6)}};
     s.args[3] = folder.path;
     RunEveryFault(folder, s);
+}
+
+// In a folder that takes no new file, the slot is written in place and flushed before the command says done, and
+// it says that no backup was kept; a failure once the slot's bytes went in has its own status and says that the
+// slot may be partly written, one before them is a plain refusal with the save file as it was.
+TEST_F(CallFaultTest, InPlaceWriteIsFlushedAndSaysWhatItLeft)
+{
+    if (UnderWine()) GTEST_SKIP() << "the preloaded faults reach only the native program's C library calls";
+    g_noNewFiles = true;
+    Restore(folder, {{"save.bin", save}, {"in.que", quest}});
+    std::vector<std::string> args = {"import", folder.Path("save.bin"), "2", folder.Path("in.que"), "--yes"};
+    int status = -1;
+    std::vector<std::string> calls = CountCalls(args, folder.path + ".calls", &status);
+    ASSERT_EQ(status, 0);
+    // The slot's write is the last stream write before the flush to the disk; the command's own lines come after.
+    auto fsyncAt = std::find(calls.begin(), calls.end(), "fsync");
+    ASSERT_NE(fsyncAt, calls.end()) << "the in-place write was never flushed to the disk";
+    size_t flush = (size_t)(fsyncAt - calls.begin()) + 1;
+    size_t slotWrite = flush;
+    while (slotWrite > 1 && calls[slotWrite - 1] != "fwrite") slotWrite--;
+    ASSERT_EQ(calls[slotWrite - 1], "fwrite");
+
+    const std::string savePath = folder.Path("save.bin");
+    const std::string noBackup = "sorvane: " + savePath +
+                                 ": no backup was kept: the folder takes no new file, so the slot was written into the "
+                                 "save file in place\n";
+    const std::string failed = "sorvane: " + savePath + ": ErrorCode 0x00001000: セーブデータが開けません。 (" +
+                               "Input/output error)\n";
+    const std::string partly = "sorvane: " + savePath +
+                               ": slot 2 may be partly written: the write into the save file in place failed part way\n";
+    const struct {
+        const char* what;
+        size_t call;
+        int status;
+        std::string err;
+        bool written;
+    } cases[] = {
+        {"no fault", 0, 0, noBackup, true},
+        {"the slot's write fails", slotWrite, 1, failed, false},
+        {"the flush fails after the write", flush, 3, failed + partly, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Restore(folder, {{"save.bin", save}, {"in.que", quest}});
+        RunResult run = c.call ? RunWithFault(args, c.call, "eio") : RunWithFault(args, 100000, "eio");
+        EXPECT_EQ(run.status, c.status);
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_EQ(ReadFile(savePath), c.written ? WithSlot(save, 2, quest) : save);
+        EXPECT_EQ(ListFolder(folder.path), (std::vector<std::string>{"in.que", "save.bin"}));
+    }
 }
 
 // A read that fails while the slots are read is no empty slot: list then shows nothing and exits 1 with the load's

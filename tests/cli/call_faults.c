@@ -1,9 +1,11 @@
 /* Preloaded into the command line by the fault tests (LD_PRELOAD), never part of the program itself: counts the
- * calls that look at (stat, lstat), open, read, write, flush, rename, link, remove or close a file, and at the Nth
- * of them fails it or kills the process there. Set by the environment:
+ * calls that look at (stat, lstat), open, read, write, flush, lock, rename, link, remove or close a file,
+ * and at the Nth of them fails it or kills the process there. Set by the environment:
  *   SORVANE_FAULT_AT     the call to act at, counted from 1 (none: only count)
  *   SORVANE_FAULT_ACTION "kill", "eio" or "enospc"; enospc only fails the calls that write
  *   SORVANE_FAULT_COUNT  a file that gets the number of calls made and, per call, "N name" lines, at exit
+ *   SORVANE_FAULT_NO_NEW_FILES  when set, every open that makes a new file (O_CREAT | O_EXCL) is refused with
+ *                        EACCES, as in a folder that takes no new file (which root's own runs never meet)
  * stdio's own calls are counted too, since the C library reaches the system from inside them. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
@@ -14,6 +16,7 @@
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -23,6 +26,7 @@ enum { kActNone, kActKill, kActEio, kActEnospc };
 static long calls;
 static long faultAt = -1;
 static int action = kActNone;
+static int noNewFiles;
 static char names[4096][8];
 
 __attribute__((constructor)) static void Setup(void)
@@ -33,6 +37,7 @@ __attribute__((constructor)) static void Setup(void)
     if (what && strcmp(what, "kill") == 0) action = kActKill;
     if (what && strcmp(what, "eio") == 0) action = kActEio;
     if (what && strcmp(what, "enospc") == 0) action = kActEnospc;
+    noNewFiles = getenv("SORVANE_FAULT_NO_NEW_FILES") != NULL;
 }
 
 /* Written with the system call itself: the library's own wrappers must not count the report. */
@@ -79,6 +84,14 @@ static int Fault(const char* name, int writes)
 
 static int ModeOf(int flags, va_list args) { return (flags & (O_CREAT | O_TMPFILE)) ? va_arg(args, int) : 0; }
 
+#define REFUSE_NEW_FILE(flags)                                                                                        \
+    do {                                                                                                               \
+        if (noNewFiles && ((flags) & (O_CREAT | O_EXCL)) == (O_CREAT | O_EXCL)) {                                      \
+            errno = EACCES;                                                                                            \
+            return -1;                                                                                                 \
+        }                                                                                                              \
+    } while (0)
+
 int open(const char* path, int flags, ...)
 {
     va_list args;
@@ -86,6 +99,7 @@ int open(const char* path, int flags, ...)
     int mode = ModeOf(flags, args);
     va_end(args);
     FAIL_INT("open", 0);
+    REFUSE_NEW_FILE(flags);
     return REAL(open)(path, flags, mode);
 }
 
@@ -96,6 +110,7 @@ int open64(const char* path, int flags, ...)
     int mode = ModeOf(flags, args);
     va_end(args);
     FAIL_INT("open", 0);
+    REFUSE_NEW_FILE(flags);
     return REAL(open64)(path, flags, mode);
 }
 
@@ -106,6 +121,7 @@ int openat(int dir, const char* path, int flags, ...)
     int mode = ModeOf(flags, args);
     va_end(args);
     FAIL_INT("openat", 0);
+    REFUSE_NEW_FILE(flags);
     return REAL(openat)(dir, path, flags, mode);
 }
 
@@ -162,6 +178,12 @@ int lstat(const char* path, struct stat* info)
 {
     FAIL_INT("lstat", 0);
     return REAL(lstat)(path, info);
+}
+
+int flock(int fd, int operation)
+{
+    FAIL_INT("flock", 0);
+    return REAL(flock)(fd, operation);
 }
 
 int unlink(const char* path)

@@ -57,28 +57,40 @@ static int WaitForExit(pid_t pid)
     return WEXITSTATUS(wstatus);
 }
 
-static RunResult Run(const std::vector<std::string>& args, const std::string* outPath)
+static StartedRun Start(const std::vector<std::string>& args, const std::string* outPath)
 {
     std::vector<std::string> words = CommandWords(args);
     std::vector<char*> argv = ArgumentVector(words);
-    FILE* out = tmpfile();
-    FILE* err = tmpfile();
+    StartedRun run = {-1, tmpfile(), tmpfile()};
     fflush(nullptr);
-    pid_t pid = fork();
-    if (pid == 0) {
+    run.pid = fork();
+    if (run.pid == 0) {
         int in = open("/dev/null", O_RDONLY);
         dup2(in, 0);
-        int target = outPath ? open(outPath->c_str(), O_WRONLY) : fileno(out);
+        int target = outPath ? open(outPath->c_str(), O_WRONLY) : fileno(run.out);
         dup2(target, 1);
-        dup2(fileno(err), 2);
+        dup2(fileno(run.err), 2);
         execv(argv[0], argv.data());
         _exit(127);
     }
+    return run;
+}
+
+RunResult WaitForSorvane(StartedRun* run)
+{
     RunResult result;
-    result.status = WaitForExit(pid);
-    result.out = ReadAll(out);
-    result.err = ReadAll(err);
+    result.status = WaitForExit(run->pid);
+    result.out = ReadAll(run->out);
+    result.err = ReadAll(run->err);
     return result;
+}
+
+StartedRun StartSorvane(const std::vector<std::string>& args) { return Start(args, nullptr); }
+
+static RunResult Run(const std::vector<std::string>& args, const std::string* outPath)
+{
+    StartedRun run = Start(args, outPath);
+    return WaitForSorvane(&run);
 }
 
 RunResult RunSorvane(const std::vector<std::string>& args) { return Run(args, nullptr); }
@@ -119,7 +131,8 @@ static void WaitForReader(int master)
     }
 }
 
-RunResult RunSorvaneOnTerminal(const std::vector<std::string>& args, const std::string& answer)
+RunResult RunSorvaneOnTerminal(const std::vector<std::string>& args, const std::string& answer,
+                               const std::function<void()>& beforeAnswer)
 {
     std::vector<std::string> words = CommandWords(args);
     std::vector<char*> argv = ArgumentVector(words);
@@ -153,6 +166,7 @@ RunResult RunSorvaneOnTerminal(const std::vector<std::string>& args, const std::
         raw.append(buffer, (size_t)n);
         if (!answered && raw.find("[y/N]") != std::string::npos) {
             WaitForReader(master);
+            if (beforeAnswer) beforeAnswer();
             std::string line = answer + "\r"; // the Enter key
             if (write(master, line.data(), line.size()) != (ssize_t)line.size()) break;
             answered = true;

@@ -3,6 +3,11 @@
 // variable SORVANE_CLI_EXE names it: the same tests hold for both wherever they apply.
 #pragma once
 
+#include <stdio.h>
+
+#include <sys/types.h>
+
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -21,10 +26,23 @@ RunResult RunSorvane(const std::vector<std::string>& args);
 // As RunSorvane, with stdout going to the file at outPath (opened for writing as it is, not emptied).
 RunResult RunSorvaneWithStdout(const std::vector<std::string>& args, const std::string& outPath);
 
+// A run started and not yet waited for, so that two can run at once.
+struct StartedRun {
+    pid_t pid;
+    FILE* out;
+    FILE* err;
+};
+
+// Starts the program as RunSorvane does, without waiting for it.
+StartedRun StartSorvane(const std::vector<std::string>& args);
+RunResult WaitForSorvane(StartedRun* run);
+
 // Runs the program on a pseudo terminal (under Wine, so that it gets a console); when it asks "[y/N]" the answer
 // line is typed. Everything it showed, stdout and stderr alike, is in out as the terminal shows it: each line end
 // as "\n", cursor movements as the blanks they leave.
-RunResult RunSorvaneOnTerminal(const std::vector<std::string>& args, const std::string& answer);
+// beforeAnswer, when given, runs once the question has been asked and before the answer is typed.
+RunResult RunSorvaneOnTerminal(const std::vector<std::string>& args, const std::string& answer,
+                               const std::function<void()>& beforeAnswer = nullptr);
 
 // What the program under test says where the two systems' words differ.
 enum SystemReason {

@@ -52,7 +52,7 @@ static int ChooseFileFake(const QuestUi* ui, FileDialogRequest* request)
 static int AskYesNoFake(const QuestUi* ui, const char* text, const char* caption, const QuestionSubject* subject)
 {
     FakeUi* fake = FakeOf(ui);
-    FakeBox box = {kFakeQuestionBox, text, caption, ui->owner, *subject, subject->rawName, false, "", ""};
+    FakeBox box = {kFakeQuestionBox, text, caption, ui->owner, *subject, subject->rawName, false, "", "", false};
     box.subject.rawName = nullptr;  // the core's buffer is gone once it returns
     fake->boxes.push_back(box);
     if (fake->yesAnswers.empty()) {
@@ -68,9 +68,11 @@ static void ShowErrorFake(const QuestUi* ui, const char* text, const char* capti
 {
     FakeUi* fake = FakeOf(ui);
     FakeBox box = {kFakeErrorBox, text, caption, ui->owner, QuestionSubject(), "", detail->path != nullptr,
-                   detail->path ? detail->path : "", detail->reason};
+                   detail->path ? detail->path : "", detail->reason, detail->slotPartlyWritten != 0};
     fake->boxes.push_back(box);
 }
+
+static void NoteWrittenInPlaceFake(const QuestUi* ui) { FakeOf(ui)->writtenInPlace++; }
 
 void InitFakeUi(FakeUi* fake, void* owner)
 {
@@ -80,11 +82,13 @@ void InitFakeUi(FakeUi* fake, void* owner)
     fake->ui.chooseFile = ChooseFileFake;
     fake->ui.askYesNo = AskYesNoFake;
     fake->ui.showError = ShowErrorFake;
+    fake->ui.noteWrittenInPlace = NoteWrittenInPlaceFake;
     fake->boxes.clear();
     fake->dialogs.clear();
     fake->fileAnswers.clear();
     fake->yesAnswers.clear();
     fake->unscripted = 0;
+    fake->writtenInPlace = 0;
 }
 
 void QueueFile(FakeUi* fake, const std::string& path) { fake->fileAnswers.push_back(FakeFileAnswer{true, path}); }

@@ -25,6 +25,7 @@ struct FakeBox {
     bool hasPath;             // an error's detail
     std::string path;
     std::string reason;
+    bool slotPartlyWritten;   // an error's detail: a slot written in place failed part way
 };
 
 struct FakeFileDialog {
@@ -53,6 +54,7 @@ struct FakeUi {
     std::deque<FakeFileAnswer> fileAnswers;
     std::deque<bool> yesAnswers;
     int unscripted;  // dialogs and questions asked with an empty queue (answered cancel and No)
+    int writtenInPlace;  // how often the core said that a slot was written in place, without a backup
 };
 
 // Fills fake with empty queues and the recorders; owner is what every box and dialog records as its owner.

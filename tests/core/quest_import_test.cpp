@@ -267,7 +267,9 @@ TEST_F(ImportTest, DuplicateTextIsCodePage932)
 }
 
 // The duplicate test looks at the table as last read, not at the save file as it is now.
-TEST_F(ImportTest, DuplicateTestUsesTheTableNotTheFile)
+// The test before the question is the table's; the file's own slots are tested again once it is locked, so a
+// number that another program put into another slot meanwhile is refused as a changed save file, not written twice.
+TEST_F(ImportTest, DuplicateTestUsesTheTableBeforeTheQuestionAndTheFileAfterIt)
 {
     Bytes onDisk = save;
     PutSlotQuest(&onDisk, 4, 777, "changed on disk");
@@ -276,7 +278,11 @@ TEST_F(ImportTest, DuplicateTestUsesTheTableNotTheFile)
 
     OfferQuest(PatternQuest(1, 777, "q"));
     QueueAnswer(&fake, true);
-    EXPECT_EQ(ImportQuest(&fake.ui, &table, 1), 1) << "777 is in the file's slot 4 but not in the table";
+    EXPECT_EQ(ImportQuest(&fake.ui, &table, 1), 0) << "777 is in the file's slot 4 but not in the table";
+    ASSERT_EQ(fake.boxes.size(), 2u);
+    EXPECT_EQ(fake.boxes[0].kind, kFakeQuestionBox) << "the table's test let the question come";
+    EXPECT_EQ(fake.boxes[1].text, "ErrorCode 0x03000000\n\n読み込んだ後にセーブデータが変更されたので、更新で今の内容を表示してください。");
+    ExpectSaveUnchanged();
 
     fake.boxes.clear();
     OfferQuest(PatternQuest(1, kFixtureNumbers[3], "q"));

@@ -176,6 +176,12 @@ TEST_F(StreamFaultTest, FolderThatRefusesNewFilesGetsTheSlotWrittenInPlace)
     ExpectSaveUnchanged();
     EXPECT_EQ(ListFolder(dir), (std::vector<std::string>{"in.que", "save.bin"}));
     EXPECT_TRUE(ErrorBoxes(&fake).empty());
+    EXPECT_EQ(fake.writtenInPlace, 2) << "each in-place write is told, for it kept no backup";
+
+    // A folder that takes the new file is told nothing.
+    QueueAnswer(&fake, true);
+    EXPECT_EQ(ClearQuestSlot(&fake.ui, &table, 6), 1);
+    EXPECT_EQ(fake.writtenInPlace, 2);
 }
 
 // Written in place, the slot is still checked: a write that fails there is reported, and the fault layer itself
@@ -195,6 +201,10 @@ TEST_F(StreamFaultTest, InPlaceWriteThatFails)
         EXPECT_EQ(StreamFaultsUsed(), 3);
         ASSERT_EQ(ErrorBoxes(&fake).size(), 1u);
         EXPECT_EQ(ErrorBoxes(&fake)[0].text, "ErrorCode 0x00000500\n\nセーブデータが開けません。");
+        // A write that put nothing in leaves the save file as it was; one that failed after its bytes went in
+        // says that the slot may be partly written.
+        EXPECT_EQ(ErrorBoxes(&fake)[0].slotPartlyWritten, kind == kFailClose);
+        EXPECT_EQ(fake.writtenInPlace, 0);
         if (kind == kFailWrite) ExpectSaveUnchanged();
     }
 }

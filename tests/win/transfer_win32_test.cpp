@@ -47,6 +47,8 @@ TEST_F(TransferWin32Test, ImportWritesAnotherQuestAndClearKeepsTheLastByte)
     std::copy(quest.begin(), quest.end(), save.begin() + SlotStart(3));
     ExpectSaveUnchanged();
 
+    // Re-read as the window does after every write: a clear acts only on the slot as the table shows it.
+    ASSERT_EQ(RefreshSlotTable(&table, savePath.c_str()), 1);
     QueueAnswer(&fake, true);
     ASSERT_EQ(ClearQuestSlot(&fake.ui, &table, 3), 1);
     for (size_t i = 0; i < (size_t)kSlotSize - 1; i++) save[SlotStart(3) + i] = 0;

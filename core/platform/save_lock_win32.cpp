@@ -1,0 +1,105 @@
+// The save file's lock on Windows: "<save file>.lock" beside it, opened without sharing and deleted when closed, so
+// that a second opener gets a sharing violation and the system removes the file when its holder ends, however it
+// ends. Where the folder takes no new file, the save file is written in place and not replaced, and a byte range
+// of the save file itself is locked instead. Paths are UTF-8, handed to the wide forms.
+#include "platform/save_lock.h"
+
+#include <wchar.h>
+
+#include <windows.h>
+
+#include "platform/wide_text_win32.h"
+
+enum { kWidePathUnits = 1024 };
+
+// A range far past the end of any save file: locking it blocks no read or write of the file's bytes, which the
+// platform's byte-range locks would otherwise refuse even to the holder's own other handles.
+static const DWORD kLockRangeHigh = 0x40000000;
+
+// The full wide form of utf8 with suffix; past MAX_PATH through the "\\?\" form, which takes a full path as it is.
+static int WidePath(const char* utf8, const wchar_t* suffix, wchar_t* out)
+{
+    // A path that is no UTF-8 is one in the program's code page, as the callers that have not moved to UTF-8 yet
+    // hand it: converted as the code page forms of the functions would take it.
+    wchar_t given[kWidePathUnits];
+    if (!Utf8ToWide(utf8, given, kWidePathUnits) &&
+        MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, utf8, -1, given, kWidePathUnits) <= 0) {
+        SetLastError(ERROR_NO_UNICODE_TRANSLATION);
+        return 0;
+    }
+    wchar_t full[kWidePathUnits];
+    DWORD length = GetFullPathNameW(given, kWidePathUnits, full, NULL);
+    if (length == 0) return 0;
+    size_t total = length + wcslen(suffix);
+    if (total + 8 >= kWidePathUnits) {
+        SetLastError(ERROR_FILENAME_EXCED_RANGE);
+        return 0;
+    }
+    const wchar_t* prefix = L"";
+    const wchar_t* rest = full;
+    if (total >= MAX_PATH) {
+        int unc = full[0] == L'\\' && full[1] == L'\\';
+        prefix = unc ? L"\\\\?\\UNC\\" : L"\\\\?\\";
+        rest = unc ? full + 2 : full;
+    }
+    _snwprintf(out, kWidePathUnits, L"%ls%ls%ls", prefix, rest, suffix);
+    out[kWidePathUnits - 1] = L'\0';
+    return 1;
+}
+
+static int LockSaveItself(const char* savePath, SaveLock* lock, int* busy)
+{
+    wchar_t save[kWidePathUnits];
+    if (!WidePath(savePath, L"", save)) return 0;
+    HANDLE file = CreateFileW(save, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, NULL,
+                              OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+    if (file == INVALID_HANDLE_VALUE) return 0;
+    OVERLAPPED range = {};
+    range.OffsetHigh = kLockRangeHigh;
+    if (!LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &range)) {
+        DWORD code = GetLastError();
+        CloseHandle(file);
+        *busy = code == ERROR_LOCK_VIOLATION || code == ERROR_IO_PENDING;
+        SetLastError(code);
+        return 0;
+    }
+    lock->handle = (intptr_t)file;
+    return 1;
+}
+
+int TryLockSaveFile(const char* savePath, SaveLock* lock, int* busy)
+{
+    *busy = 0;
+    lock->handle = -1;
+    wchar_t name[kWidePathUnits];
+    if (!WidePath(savePath, L".lock", name)) return 0;
+    HANDLE file = CreateFileW(name, GENERIC_READ | GENERIC_WRITE | DELETE, 0, NULL, OPEN_ALWAYS,
+                              FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_DELETE_ON_CLOSE, NULL);
+    if (file != INVALID_HANDLE_VALUE) {
+        lock->handle = (intptr_t)file;
+        return 1;
+    }
+    DWORD code = GetLastError();
+    if (code == ERROR_SHARING_VIOLATION) {
+        *busy = 1;
+        return 0;
+    }
+    if (code == ERROR_ACCESS_DENIED) {
+        // A lock file that its last holder just let go refuses opens until it is gone; a missing one that cannot
+        // be made is a folder that takes no new file.
+        DWORD attributes = GetFileAttributesW(name);
+        if (attributes == INVALID_FILE_ATTRIBUTES && GetLastError() == ERROR_FILE_NOT_FOUND)
+            return LockSaveItself(savePath, lock, busy);
+        *busy = 1;
+    }
+    SetLastError(code);
+    return 0;
+}
+
+void UnlockSaveFile(SaveLock* lock)
+{
+    if (lock->handle != -1) CloseHandle((HANDLE)lock->handle);
+    lock->handle = -1;
+}
+
+void PauseBeforeLockRetry(int milliseconds) { Sleep((DWORD)milliseconds); }

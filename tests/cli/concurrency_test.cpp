@@ -1,0 +1,164 @@
+// Two programs at one save file: two writers at once lose nothing, a writer that holds the save file's lock is
+// waited for and then refused, and a Yes given after another program changed the slot writes nothing.
+#include <fcntl.h>
+#include <stdio.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "cli_fixtures.h"
+#include "run_sorvane.h"
+
+namespace
+{
+
+Bytes WithSlot(Bytes save, int slot, const Bytes& image)
+{
+    std::copy(image.begin(), image.end(), save.begin() + SlotStart(slot));
+    return save;
+}
+
+const char kBusyReason[] = "(another program is writing the save file)";
+const char kChangedLine[] = ": ErrorCode 0x03000000: 読み込んだ後にセーブデータが変更されたので、更新で今の内容を"
+                            "表示してください。 (the save file has changed since it was read)";
+
+// Two imports into the two empty slots of one save file, started together, round after round: each says done and
+// its quest is in the save file, or says that another program was writing and its quest is not; never both done
+// with one quest lost.
+TEST(TwoWriters, ImportsAtOnceIntoTwoSlotsLoseNothing)
+{
+    const int rounds = UnderWine() ? 12 : 40;
+    int bothDone = 0;
+    for (int round = 0; round < rounds; round++) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        TempFolder folder;
+        std::string save = folder.Path("save.bin");
+        Bytes image = MakeSave(kStandardSlots);
+        WriteFileBytes(save, image);
+        Bytes questA = PatternQuest(3, 301, "A"), questB = PatternQuest(4, 302, "B");
+        WriteFileBytes(folder.Path("a.que"), questA);
+        WriteFileBytes(folder.Path("b.que"), questB);
+
+        StartedRun a = StartSorvane({"import", save, "2", folder.Path("a.que"), "--yes"});
+        StartedRun b = StartSorvane({"import", save, "5", folder.Path("b.que"), "--yes"});
+        RunResult doneA = WaitForSorvane(&a), doneB = WaitForSorvane(&b);
+
+        Bytes expected = image;
+        const struct {
+            const RunResult* run;
+            int slot;
+            const Bytes* quest;
+        } writers[] = {{&doneA, 2, &questA}, {&doneB, 5, &questB}};
+        for (const auto& writer : writers) {
+            if (writer.run->status == 0) {
+                expected = WithSlot(expected, writer.slot, *writer.quest);
+            } else {
+                EXPECT_EQ(writer.run->status, 1) << writer.run->err;
+                EXPECT_NE(writer.run->err.find(kBusyReason), std::string::npos) << writer.run->err;
+            }
+        }
+        EXPECT_TRUE(doneA.status == 0 || doneB.status == 0) << "whichever holds the lock first writes";
+        if (doneA.status == 0 && doneB.status == 0) bothDone++;
+        EXPECT_EQ(ReadFile(save), expected) << "a quest that its import said it wrote is not in the save file";
+        // The backup is the save file as one of the two found it.
+        Bytes backup = ReadFile(save + ".bak");
+        EXPECT_TRUE(backup == image || backup == WithSlot(image, 2, questA) || backup == WithSlot(image, 5, questB));
+        EXPECT_EQ(FolderNames(folder.path), (std::set<std::string>{"a.que", "b.que", "save.bin", "save.bin.bak"}));
+    }
+    // One write takes milliseconds and the wait is two seconds, so both are nearly always done; a refusal after a
+    // longer wait on a busy machine is no fault, so the count is only told.
+    printf("both imports done in %d of %d rounds\n", bothDone, rounds);
+}
+
+// Another program's hold on the lock: the folder's flock, which the native program takes. Not inherited by the
+// program under test, which would then hold it too.
+struct FolderHold {
+    explicit FolderHold(const std::string& dir) : fd(open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    {
+        EXPECT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
+    }
+    ~FolderHold() { Release(); }
+    void Release()
+    {
+        if (fd >= 0) close(fd);
+        fd = -1;
+    }
+    int fd;
+};
+
+TEST(TwoWriters, AHoldThatLastsRefusesEveryCommandWithItsCode)
+{
+    if (UnderWine()) GTEST_SKIP() << "the Windows lock is a file of its own, held in tests/win";
+    SaveAndQuest files(2, 300, "新しいクエスト");
+    const struct {
+        std::vector<std::string> args;
+        std::string code;
+    } cases[] = {
+        {{"import", files.save, "2", files.quest, "--yes"}, "0x00001000"},
+        {{"clear", files.save, "3", "--yes"}, "0x00000700"},
+        {{"export", files.save, "1", files.folder.Path("out.que")}, "0x00001100"},
+    };
+    FolderHold hold(files.folder.path);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        RunResult run = RunSorvane(c.args);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "sorvane: " + files.save + ": ErrorCode " + c.code + ": セーブデータが開けません。 " +
+                               kBusyReason + "\n");
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(ReadFile(files.save), files.image);
+        EXPECT_EQ(FolderNames(files.folder.path), (std::set<std::string>{"in.que", "save.bin"}));
+    }
+}
+
+TEST(TwoWriters, AHoldThatEndsIsWaitedOut)
+{
+    if (UnderWine()) GTEST_SKIP() << "the Windows lock is a file of its own, held in tests/win";
+    SaveAndQuest files(2, 300, "新しいクエスト");
+    FolderHold hold(files.folder.path);
+    std::thread release([&hold] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        hold.Release();
+    });
+    RunResult run = RunSorvane({"import", files.save, "2", files.quest, "--yes"});
+    release.join();
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(ReadFile(files.save), WithSlot(files.image, 2, files.questBytes));
+}
+
+// The question waits for the user with no lock held; once answered, the slot is compared with what the question
+// named, and another program's change in between stops the write.
+TEST(ChangedWhileAsked, ClearAndImportAnsweredYesWriteNothing)
+{
+    const struct {
+        const char* what;
+        std::vector<std::string> args; // after the save file; "in.que" is completed with the folder
+        int changedSlot;
+        uint16_t changedNumber;
+    } cases[] = {
+        {"clear of a slot that got another quest", {"clear", "4"}, 4, 9000},
+        {"import into a slot that got another quest", {"import", "2", "in.que"}, 2, 9000},
+        {"import of a number that another slot got", {"import", "2", "in.que"}, 5, 300},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SaveAndQuest files(2, 300, "新しいクエスト");
+        std::vector<std::string> args = {c.args[0], files.save};
+        for (size_t i = 1; i < c.args.size(); i++) args.push_back(c.args[i] == "in.que" ? files.quest : c.args[i]);
+        Bytes changed = files.image;
+        PutSlotQuest(&changed, c.changedSlot, c.changedNumber, "外で変更");
+
+        RunResult run = RunSorvaneOnTerminal(args, "y", [&] { WriteFileBytes(files.save, changed); });
+        EXPECT_EQ(run.status, 1) << run.out;
+        EXPECT_NE(run.out.find("[y/N] "), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find("sorvane: " + files.save + kChangedLine + "\n"), std::string::npos) << run.out;
+        EXPECT_EQ(ReadFile(files.save), changed) << "the other program's change is all there is";
+        EXPECT_EQ(FolderNames(files.folder.path), (std::set<std::string>{"in.que", "save.bin"}));
+    }
+}
+
+} // namespace
