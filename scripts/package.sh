@@ -3,7 +3,8 @@
 #   Sorvane-VERSION-win32.zip              Sorvane.exe (and sorvane-cli.exe when it is built), stripped, and a read-me
 #   sorvane-VERSION-Linux-x86_64.tar.gz    the command line, its manual page, its bash completion and the README
 #   sorvane_VERSION_amd64.deb              the same, for `apt install ./sorvane_VERSION_amd64.deb`
-# The version is the one in res/version.h. Builds the native and win32 presets first; CPack does the packing.
+#   sorvane-VERSION-web.zip                the page, its module, a read-me and the licence, in a folder sorvane-VERSION-web
+# The version is the one in res/version.h. Builds the native, win32 and web presets first; CPack does the packing.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
@@ -14,7 +15,7 @@ out=$root/build/packages
 rm -rf "$out"
 mkdir -p "$out"
 
-for preset in native win32; do
+for preset in native win32 web; do
   cmake --preset "$preset" >/dev/null
   cmake --build --preset "$preset" -j "$jobs" >/dev/null
   (cd "build/$preset" && cpack -B "$out" >"$out/cpack-$preset.log") || {

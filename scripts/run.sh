@@ -3,12 +3,27 @@
 #   scripts/run.sh [SAVE.bin]
 # With $DISPLAY set the window opens there. Without one, a private Xvfb shows it long enough for a screenshot of
 # the window, build/win32/screenshot.png, and the program is then closed.
+#   scripts/run.sh --web [PORT]
+# Builds the page instead and serves it on this machine only (127.0.0.1, port 8016 unless given) with Python's
+# http.server, with a demo save beside it (demo.bin) to open in the page; Ctrl+C stops the server.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
 scripts/setup.sh
+
+if [ "${1:-}" = "--web" ]; then
+  port=${2:-8016}
+  cmake --preset web
+  cmake --build --preset web --target sorvane_web
+  site=$root/build/web/web/page
+  python3 scripts/make_demo_save.py "$site/demo.bin"
+  echo "run: the page is at http://127.0.0.1:$port/ (a demo save to open: http://127.0.0.1:$port/demo.bin)"
+  echo "run: it also works opened from the folder: file://$site/index.html"
+  exec python3 -m http.server "$port" --bind 127.0.0.1 --directory "$site"
+fi
+
 cmake --preset win32
 cmake --build --preset win32
 

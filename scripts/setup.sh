@@ -9,6 +9,7 @@ packages=(
   wine wine32:i386 wine64 xvfb fonts-ipafont-gothic fonts-wine locales
   python3 python3-pefile imagemagick xdotool hyperfine
   help2man man-db dpkg-dev file zip unzip
+  emscripten chromium
 )
 
 sudo_if_needed() { if [ "$(id -u)" -eq 0 ]; then "$@"; else sudo "$@"; fi; }
@@ -22,6 +23,9 @@ missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
 done
+
+# The page test's puppeteer-core comes from npm; Debian's npm only where no npm came with the machine's Node.
+command -v npm >/dev/null 2>&1 || missing+=(npm)
 
 if [ ${#missing[@]} -gt 0 ]; then
   echo "setup: installing ${missing[*]}"

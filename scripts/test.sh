@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up what is missing, builds every configuration and runs every test: the core and the command line natively
-# (plain and under AddressSanitizer/UndefinedBehaviorSanitizer), the Windows build under Wine, the packages, and the
-# fuzzers for a bounded time.
+# (plain and under AddressSanitizer/UndefinedBehaviorSanitizer), the Windows build under Wine, the page (the core's
+# tests under Node, the page in headless Chromium), the packages, and the fuzzers for a bounded time.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -29,6 +29,14 @@ step "Windows build and tests under Wine"
 cmake --preset win32 >/dev/null
 cmake --build --preset win32 -j "$jobs"
 run_tests --preset win32
+
+step "the page: the core's tests under Node, the page in headless Chromium"
+# puppeteer-core, as the committed lock file pins it; it uses the system's Chromium and downloads no browser.
+npm ci --prefix tests/web --no-audit --no-fund
+cmake --preset web >/dev/null
+cmake --build --preset web -j "$jobs"
+run_tests --preset web -j "$jobs"
+cat build/web/page-figures.txt
 
 step "packages, tested as a user gets them"
 bash scripts/package.sh

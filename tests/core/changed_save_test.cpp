@@ -162,6 +162,7 @@ TEST_F(ChangedSaveTest, AfterTheUpdateTheSameClearGoesAhead)
 // code and the reason, and nothing is written.
 TEST_F(ChangedSaveTest, AHoldThatLastsIsRefusedWithTheOperationsCode)
 {
+    if (!kOtherProgramsSeeTheFiles) GTEST_SKIP() << "no other program sees these files to hold their lock";
     FolderHold hold(dir);
     OfferQuest(555);
     QueueAnswer(&fake, true);
@@ -188,6 +189,7 @@ TEST_F(ChangedSaveTest, AHoldThatLastsIsRefusedWithTheOperationsCode)
 // A hold that ends within the wait is waited out.
 TEST_F(ChangedSaveTest, ABriefHoldIsWaitedOut)
 {
+    if (!kOtherProgramsSeeTheFiles) GTEST_SKIP() << "no other program sees these files to hold their lock";
     FolderHold hold(dir);
     std::thread release([&hold] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300));

@@ -10,6 +10,17 @@
 
 typedef std::vector<unsigned char> Bytes;
 
+// Where the page's build (emscripten, files in memory) differs: it shows names from the raw UTF-8 and carries no
+// code page 932 table, so it makes no display names; its in-memory files have no second (hard) links; their
+// modes bind every user, root too; and no other program sees them, so none can hold the save file's lock.
+#ifdef __EMSCRIPTEN__
+enum { kBuildHasDisplayNames = 0, kFilesHaveHardLinks = 0, kFileModesBindRoot = 1, kOtherProgramsSeeTheFiles = 0 };
+#else
+enum { kBuildHasDisplayNames = 1, kFilesHaveHardLinks = 1, kFileModesBindRoot = 0, kOtherProgramsSeeTheFiles = 1 };
+#endif
+#define SKIP_WITHOUT_DISPLAY_NAMES()                                                                                   \
+    if (!kBuildHasDisplayNames) GTEST_SKIP() << "this build makes no code page 932 display names"
+
 // The pattern of a save file, and of a quest file with its own seed so it differs from every slot.
 unsigned char SavePatternByte(size_t position);
 unsigned char QuestPatternByte(size_t position, unsigned seed);

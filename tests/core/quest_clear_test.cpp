@@ -76,6 +76,7 @@ TEST_F(ClearTest, SaveThatChangedSizeIsNotWritten)
 
 TEST_F(ClearTest, AsksWithTheSlotsDisplayName)
 {
+    SKIP_WITHOUT_DISPLAY_NAMES();
     QueueAnswer(&fake, false);
     EXPECT_EQ(ClearQuestSlot(&fake.ui, &table, 2), 0);
     ASSERT_EQ(fake.boxes.size(), 1u);
@@ -101,6 +102,7 @@ TEST_F(ClearTest, NoLeavesTheSaveUntouched)
 // The question is formed in full whatever the length of the name: the longest display names a slot can give.
 TEST_F(ClearTest, QuestionHoldsTheWholeDisplayName)
 {
+    SKIP_WITHOUT_DISPLAY_NAMES();
     std::string alphas;
     for (int i = 0; i < 120; i++) alphas += "\xCE\xB1";
     std::string alphasShown;
@@ -166,7 +168,7 @@ TEST_F(ClearTest, ErrorOfEachSlot)
 
 TEST_F(ClearTest, ReadOnlySave)
 {
-    if (geteuid() == 0) GTEST_SKIP() << "root writes read-only files";
+    if (geteuid() == 0 && !kFileModesBindRoot) GTEST_SKIP() << "root writes read-only files";
     chmod(savePath.c_str(), 0444);
     QueueAnswer(&fake, true);
     EXPECT_EQ(ClearQuestSlot(&fake.ui, &table, 6), 0);

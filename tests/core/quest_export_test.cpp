@@ -197,7 +197,7 @@ TEST_F(ExportTest, TargetThatCannotBeWritten)
 
 TEST_F(ExportTest, ReadOnlyTarget)
 {
-    if (geteuid() == 0) GTEST_SKIP() << "root writes read-only files";
+    if (geteuid() == 0 && !kFileModesBindRoot) GTEST_SKIP() << "root writes read-only files";
     std::string quest = Path("locked.que");
     ASSERT_TRUE(WriteFileBytes(quest, Bytes(10, 1)));
     chmod(quest.c_str(), 0444);
@@ -209,7 +209,7 @@ TEST_F(ExportTest, ReadOnlyTarget)
 
 TEST_F(ExportTest, UnreadableSave)
 {
-    if (geteuid() == 0) GTEST_SKIP() << "root reads unreadable files";
+    if (geteuid() == 0 && !kFileModesBindRoot) GTEST_SKIP() << "root reads unreadable files";
     chmod(savePath.c_str(), 0200);
     QueueFile(&fake, Path("x.que"));
     EXPECT_EQ(ExportQuest(&fake.ui, &table, 2), 0);
@@ -222,10 +222,13 @@ TEST_F(ExportTest, UnreadableSave)
 TEST_F(ExportTest, SaveFileItselfIsRefused)
 {
     mkdir(Path("sub").c_str(), 0755);
-    ASSERT_EQ(link(savePath.c_str(), Path("hard-link.bin").c_str()), 0);
     ASSERT_EQ(symlink(savePath.c_str(), Path("soft-link.bin").c_str()), 0);
-    const std::string spellings[] = {savePath, JoinPath(Path("sub"), "../save.bin"), dir + "/./save.bin",
-                                     dir + "//save.bin", Path("hard-link.bin"), Path("soft-link.bin")};
+    std::vector<std::string> spellings = {savePath, JoinPath(Path("sub"), "../save.bin"), dir + "/./save.bin",
+                                          dir + "//save.bin", Path("soft-link.bin")};
+    if (kFilesHaveHardLinks) {
+        ASSERT_EQ(link(savePath.c_str(), Path("hard-link.bin").c_str()), 0);
+        spellings.push_back(Path("hard-link.bin"));
+    }
     for (const std::string& target : spellings) {
         SCOPED_TRACE(target);
         fake.boxes.clear();

@@ -310,6 +310,7 @@ struct QuestionCase {
 
 TEST_F(ImportTest, QuestionShowsTheWholeName)
 {
+    SKIP_WITHOUT_DISPLAY_NAMES();
     const QuestionCase cases[] = {
         {"name filling the field", AsciiName(240), AsciiName(240)},
         {"katakana filling the field",
@@ -362,7 +363,7 @@ TEST_F(ImportTest, SaveThatCannotBeWritten)
 
 TEST_F(ImportTest, ReadOnlySave)
 {
-    if (geteuid() == 0) GTEST_SKIP() << "root writes read-only files";
+    if (geteuid() == 0 && !kFileModesBindRoot) GTEST_SKIP() << "root writes read-only files";
     chmod(savePath.c_str(), 0444);
     OfferQuest(PatternQuest(6, 9999, "q"));
     QueueAnswer(&fake, true);

@@ -61,6 +61,7 @@ TEST(DecodeUtf8Name, NothingPastTheTerminatorIsRead)
 
 TEST(QuestNameToDisplay, CommonCases)
 {
+    SKIP_WITHOUT_DISPLAY_NAMES();
     for (const NameCase& c : kCommonNameCases)
         EXPECT_EQ(DisplayText(c.name), c.display) << c.label << ": " << Hex(DisplayText(c.name));
 }
@@ -81,6 +82,7 @@ const NameCase kIconvNameCases[] = {
 
 TEST(QuestNameToDisplay, IconvCases)
 {
+    SKIP_WITHOUT_DISPLAY_NAMES();
     for (const NameCase& c : kIconvNameCases)
         EXPECT_EQ(DisplayText(c.name), c.display) << c.label << ": " << Hex(DisplayText(c.name));
 }

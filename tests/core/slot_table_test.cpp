@@ -111,7 +111,9 @@ TEST_F(SlotTableTest, LoadFillsEveryRow)
         SCOPED_TRACE("slot " + std::to_string(i + 1));
         EXPECT_EQ(table.slots[i].number, rows[i].number);
         EXPECT_STREQ(table.slots[i].numberText, rows[i].numberText);
-        EXPECT_EQ(std::string(table.slots[i].displayName), rows[i].display) << Hex(table.slots[i].displayName);
+        if (kBuildHasDisplayNames) {
+            EXPECT_EQ(std::string(table.slots[i].displayName), rows[i].display) << Hex(table.slots[i].displayName);
+        }
     }
     // The 240-byte name ends at the row's own terminator, and bytes after a name's end stay in the raw name.
     EXPECT_EQ(strlen(table.slots[2].rawName), 240u);

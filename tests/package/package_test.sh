@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # The packages of scripts/package.sh as a user gets them: the zip unpacked into a fresh folder and its
 # Sorvane.exe run there under Wine on the demo save, the .deb unpacked into a scratch root and the .tar.gz
-# beside it, each program run from where the package put it; the licence in all three, and what the READMEs
-# say of the packages held against the packages themselves.
+# beside it, each program run from where the package put it; the licence in all four, and what the READMEs
+# say of the packages held against the packages themselves; and the web zip unpacked with its page driven in
+# headless Chromium (tests/web/page_test.js, after `npm ci --prefix tests/web`).
 #   tests/package/package_test.sh [PACKAGES]      (default build/packages; needs the win32 build's probe)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -20,7 +21,8 @@ arch=$(dpkg --print-architecture)
 zip=Sorvane-$version-win32.zip
 tgz=sorvane-$version-Linux-$(uname -m).tar.gz
 deb=sorvane_${version}_$arch.deb
-expected=$(printf '%s\n' "$zip" "$tgz" "$deb" | sort)
+web=sorvane-$version-web.zip
+expected=$(printf '%s\n' "$zip" "$tgz" "$deb" "$web" | sort)
 actual=$(cd "$packages" && ls | sort)
 [ "$actual" = "$expected" ] || { fail "$packages holds '$actual', not '$expected'"; exit 1; }
 
@@ -158,12 +160,28 @@ for f in $files; do
 done
 [ "$("$top/bin/sorvane" --version)" = "sorvane $version" ] || fail "the .tar.gz's sorvane --version is wrong"
 
+## The web zip: one folder with the page, the module and the read-me; the page works from there
+unzip -q "$packages/$web" -d "$work/web"
+site=$work/web/${web%.zip}
+want_web="LICENSE.txt README.txt index.html page.css page.js sorvane-core.js"
+got_web=$(cd "$work/web" && find . -type f | sed "s|^\./${web%.zip}/||" | LC_ALL=C sort | xargs)
+[ "$got_web" = "$want_web" ] || fail "the web zip holds '$got_web', not '$want_web' in ${web%.zip}/"
+grep -q "Sorvane $version" "$site/README.txt" || fail "the web zip's README.txt does not name version $version"
+cmp -s "$site/LICENSE.txt" "$root/LICENSE" || fail "the web zip's LICENSE.txt is not the LICENSE"
+web_bytes=$(cat "$site/index.html" "$site/page.css" "$site/page.js" "$site/sorvane-core.js" | wc -c)
+if ! node "$root/tests/web/page_test.js" "$site" "$root/build/native/cli/sorvane" "$work/page-figures.txt" \
+  >"$work/page.log" 2>&1; then
+  fail "the web zip's page failed its test:
+$(grep -v '^ok' "$work/page.log")"
+fi
+
 ## What the READMEs say, against the packages
 python3 "$root/tests/package/readme_facts.py" "$root" "$packages" "$version" "$folder" "$scratch" "$top" || status=1
 
 if [ $status -eq 0 ]; then
   say "$zip: Sorvane.exe $size bytes, system DLLs only, window shows the demo save${cli_built:+, sorvane-cli.exe lists it}"
   say "$deb: depends on $declared, recommends bash-completion; sorvane --version, list and man -l work from a scratch root; $tgz holds the same files"
-  say "the licence in all three; the READMEs' sizes, files, Wine paths and tarball steps hold"
+  say "$web: the page and its module, $web_bytes bytes, pass the page test unpacked"
+  say "the licence in all four; the READMEs' sizes, files, Wine paths and tarball steps hold"
 fi
 exit $status

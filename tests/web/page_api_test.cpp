@@ -1,0 +1,161 @@
+// The page's calls into the module, under Node: the two runs of a step that asks (the first, answered No, writes
+// nothing and leaves the question in its parts), the refusals with the window's texts, and the slots read again
+// after a write. Every file lives in the module's memory, as in the browser.
+#include <string.h>
+
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "fixtures.h"
+#include "messages.h"
+#include "page_api.h"
+#include "save_fixture.h"
+
+namespace
+{
+
+class PageApiTest : public ::testing::Test
+{
+  protected:
+    void SetUp() override
+    {
+        save = PatternSave();
+        for (int slot = 1; slot <= kSlotCount; slot++)
+            PutSlotQuest(&save, slot, kFixtureNumbers[slot - 1], kFixtureNames[slot - 1]);
+        ASSERT_TRUE(Put(kSavePath, save));
+        ASSERT_EQ(sv_open_save(kSavePath), 1);
+    }
+
+    void TearDown() override
+    {
+        for (const char* path : {kSavePath, kBackupPath, kQuestPath, kExportPath}) sv_remove_file(path);
+    }
+
+    static bool Put(const char* path, const Bytes& bytes)
+    {
+        return sv_put_file(path, bytes.data(), (int)bytes.size()) == 1;
+    }
+
+    static Bytes Get(const char* path)
+    {
+        int size = sv_file_size(path);
+        if (size < 0) return Bytes();
+        Bytes bytes((size_t)size);
+        EXPECT_EQ(sv_read_file(path, bytes.data(), size), 1) << path;
+        return bytes;
+    }
+
+    static std::string Error(uint32_t code, const char* sentence)
+    {
+        char text[kErrorTextSize];
+        FormatErrorText(text, sizeof text, code, sentence);
+        return text;
+    }
+
+    static constexpr const char* kSavePath = "/page-test/save.bin";
+    static constexpr const char* kBackupPath = "/page-test/save.bin.bak";
+    static constexpr const char* kQuestPath = "/quest/in.que";
+    static constexpr const char* kExportPath = "/export/slot2.que";
+    Bytes save;
+};
+
+TEST_F(PageApiTest, ImportAnsweredNoWritesNothingAndLeavesTheQuestionWithTheWholeName)
+{
+    // Hangul and an accent, which code page 932 cannot show: the page gets the name as stored.
+    const std::string name = "\xEC\x82\xAC\xEB\xA7\x89 Cr\xC3\xA8me";
+    Bytes quest = PatternQuest(7, 4321, name);
+    ASSERT_TRUE(Put(kQuestPath, quest));
+
+    EXPECT_EQ(sv_import(4, kQuestPath, 0), 0);
+    EXPECT_EQ(sv_asked(), 1);
+    EXPECT_EQ(sv_failed(), 0);
+    EXPECT_STREQ(sv_question_format(), kQuestionWriteFormat);
+    EXPECT_EQ(sv_question_number(), 4321);
+    EXPECT_EQ(std::string(sv_question_name()), name);
+    EXPECT_STREQ(sv_question_caption(), kCaptionConfirm);
+    EXPECT_TRUE(Get(kSavePath) == save) << "answered No, the save changed";
+    EXPECT_EQ(sv_file_size(kBackupPath), -1);
+    EXPECT_EQ(sv_slot_number(4), kFixtureNumbers[3]);
+
+    EXPECT_EQ(sv_import(4, kQuestPath, 1), 1);
+    EXPECT_EQ(sv_failed(), 0);
+    Bytes expected = save;
+    memcpy(&expected[SlotStart(4)], quest.data(), quest.size());
+    EXPECT_TRUE(Get(kSavePath) == expected);
+    EXPECT_TRUE(Get(kBackupPath) == save) << "the save as it was is kept beside it";
+    EXPECT_EQ(sv_slot_number(4), 4321);
+    EXPECT_EQ(std::string(sv_slot_name(4)), name);
+
+    // A file replaced in memory and then removed is gone, not the one it replaced.
+    sv_remove_file(kSavePath);
+    EXPECT_EQ(sv_file_size(kSavePath), -1);
+}
+
+TEST_F(PageApiTest, ClearAnsweredNoWritesNothingThenYesClearsTheSlot)
+{
+    EXPECT_EQ(sv_clear(2, 0), 0);
+    EXPECT_EQ(sv_asked(), 1);
+    EXPECT_STREQ(sv_question_format(), kQuestionDeleteFormat);
+    EXPECT_EQ(std::string(sv_question_name()), kFixtureNames[1]);
+    EXPECT_STREQ(sv_question_caption(), kCaptionDelete);
+    EXPECT_TRUE(Get(kSavePath) == save);
+
+    EXPECT_EQ(sv_clear(2, 1), 1);
+    Bytes expected = save;
+    memset(&expected[SlotStart(2)], 0, kSlotSize - 1); // the slot's last byte keeps its value
+    EXPECT_TRUE(Get(kSavePath) == expected);
+    EXPECT_EQ(sv_slot_number(2), 0);
+    EXPECT_STREQ(sv_slot_name(2), "");
+}
+
+TEST_F(PageApiTest, RefusalsAskNothingAndWriteNothing)
+{
+    struct Case {
+        const char* label;
+        Bytes quest;
+        std::string error;
+        const char* caption;
+    };
+    char duplicate[kErrorTextSize];
+    snprintf(duplicate, sizeof duplicate, kSentenceDuplicateFormat, 6);
+    const Case cases[] = {
+        {"number of slot 6", PatternQuest(3, kFixtureNumbers[5], "dup"), Error(kErrorDuplicateNumber, duplicate),
+         kCaptionError},
+        {"one byte short", PatternQuest(3, 77, "short", kQuestFileSize - 1),
+         Error(kErrorQuestWrongSize, kSentenceWrongSize), kCaptionFileOpenError},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        ASSERT_TRUE(Put(kQuestPath, c.quest));
+        EXPECT_EQ(sv_import(1, kQuestPath, 1), 0);
+        EXPECT_EQ(sv_asked(), 0);
+        EXPECT_EQ(sv_failed(), 1);
+        EXPECT_EQ(std::string(sv_error()), c.error);
+        EXPECT_STREQ(sv_error_caption(), c.caption);
+        EXPECT_TRUE(Get(kSavePath) == save);
+    }
+    // A quest file the page could not hand over is one the core cannot open.
+    sv_remove_file(kQuestPath);
+    EXPECT_EQ(sv_import(1, kQuestPath, 1), 0);
+    EXPECT_EQ(std::string(sv_error()), Error(kErrorQuestOpenTest, kSentenceQuestCannotOpen));
+}
+
+TEST_F(PageApiTest, RefusedOpenKeepsTheCurrentSaveAndClearsTheLastReport)
+{
+    const char* other = "/page-test/encrypted.bin";
+    ASSERT_TRUE(Put(other, PatternSave(kEncryptedSaveSize)));
+    EXPECT_EQ(sv_open_save(other), 0);
+    EXPECT_EQ(std::string(sv_error()), Error(kErrorSaveEncrypted, kSentenceEncrypted));
+    EXPECT_STREQ(sv_error_caption(), kCaptionFileOpenError);
+    for (int slot = 1; slot <= kSlotCount; slot++) EXPECT_EQ(sv_slot_number(slot), kFixtureNumbers[slot - 1]);
+    sv_remove_file(other);
+
+    // The next step starts with a clean report.
+    EXPECT_EQ(sv_export(2, kExportPath), 1);
+    EXPECT_EQ(sv_failed(), 0);
+    EXPECT_STREQ(sv_error(), "");
+    EXPECT_TRUE(Get(kExportPath) == SlotImage(save, 2));
+}
+
+} // namespace

@@ -1,0 +1,118 @@
+// What the page calls in the module: it hands over the bytes of the files the user chose, runs the window's steps
+// on them through the core, and takes back the bytes of what the core wrote. Every file lives in the module's
+// memory; the page alone offers downloads.
+#include <emscripten/emscripten.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/stat.h>
+
+#include "page_api.h"
+#include "page_ui.h"
+#include "platform/file_access.h"
+#include "quest_transfer.h"
+#include "save_open.h"
+#include "slot_table.h"
+
+static SlotTable g_table;
+static QuestUi g_ui;
+static PageUiState g_state;
+
+// A fresh report and the answers of this step.
+static void BeginStep(const char* chosenPath, int answer)
+{
+    g_state.chosenPath = chosenPath;
+    g_state.answer = answer;
+    InitPageUi(&g_ui, &g_state);
+}
+
+// After a write the slots are read again, as the window re-reads its boxes.
+static int Reread(int done)
+{
+    if (done) LoadSaveFileWithoutDisplayNames(&g_table, g_table.savePath);
+    return done;
+}
+
+// Makes the folder of path, which the page's paths always have ("/quest/x.que").
+static void MakeFolderOf(const char* path)
+{
+    char folder[kPathBufferSize];
+    const char* slash = strrchr(path, '/');
+    if (!slash || slash == path || (size_t)(slash - path) >= sizeof folder) return;
+    snprintf(folder, sizeof folder, "%.*s", (int)(slash - path), path);
+    (void)mkdir(folder, 0777);
+}
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE int sv_put_file(const char* path, const unsigned char* data, int size)
+{
+    MakeFolderOf(path);
+    return size >= 0 && ReplaceFileWhole(path, data, (size_t)size, 0, NULL);
+}
+
+EMSCRIPTEN_KEEPALIVE int sv_file_size(const char* path)
+{
+    ExclusiveFile file;
+    if (!OpenExclusiveFile(path, &file)) return -1;
+    int size = (int)ExclusiveFileSize(&file);
+    CloseExclusiveFile(&file);
+    return size;
+}
+
+EMSCRIPTEN_KEEPALIVE int sv_read_file(const char* path, unsigned char* out, int size)
+{
+    FILE* stream = OpenStream(path, "rb");
+    if (!stream) return 0;
+    int done = size >= 0 && fread(out, 1, (size_t)size, stream) == (size_t)size && fgetc(stream) == EOF;
+    fclose(stream);
+    return done;
+}
+
+EMSCRIPTEN_KEEPALIVE void sv_remove_file(const char* path) { remove(path); }
+
+EMSCRIPTEN_KEEPALIVE int sv_open_save(const char* path)
+{
+    BeginStep(NULL, 0);
+    return OpenSaveFileWithoutDisplayNames(&g_ui, &g_table, path);
+}
+
+EMSCRIPTEN_KEEPALIVE int sv_slot_number(int slot) { return IsSlotNumber(slot) ? g_table.slots[slot - 1].number : 0; }
+
+EMSCRIPTEN_KEEPALIVE const char* sv_slot_name(int slot)
+{
+    return IsSlotNumber(slot) ? g_table.slots[slot - 1].rawName : "";
+}
+
+EMSCRIPTEN_KEEPALIVE int sv_export(int slot, const char* path)
+{
+    MakeFolderOf(path);
+    BeginStep(path, 0);
+    return ExportQuest(&g_ui, &g_table, slot);
+}
+
+EMSCRIPTEN_KEEPALIVE int sv_import(int slot, const char* path, int answer)
+{
+    BeginStep(path, answer);
+    return Reread(ImportQuest(&g_ui, &g_table, slot));
+}
+
+EMSCRIPTEN_KEEPALIVE int sv_clear(int slot, int answer)
+{
+    BeginStep(NULL, answer);
+    return Reread(ClearQuestSlot(&g_ui, &g_table, slot));
+}
+
+EMSCRIPTEN_KEEPALIVE int sv_asked(void) { return g_state.report.asked; }
+EMSCRIPTEN_KEEPALIVE const char* sv_question_format(void)
+{
+    return g_state.report.questionFormat ? g_state.report.questionFormat : "";
+}
+EMSCRIPTEN_KEEPALIVE int sv_question_number(void) { return g_state.report.questionNumber; }
+EMSCRIPTEN_KEEPALIVE const char* sv_question_name(void) { return g_state.report.questionName; }
+EMSCRIPTEN_KEEPALIVE const char* sv_question_caption(void) { return g_state.report.questionCaption; }
+EMSCRIPTEN_KEEPALIVE int sv_failed(void) { return g_state.report.failed; }
+EMSCRIPTEN_KEEPALIVE const char* sv_error(void) { return g_state.report.error; }
+EMSCRIPTEN_KEEPALIVE const char* sv_error_caption(void) { return g_state.report.errorCaption; }
+EMSCRIPTEN_KEEPALIVE const char* sv_reason(void) { return g_state.report.reason; }
+}
