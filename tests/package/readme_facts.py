@@ -42,7 +42,8 @@ def man_section(page, heading):
 def check_names_and_sizes(readme, packages, names):
     for pattern, actual in ((r"Sorvane-[0-9.]+-win32\.zip", names["zip"]),
                             (r"sorvane-[0-9.]+-Linux-[A-Za-z0-9_]+\.tar\.gz", names["tgz"]),
-                            (r"sorvane_[0-9.]+_[a-z0-9]+\.deb", names["deb"])):
+                            (r"sorvane_[0-9.]+_[a-z0-9]+\.deb", names["deb"]),
+                            (r"sorvane-[0-9.]+-web\.zip", names["web"])):
         stated = set(re.findall(pattern, readme))
         if stated != {actual}:
             fail("the README names the package as %s; it is %s" % (sorted(stated), actual))
@@ -60,8 +61,9 @@ def check_names_and_sizes(readme, packages, names):
                 fail("the README gives a size for %s, which is not a package" % row.group(1))
             elif path.stat().st_size >= int(bound) * 1000:
                 fail("%s is %d bytes, not under %s KB as the README says" % (row.group(1), path.stat().st_size, bound))
-    if stated_sizes != 3:
-        fail("the README's package table gives %d sizes, not one for each of the three packages" % stated_sizes)
+    if stated_sizes != len(names):
+        fail("the README's package table gives %d sizes, not one for each of the %d packages" %
+             (stated_sizes, len(names)))
     for guess in re.findall(r"about [0-9.,]+ [KM]i?B", readme):
         fail("the README says '%s', which no test checks" % guess)
 
@@ -163,7 +165,7 @@ def main(argv):
     readme = (Path(root) / "README.md").read_text(encoding="utf-8")
     readme_txt = (Path(zip_folder) / "README.txt").read_text(encoding="utf-8-sig").replace("\r\n", "\n")
     names = {kind: next(p.name for p in Path(packages).iterdir() if p.name.endswith(ending))
-             for kind, ending in (("zip", ".zip"), ("tgz", ".tar.gz"), ("deb", ".deb"))}
+             for kind, ending in (("zip", "-win32.zip"), ("tgz", ".tar.gz"), ("deb", ".deb"), ("web", "-web.zip"))}
     installed = Path(deb_root) / "usr/share/doc/sorvane/README.md"
     if installed.read_text(encoding="utf-8") != readme:
         fail("the .deb's README.md is not the README")
