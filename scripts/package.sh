@@ -10,7 +10,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
 bash scripts/setup.sh
-jobs=$(nproc)
+jobs=${SORVANE_BUILD_JOBS:-$(nproc)}
 out=$root/build/packages
 rm -rf "$out"
 mkdir -p "$out"
