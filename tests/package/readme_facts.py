@@ -10,7 +10,9 @@ from, and the tarball's steps and the first quest's command lines run as written
 import os
 import pty
 import re
+import select
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -260,6 +262,11 @@ def answer_on_terminal(command, cwd, env, answer):
     output = b""
     answered = False
     while True:
+        # A command that waits for what never comes is ended, and fails.
+        if not select.select([fd], [], [], 60)[0]:
+            os.kill(pid, signal.SIGKILL)
+            output += b"\n(no output for 60 seconds: ended)"
+            break
         try:
             chunk = os.read(fd, 4096)
         except OSError:
