@@ -1,8 +1,10 @@
 # What `cmake --install` puts where, and the packages that CPack makes of it (scripts/package.sh).
-#   Windows build: Sorvane.exe, sorvane-cli.exe when it is built, README.txt and LICENSE.txt, side by side (the zip).
-#   Other builds:  bin/sorvane, its manual page, its bash completion, the README with its screenshot and the
-#                  licence as share/doc/sorvane/copyright (the .tar.gz and the .deb).
+#   Windows build: Sorvane.exe, sorvane-cli.exe when it is built, README.txt and LICENSE.txt, side by side, and the
+#                  demo files in demo/ (the zip).
+#   Other builds:  bin/sorvane, its manual page (gzipped), its bash completion, the README with its screenshot, the
+#                  changelog and the licence as share/doc/sorvane/copyright (the .tar.gz and the .deb).
 include(GNUInstallDirs)
+include(${CMAKE_CURRENT_LIST_DIR}/Demo.cmake)
 
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_VENDOR "Sorvane developers")
@@ -29,6 +31,7 @@ if(WIN32)
   set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/LICENSE")
   file(CONFIGURE OUTPUT "${PROJECT_BINARY_DIR}/LICENSE.txt" CONTENT "${licence}" @ONLY NEWLINE_STYLE CRLF)
   install(FILES "${PROJECT_BINARY_DIR}/LICENSE.txt" DESTINATION .)
+  sorvane_demo_files()
 
   set(CPACK_GENERATOR ZIP)
   set(CPACK_PACKAGE_NAME Sorvane)
@@ -57,8 +60,24 @@ else()
             "${PROJECT_SOURCE_DIR}/packaging/cli_help.py"
     COMMENT "Making the manual page sorvane.1 from sorvane --help"
     VERBATIM)
-  add_custom_target(sorvane_man_page ALL DEPENDS "${SORVANE_MAN_PAGE}")
-  install(FILES "${SORVANE_MAN_PAGE}" DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  # Installed gzipped, as Debian's manual pages are (man reads it so), without a time stamp in the gzip header so
+  # that the same page gives the same bytes.
+  find_program(GZIP gzip REQUIRED)
+  add_custom_command(OUTPUT "${SORVANE_MAN_PAGE}.gz"
+    COMMAND ${GZIP} -9 -n -f -k "${SORVANE_MAN_PAGE}"
+    DEPENDS "${SORVANE_MAN_PAGE}"
+    VERBATIM)
+  # The changelog that Debian wants in the package's doc folder, gzipped the same way.
+  set(changelog "${PROJECT_BINARY_DIR}/packaging/changelog")
+  add_custom_command(OUTPUT "${changelog}.gz"
+    COMMAND ${CMAKE_COMMAND} -E copy "${PROJECT_SOURCE_DIR}/packaging/changelog" "${changelog}"
+    COMMAND ${GZIP} -9 -n -f "${changelog}"
+    DEPENDS "${PROJECT_SOURCE_DIR}/packaging/changelog"
+    VERBATIM)
+  add_custom_target(sorvane_man_page ALL DEPENDS "${SORVANE_MAN_PAGE}" "${SORVANE_MAN_PAGE}.gz")
+  add_custom_target(sorvane_changelog ALL DEPENDS "${changelog}.gz")
+  install(FILES "${SORVANE_MAN_PAGE}.gz" DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES "${changelog}.gz" DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/sorvane)
 
   install(FILES "${PROJECT_SOURCE_DIR}/packaging/sorvane.bash"
     DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions RENAME sorvane)
@@ -72,12 +91,16 @@ else()
   set(CPACK_PACKAGE_NAME sorvane)
   set(CPACK_PACKAGE_FILE_NAME "sorvane-${PROJECT_VERSION}-${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR}")
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-  set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Sorvane developers")
+  # A name and an address, as Debian wants; the address is in the reserved domain .invalid, so that it can never
+  # be someone's real one.
+  set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Sorvane developers <sorvane@users.noreply.invalid>")
   set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+  # Lines of at most 79 characters, which the control file indents by one.
   string(CONCAT CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "sorvane lists the six quest slots of an unencrypted save file of MonsterHunterPortable2nd with each\n"
-    "quest's number and name, exports a slot to a quest file, imports a quest file into a slot and clears\n"
-    "a slot. Encrypted save data is recognised and refused.")
+    "sorvane lists the six quest slots of an unencrypted save file of\n"
+    "MonsterHunterPortable2nd with each quest's number and name, exports a slot to\n"
+    "a quest file, imports a quest file into a slot and clears a slot. Encrypted\n"
+    "save data is recognised and refused.")
   # Only the shared libraries that the program really links, as dpkg-shlibdeps finds them.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   # The completion file does nothing without bash-completion, which a minimal Debian lacks.

@@ -1,16 +1,20 @@
 #!/usr/bin/env bash
 # Makes the packages a user downloads, in build/packages:
-#   Sorvane-VERSION-win32.zip              Sorvane.exe (and sorvane-cli.exe when it is built), stripped, and a read-me
-#   sorvane-VERSION-Linux-x86_64.tar.gz    the command line, its manual page, its bash completion and the README
+#   Sorvane-VERSION-win32.zip              Sorvane.exe (and sorvane-cli.exe when it is built), stripped, a read-me,
+#                                          the licence and the demo files in demo/
+#   sorvane-VERSION-Linux-x86_64.tar.gz    the command line, its manual page, its bash completion, the README and the
+#                                          changelog
 #   sorvane_VERSION_amd64.deb              the same, for `apt install ./sorvane_VERSION_amd64.deb`
-#   sorvane-VERSION-web.zip                the page, its module, a read-me and the licence, in a folder sorvane-VERSION-web
+#   sorvane-VERSION-web.zip                the page, its module, a read-me, the licence and the demo files, in a folder
+#                                          sorvane-VERSION-web
+# SORVANE_BUILD_JOBS caps the build's parallel jobs (all processors unless given).
 # The version is the one in res/version.h. Builds the native, win32 and web presets first; CPack does the packing.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
 bash scripts/setup.sh
-jobs=$(nproc)
+jobs=${SORVANE_BUILD_JOBS:-$(nproc)}
 out=$root/build/packages
 rm -rf "$out"
 mkdir -p "$out"

@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Builds Sorvane for Windows and opens it under Wine, on the save file given or on a demo save made for it.
+# Builds Sorvane for Windows and opens it under Wine, on the save file given or on a demo save made for it
+# (build/win32/demo/demo-save.bin, with demo quest files beside it to write into its slots).
 #   scripts/run.sh [SAVE.bin]
 # With $DISPLAY set the window opens there. Without one, a private Xvfb shows it long enough for a screenshot of
 # the window, build/win32/screenshot.png, and the program is then closed.
 #   scripts/run.sh --web [PORT]
 # Builds the page instead and serves it on this machine only (127.0.0.1, port 8016 unless given) with Python's
-# http.server, with a demo save beside it (demo.bin) to open in the page; Ctrl+C stops the server.
+# http.server, with a demo save and demo quest files beside it (demo/) to open in the page; Ctrl+C stops the server.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -18,8 +19,9 @@ if [ "${1:-}" = "--web" ]; then
   cmake --preset web
   cmake --build --preset web --target sorvane_web
   site=$root/build/web/web/page
-  python3 scripts/make_demo_save.py "$site/demo.bin"
-  echo "run: the page is at http://127.0.0.1:$port/ (a demo save to open: http://127.0.0.1:$port/demo.bin)"
+  mkdir -p "$site/demo"
+  python3 scripts/make_demo_save.py "$site/demo/demo-save.bin"
+  echo "run: the page is at http://127.0.0.1:$port/ (demo files to try it with: http://127.0.0.1:$port/demo/)"
   echo "run: it also works opened from the folder: file://$site/index.html"
   exec python3 -m http.server "$port" --bind 127.0.0.1 --directory "$site"
 fi
@@ -32,9 +34,9 @@ exe=$build/app/Sorvane.exe
 if [ $# -ge 1 ]; then
   save=$(realpath "$1")
 else
-  save=$build/demo.bin
+  save=$build/demo/demo-save.bin
+  mkdir -p "$build/demo"
   python3 scripts/make_demo_save.py "$save"
-  echo "run: made the demo save file $save"
 fi
 
 . scripts/wine-env.sh "$build/wineprefix"

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# `cmake --install --strip --prefix P` puts the program, its manual page, its completion, the README with its
-# screenshot and the licence in place.
+# `cmake --install --strip --prefix P` puts the program, its manual page (gzipped), its completion, the README with
+# its screenshot, the changelog (gzipped) and the licence in place.
 #   install_test.sh CMAKE BUILD VERSION
 set -euo pipefail
 cmake=$1
@@ -17,9 +17,10 @@ fail() { echo "install: $*"; status=1; }
 expected="bin/sorvane
 share/bash-completion/completions/sorvane
 share/doc/sorvane/README.md
+share/doc/sorvane/changelog.gz
 share/doc/sorvane/copyright
 share/doc/sorvane/docs/screenshot.png
-share/man/man1/sorvane.1"
+share/man/man1/sorvane.1.gz"
 actual=$(cd "$prefix" && find . -type f | sed 's|^\./||' | sort)
 [ "$actual" = "$expected" ] || fail "installed files differ from the expected ones:
 $(diff <(echo "$expected") <(echo "$actual") || true)"
@@ -33,9 +34,15 @@ else
   fail "bin/sorvane is missing or not executable"
 fi
 
-page=$prefix/share/man/man1/sorvane.1
+page=$prefix/share/man/man1/sorvane.1.gz
 if [ -f "$page" ]; then
-  grep -q '^\.TH SORVANE "\?1' "$page" || fail "the manual page has no .TH SORVANE 1 line"
+  zcat "$page" | grep -q '^\.TH SORVANE "\?1' || fail "the manual page has no .TH SORVANE 1 line"
+  zcat "$page" | cmp -s - "$build/packaging/sorvane.1" || fail "the gzipped manual page is not the one made from --help"
+fi
+changelog=$prefix/share/doc/sorvane/changelog.gz
+if [ -f "$changelog" ]; then
+  zcat "$changelog" | head -n 1 | grep -q "^sorvane ($version) " ||
+    fail "the changelog's first entry is not version $version: $(zcat "$changelog" | head -n 1)"
 fi
 completion=$prefix/share/bash-completion/completions/sorvane
 [ -f "$completion" ] && { bash -n "$completion" || fail "the completion is not valid bash"; }
@@ -43,5 +50,5 @@ completion=$prefix/share/bash-completion/completions/sorvane
 source=$(cd "$(dirname "$0")/../.." && pwd)
 cmp -s "$prefix/share/doc/sorvane/copyright" "$source/LICENSE" || fail "share/doc/sorvane/copyright is not the LICENSE"
 
-[ $status -eq 0 ] && echo "install: the six files in place under a fresh prefix"
+[ $status -eq 0 ] && echo "install: the seven files in place under a fresh prefix"
 exit $status

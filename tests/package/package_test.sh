@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
 # The packages of scripts/package.sh as a user gets them: the zip unpacked into a fresh folder and its
 # Sorvane.exe run there under Wine on the demo save, the .deb unpacked into a scratch root and the .tar.gz
-# beside it, each program run from where the package put it; the licence in all four, and what the READMEs
-# say of the packages held against the packages themselves; and the web zip unpacked with its page driven in
-# headless Chromium (tests/web/page_test.js, after `npm ci --prefix tests/web`).
+# beside it, each program run from where the package put it, and lintian on the .deb; the demo files in both zips;
+# the licence in all four, and what the READMEs say of the packages held against the packages themselves; and the
+# web zip unpacked with its page driven in headless Chromium (tests/web/page_test.js, after
+# `npm ci --prefix tests/web`).
 #   tests/package/package_test.sh [PACKAGES]      (default build/packages; needs the win32 build's probe)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -33,8 +34,18 @@ cleanup() {
 }
 trap cleanup EXIT
 
-demo=$work/demo.bin
-python3 "$root/scripts/make_demo_save.py" "$demo"
+# The demo files as make_demo_save.py makes them, which both zips must carry in demo/ as they are.
+demo_files=$work/demo
+mkdir "$demo_files"
+python3 "$root/scripts/make_demo_save.py" "$demo_files/demo-save.bin" >/dev/null
+demo=$demo_files/demo-save.bin
+demo_names=$(cd "$demo_files" && ls | LC_ALL=C sort | sed 's|^|demo/|' | xargs)
+same_demo() { # FOLDER WHERE: FOLDER/demo holds exactly the demo files
+  local got
+  got=$(cd "$1" && find demo -type f | LC_ALL=C sort | xargs)
+  [ "$got" = "$demo_names" ] || { fail "$2 holds '$got' in demo/, not '$demo_names'"; return; }
+  for f in $demo_names; do cmp -s "$1/$f" "$demo_files/${f#demo/}" || fail "$2's $f is not the demo file"; done
+}
 # What the window and the command line must show of the demo save: "slot number name" for each slot.
 demo_slots=$(python3 -c '
 import sys
@@ -57,10 +68,10 @@ stripped_pe() {
 folder=$work/Sorvane
 mkdir "$folder"
 unzip -q "$packages/$zip" -d "$folder"
-want="LICENSE.txt README.txt Sorvane.exe"
+want="LICENSE.txt README.txt Sorvane.exe $demo_names"
 cli_built=
 [ -f "$win32/cli/sorvane-cli.exe" ] && { cli_built=1; want="$want sorvane-cli.exe"; }
-got=$(cd "$folder" && find . -mindepth 1 | sed 's|^\./||' | LC_ALL=C sort | xargs)
+got=$(cd "$folder" && find . -type f | sed 's|^\./||' | LC_ALL=C sort | xargs)
 [ "$got" = "$(echo "$want" | tr ' ' '\n' | LC_ALL=C sort | xargs)" ] || fail "the zip holds '$got', not '$want'"
 
 exe=$folder/Sorvane.exe
@@ -82,12 +93,14 @@ for piece in "wine Sorvane.exe save.bin" "wineboot --init" "fonts-ipafont-gothic
   grep -qF -- "$piece" <<<"$readme_text" || fail "README.txt does not say '$piece'"
 done
 
-cp "$demo" "$folder/demo.bin"
+same_demo "$folder" "the zip"
+
+# The zip's own demo save, in the zip's own window.
 "$root/scripts/wine-session.sh" start "$win32"
 probe=$win32/tests/package/package_window_probe.exe
-shown=$("$root/scripts/wine-run.sh" "$probe" "$(windows_path "$exe")" "$(windows_path "$folder/demo.bin")" |
+shown=$("$root/scripts/wine-run.sh" "$probe" "$(windows_path "$exe")" "$(windows_path "$folder/demo/demo-save.bin")" |
   iconv -f CP932 -t UTF-8 | tr -d '\r') || fail "the probe could not watch Sorvane.exe"
-want_shown=$(printf 'caption: Sorvane - demo.bin\n%s\nexit: 0' "$demo_slots")
+want_shown=$(printf 'caption: Sorvane - demo-save.bin\n%s\nexit: 0' "$demo_slots")
 [ "$shown" = "$want_shown" ] || fail "the window of the zip's Sorvane.exe showed:
 $shown
 instead of:
@@ -97,7 +110,7 @@ if [ -n "$cli_built" ]; then
   cli=$folder/sorvane-cli.exe
   stripped_pe "$cli"
   only_system_dlls "$cli" console
-  listed=$("$root/scripts/wine-run.sh" "$cli" list "$(windows_path "$folder/demo.bin")" | tr -d '\r') ||
+  listed=$("$root/scripts/wine-run.sh" "$cli" list "$(windows_path "$folder/demo/demo-save.bin")" | tr -d '\r') ||
     fail "sorvane-cli.exe list exited with $?"
   for slot in 1 2 3 4 5 6; do
     number=$(echo "$demo_slots" | sed -n "s/^slot $slot: \([0-9]*\) .*/\1/p")
@@ -107,7 +120,15 @@ $listed"
 fi
 "$root/scripts/wine-session.sh" stop "$win32"
 
-## The .deb, unpacked into a scratch root
+## The .deb: Debian's own check, then unpacked into a scratch root
+# Any error or warning fails; an override that the package carries would show as "O:" and is allowed.
+if lintian --version >/dev/null 2>&1; then
+  lintian --fail-on none "$packages/$deb" >"$work/lintian.log" 2>&1 || fail "lintian could not check the .deb: $(cat "$work/lintian.log")"
+  grep -E '^[EW]: ' "$work/lintian.log" >"$work/lintian.found" && fail "lintian on the .deb:
+$(cat "$work/lintian.found")"
+else
+  fail "lintian is missing (scripts/setup.sh installs it)"
+fi
 field() { dpkg-deb -f "$packages/$deb" "$1"; }
 [ "$(field Package)" = sorvane ] || fail "the .deb's package is '$(field Package)'"
 [ "$(field Version)" = "$version" ] || fail "the .deb's version is '$(field Version)'"
@@ -117,9 +138,10 @@ dpkg-deb -x "$packages/$deb" "$scratch"
 files="usr/bin/sorvane
 usr/share/bash-completion/completions/sorvane
 usr/share/doc/sorvane/README.md
+usr/share/doc/sorvane/changelog.gz
 usr/share/doc/sorvane/copyright
 usr/share/doc/sorvane/docs/screenshot.png
-usr/share/man/man1/sorvane.1"
+usr/share/man/man1/sorvane.1.gz"
 [ "$(cd "$scratch" && find . -type f | sed 's|^\./||' | sort)" = "$files" ] ||
   fail "the .deb holds: $(cd "$scratch" && find . -type f | xargs)"
 program=$scratch/usr/bin/sorvane
@@ -130,7 +152,7 @@ for slot in 1 2 3 4 5 6; do
   echo "$listed" | grep -Eq "^ *$slot +${line%% *} +${line#* }\$" || fail "the .deb's sorvane list does not show slot $slot as $line"
 done
 
-page=$(MANWIDTH=80 man --warnings -l "$scratch/usr/share/man/man1/sorvane.1" 2>"$work/man.err") || fail "man -l failed"
+page=$(MANWIDTH=80 man --warnings -l "$scratch/usr/share/man/man1/sorvane.1.gz" 2>"$work/man.err") || fail "man -l failed"
 [ -s "$work/man.err" ] && fail "man -l warned: $(cat "$work/man.err")"
 echo "$page" | grep -q '^NAME' || fail "the manual page has no NAME"
 echo "$page" | grep -q "sorvane $version" || fail "the manual page does not show version $version"
@@ -151,6 +173,10 @@ apt-get install -s -q "$packages/$deb" >"$work/apt.log" 2>&1 && grep -q '^Inst s
 # The completion in /usr/share/bash-completion is loaded only by bash-completion.
 [ "$(field Recommends)" = bash-completion ] || fail "the .deb recommends '$(field Recommends)', not bash-completion"
 cmp -s "$scratch/usr/share/doc/sorvane/copyright" "$root/LICENSE" || fail "the .deb's copyright is not the LICENSE"
+# The changelog's first entry is the version packed, in Debian's form.
+entry=$(zcat "$scratch/usr/share/doc/sorvane/changelog.gz" | head -n 1)
+[ "$entry" = "sorvane ($version) unstable; urgency=medium" ] ||
+  fail "the .deb's changelog starts '$entry', not with version $version (packaging/changelog)"
 
 ## The .tar.gz: the same files under one folder
 tar -xzf "$packages/$tgz" -C "$work"
@@ -163,10 +189,11 @@ done
 ## The web zip: one folder with the page, the module and the read-me; the page works from there
 unzip -q "$packages/$web" -d "$work/web"
 site=$work/web/${web%.zip}
-want_web="LICENSE.txt README.txt index.html page.css page.js sorvane-core.js"
+want_web="LICENSE.txt README.txt $demo_names index.html page.css page.js sorvane-core.js"
 got_web=$(cd "$work/web" && find . -type f | sed "s|^\./${web%.zip}/||" | LC_ALL=C sort | xargs)
 [ "$got_web" = "$want_web" ] || fail "the web zip holds '$got_web', not '$want_web' in ${web%.zip}/"
 grep -q "Sorvane $version" "$site/README.txt" || fail "the web zip's README.txt does not name version $version"
+same_demo "$site" "the web zip"
 cmp -s "$site/LICENSE.txt" "$root/LICENSE" || fail "the web zip's LICENSE.txt is not the LICENSE"
 web_bytes=$(cat "$site/index.html" "$site/page.css" "$site/page.js" "$site/sorvane-core.js" | wc -c)
 [ "$web_bytes" -lt $((150 * 1024)) ] || fail "the page and its module are $web_bytes bytes, not under 150 KiB as the README says"
@@ -177,12 +204,13 @@ $(grep -v '^ok' "$work/page.log")"
 fi
 
 ## What the READMEs say, against the packages
-python3 "$root/tests/package/readme_facts.py" "$root" "$packages" "$version" "$folder" "$scratch" "$top" || status=1
+python3 "$root/tests/package/readme_facts.py" "$root" "$packages" "$version" "$folder" "$scratch" "$top" "$site" ||
+  status=1
 
 if [ $status -eq 0 ]; then
-  say "$zip: Sorvane.exe $size bytes, system DLLs only, window shows the demo save${cli_built:+, sorvane-cli.exe lists it}"
-  say "$deb: depends on $declared, recommends bash-completion; sorvane --version, list and man -l work from a scratch root; $tgz holds the same files"
-  say "$web: the page and its module, $web_bytes bytes, pass the page test unpacked"
-  say "the licence in all four; the READMEs' sizes, files, Wine paths and tarball steps hold"
+  say "$zip: Sorvane.exe $size bytes, system DLLs only, window shows its demo save${cli_built:+, sorvane-cli.exe lists it}; the demo files in demo/"
+  say "$deb: no lintian error or warning; depends on $declared, recommends bash-completion; sorvane --version, list and man -l work from a scratch root; $tgz holds the same files"
+  say "$web: the page and its module, $web_bytes bytes, pass the page test unpacked; the demo files in demo/"
+  say "the licence in all four; the READMEs' sizes, files, links, Wine steps, glibc and tarball steps (and their ~/.bashrc lines) hold"
 fi
 exit $status

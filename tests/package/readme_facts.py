@@ -1,13 +1,18 @@
 #!/usr/bin/env python3
 """What the READMEs say of the packages, held against the packages as package_test.sh unpacked them: the package
-names and sizes of the README's tables, the files it names in them, its links, the Wine prefix paths of both
-READMEs, the section that an encrypted save's error line points to, and the tarball's steps run as written.
+names and sizes of the README's tables, the files it names in them, its links and the sections they point to, the
+Wine steps of both READMEs, the glibc that the Linux packages need, the demo files of the zips, the section that
+an encrypted save's error line points to, the commands at the top and the presets that the packages are built
+from, and the tarball's steps and the first quest's command lines run as written.
 
-  readme_facts.py ROOT PACKAGES VERSION ZIP_FOLDER DEB_ROOT TARBALL_TOP
+  readme_facts.py ROOT PACKAGES VERSION ZIP_FOLDER DEB_ROOT TARBALL_TOP WEB_FOLDER
 """
 import os
+import pty
 import re
+import select
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -84,6 +89,24 @@ def check_files_named(readme, deb_root, top):
             fail("the README names %s in the tarball, which it does not hold" % path)
 
 
+def heading_anchors(text):
+    """The anchors that a Markdown viewer gives the headings: lower case, spaces as dashes, no punctuation."""
+    anchors = set()
+    in_code = False
+    for line in text.splitlines():
+        if line.startswith("```"):
+            in_code = not in_code
+        heading = None if in_code else re.match(r"^#{1,6} (.*)$", line)
+        if not heading:
+            continue
+        anchor = re.sub(r"[^\w\- ]", "", heading.group(1).strip().lower()).replace(" ", "-")
+        name, n = anchor, 1
+        while name in anchors:
+            name, n = "%s-%d" % (anchor, n), n + 1
+        anchors.add(name)
+    return anchors
+
+
 def check_links(installed_readme):
     text = installed_readme.read_text(encoding="utf-8")
     for target in re.findall(r"\]\(([^)#][^)]*)\)", text):
@@ -91,6 +114,17 @@ def check_links(installed_readme):
             continue
         if not (installed_readme.parent / target).is_file():
             fail("the installed README links %s, which is not installed beside it" % target)
+
+
+def check_anchors(text):
+    anchors = heading_anchors(text)
+    for anchor in re.findall(r"\]\(#([^)]*)\)", text):
+        if anchor not in anchors:
+            fail("the README links #%s, which no heading of it is" % anchor)
+    # Where the packages come from: a sentence that names releases also gives a link that works.
+    for paragraph in re.split(r"\n\s*\n", text):
+        if re.search(r"\breleases?\b", paragraph) and not re.search(r"\]\((#[^)]+|[a-z]+://[^)]+)\)", paragraph):
+            fail("the README speaks of releases without a link: %s" % " ".join(paragraph.split())[:120])
 
 
 def prefix_words(text):
@@ -109,6 +143,171 @@ def check_wine_prefix(where, text):
                                    stdout=subprocess.PIPE, universal_newlines=True).stdout
             if not shown.startswith(want):
                 fail("%s: %s is %s with %s, not under %s" % (where, word, shown, env, want))
+
+
+def indented(body):
+    return [line.strip() for line in (body or "").splitlines() if line.startswith("    ") and line.strip()]
+
+
+def check_wine_steps(readme, readme_txt):
+    """The zip's read-me gives the Wine steps of README.md, and neither asks for a Japanese locale."""
+    steps = indented(section(readme, "The window on Linux, through Wine", level="### "))
+    txt = text_section(readme_txt, "On Linux, through Wine")
+    if not steps or txt is None:
+        fail("the Wine steps are missing: %d in README.md, README.txt's section %s" %
+             (len(steps), "missing" if txt is None else "present"))
+        return
+    txt_lines = {line.strip() for line in txt.splitlines()}
+    for step in steps:
+        if step not in txt_lines:
+            fail("README.txt's Wine steps lack README.md's line: %s" % step)
+    for where, body in (("README.md", "\n".join(steps)), ("README.txt", txt)):
+        for needless in ("LANG=ja_JP", "locale-gen", "locales", "ja_JP.UTF-8"):
+            if needless in body:
+                fail("%s's Wine steps ask for %s, which Wine does not need" % (where, needless))
+
+
+def glibc_needed(program):
+    """The newest GLIBC_ symbol version that the program asks for."""
+    out = subprocess.run(["objdump", "-T", program], stdout=subprocess.PIPE, universal_newlines=True).stdout
+    versions = {tuple(int(p) for p in v.split(".")) for v in re.findall(r"GLIBC_([0-9.]+[0-9])", out)}
+    return ".".join(str(p) for p in max(versions)) if versions else None
+
+
+def check_glibc(readme, deb_path, top):
+    depends = subprocess.run(["dpkg-deb", "-f", deb_path, "Depends"], stdout=subprocess.PIPE,
+                             universal_newlines=True).stdout
+    declared = re.search(r"libc6 \(>= ([0-9.]+)\)", depends)
+    needed = glibc_needed(str(Path(top) / "bin" / "sorvane"))
+    if not declared or not needed:
+        fail("no glibc version found: Depends '%s', the tarball's program %s" % (depends.strip(), needed))
+        return
+    if declared.group(1) != needed:
+        fail("the .deb depends on libc6 (>= %s), but its program needs glibc %s" % (declared.group(1), needed))
+    stated = set(re.findall(r"glibc ([0-9]+\.[0-9]+)", readme)) | set(re.findall(r"libc6 \(>= ([0-9.]+)\)", readme))
+    if stated != {needed}:
+        fail("the README says the Linux packages need glibc %s; they need %s" % (sorted(stated), needed))
+    for row in ("the command line on Debian or Ubuntu", "the command line on another Linux"):
+        line = next((l for l in readme.splitlines() if l.startswith("| " + row)), "")
+        if "glibc %s or later" % needed not in line:
+            fail("the README's row '%s' does not say glibc %s or later" % (row, needed))
+
+
+def check_demo_files(readme, readme_txt, web_readme, zip_folder, web_folder):
+    """Every demo file that a read-me names is in the zips' demo/ folders, and both zips hold the same ones."""
+    zips = {"the zip": Path(zip_folder) / "demo", "the web zip": Path(web_folder) / "demo"}
+    held = {where: sorted(p.name for p in folder.iterdir()) if folder.is_dir() else [] for where, folder in zips.items()}
+    if not held["the zip"] or held["the zip"] != held["the web zip"]:
+        fail("the zips' demo folders hold %s" % held)
+    named = set(re.findall(r"demo-(?:save\.bin|quest-\d+\.que)", readme + readme_txt + web_readme))
+    for first, last in re.findall(r"demo-quest-(\d+)\.que` to\s+`demo-quest-(\d+)\.que", readme):
+        named |= {"demo-quest-%d.que" % n for n in range(int(first), int(last) + 1)}
+    if not named:
+        fail("no read-me names a demo file")
+    for name in sorted(named):
+        if name not in held["the zip"]:
+            fail("a read-me names %s, which the zips' demo folder does not hold" % name)
+    if named and named != set(held["the zip"]):
+        fail("the README names the demo files %s; the zips hold %s" % (sorted(named), held["the zip"]))
+    for where, text, sep in (("README.txt", readme_txt, "\\"), ("the web zip's README.txt", web_readme, "/")):
+        if "demo%sdemo-save.bin" % sep not in text:
+            fail("%s does not say where the demo save is (demo%sdemo-save.bin)" % (where, sep))
+
+
+def check_top_and_presets(root, readme):
+    """The number of commands at the top, and the presets that "Making the packages" says package.sh builds."""
+    top = readme.split("\n## ", 1)[0]
+    commands = [l for l in top.splitlines() if l.startswith("    bash ")]
+    words = {1: "That one", 2: "Those two", 3: "Those three", 4: "Those four"}
+    said = re.search(r"^(That one|Those \w+) (is|are) for working on Sorvane", top, flags=re.M)
+    if not said or said.group(1) != words.get(len(commands)):
+        fail("the README's top shows %d commands and then says '%s'" % (len(commands), said and said.group(0)))
+    script = (Path(root) / "scripts" / "package.sh").read_text(encoding="utf-8")
+    loop = re.search(r"^for preset in ([\w ]+); do", script, flags=re.M)
+    built = loop.group(1).split() if loop else []
+    body = section(readme, "Making the packages") or ""
+    named = re.search(r"builds the ((?:`\w+`(?:, | and )?)+) presets", body)
+    stated = re.findall(r"`(\w+)`", named.group(1)) if named else []
+    if not built or sorted(stated) != sorted(built):
+        fail("the README says package.sh builds the presets %s; it builds %s" % (stated, built))
+
+
+def check_screenshot(root, readme):
+    """The screenshot is said to be what run.sh shows under Wine without a window manager, with Wine's caption."""
+    after = readme.split("](docs/screenshot.png)", 1)
+    paragraph = re.split(r"\n\s*\n", after[1].strip(), maxsplit=1)[0] if len(after) == 2 else ""
+    flat = " ".join(paragraph.split())
+    for piece in ("`scripts/run.sh`", "without a window manager", "Wine's own"):
+        if piece not in flat:
+            fail("the README's words under the screenshot do not say %s: %s" % (piece, flat))
+    run = (Path(root) / "scripts" / "run.sh").read_text(encoding="utf-8")
+    if "import -window" not in run or "Xvfb" not in run:
+        fail("scripts/run.sh no longer takes the screenshot on its own Xvfb")
+
+
+def check_sizes(readme):
+    """The sizes in bytes that the README gives are those of the save, encrypted save and quest files."""
+    known = {"462,848", "462,864", "26,640"}
+    for size in sorted(set(re.findall(r"\b(\d{1,3}(?:,\d{3})+) bytes", readme))):
+        if size not in known and not re.search(r"\(%s bytes when last measured" % size, readme):
+            fail("the README gives a size of %s bytes, which is no file size of the game" % size)
+
+
+def answer_on_terminal(command, cwd, env, answer):
+    """Runs a command on a pseudo-terminal, answers its question, and gives its status and output."""
+    pid, fd = pty.fork()
+    if pid == 0:
+        os.chdir(cwd)
+        os.execve("/bin/bash", ["bash", "--norc", "--noprofile", "-c", command], env)
+    output = b""
+    answered = False
+    while True:
+        # A command that waits for what never comes is ended, and fails.
+        if not select.select([fd], [], [], 60)[0]:
+            os.kill(pid, signal.SIGKILL)
+            output += b"\n(no output for 60 seconds: ended)"
+            break
+        try:
+            chunk = os.read(fd, 4096)
+        except OSError:
+            break
+        if not chunk:
+            break
+        output += chunk
+        if not answered and b"[y/N]" in output:
+            os.write(fd, answer)
+            answered = True
+    status = os.waitpid(pid, 0)[1]
+    os.close(fd)
+    return os.waitstatus_to_exitcode(status), output.decode("utf-8", "replace")
+
+
+def check_first_quest_lines(root, readme, deb_root):
+    """The first quest's three command lines, run as written on a memory stick folder with the demo save."""
+    body = section(readme, "With the command line", level="### ")
+    lines = [line[4:] for line in (body or "").splitlines() if line.startswith("    ")]
+    if len(lines) != 3:
+        fail("the first quest's command line is %d lines, not three: %s" % (len(lines), lines))
+        return
+    with tempfile.TemporaryDirectory() as folder:
+        game = Path(folder) / "memstick" / "PSP" / "SAVEDATA" / "GAME"
+        game.mkdir(parents=True)
+        sys.path.insert(0, str(Path(root) / "scripts"))
+        import make_demo_save
+        (game / "SAVE").write_bytes(make_demo_save.demo_save())
+        number, name = make_demo_save.QUEST_FILES[0]
+        (Path(folder) / "quest.que").write_bytes(make_demo_save.slot_image(number, name))
+        env = {"PATH": "%s:/usr/bin:/bin" % (Path(deb_root) / "usr" / "bin"), "HOME": folder, "LANG": "C.UTF-8"}
+        status, output = answer_on_terminal("set -e\n" + "\n".join(lines), folder, env, b"y\n")
+        copied = Path(folder) / "GAME-copy" / "SAVE"
+        slot = 0x40000 + (int(re.search(r"import \S+ (\d) ", lines[2]).group(1)) - 1) * 0x6810
+        written = (game / "SAVE").read_bytes()[slot:slot + 0x6810]
+        if status != 0:
+            fail("the first quest's command lines failed (%d):\n%s" % (status, output))
+        elif not copied.is_file() or copied.read_bytes() != make_demo_save.demo_save():
+            fail("the first quest's first line did not copy the game's folder")
+        elif written != make_demo_save.slot_image(number, name) or name not in output:
+            fail("the first quest's command lines did not write the quest into the slot:\n%s" % output)
 
 
 def check_encrypted_section(program, readme, readme_txt, page_text):
@@ -135,20 +334,46 @@ def check_encrypted_section(program, readme, readme_txt, page_text):
                 fail("%s's section \"%s\" does not say '%s'" % (where, name, step))
 
 
+# In a shell: where sorvane is, its completion, its version, and what Tab offers after "sorvane l".
+SHOW_SORVANE = r'''
+type -P sorvane
+complete -p sorvane
+sorvane --version
+registered=$(complete -p sorvane)
+function=${registered##*-F }
+function=${function%% *}
+COMP_WORDS=(sorvane l)
+COMP_CWORD=1
+COMP_LINE="sorvane l"
+COMP_POINT=${#COMP_LINE}
+"$function" sorvane l sorvane
+printf 'offered: %s\n' "${COMPREPLY[@]}"
+'''
+
+
 def check_tarball_steps(readme, packages, tgz, version):
     body = section(readme, "The command line from the tarball", level="### ")
-    lines = [line[4:] for line in (body or "").splitlines() if line.startswith("    ")]
+    blocks = re.findall(r"((?:^    .*\n?)+)", body or "", flags=re.M)
+    lines = [line[4:] for line in blocks[0].splitlines()] if blocks else []
     if not lines or not lines[0].startswith("tar "):
         fail("the README's tarball steps do not start with unpacking it: %s" % lines)
         return
-    with tempfile.TemporaryDirectory() as folder:
+    keep = [line[4:] for line in blocks[1].splitlines()] if len(blocks) > 1 else []
+    if not any("~/.bashrc" in line for line in keep):
+        fail("the README's tarball steps give no lines for ~/.bashrc: %s" % keep)
+    with tempfile.TemporaryDirectory() as top:
+        # A folder whose name has a space, as a user's may.
+        folder = Path(top) / "my tools"
+        home = Path(top) / "home"
+        folder.mkdir()
+        home.mkdir()
         shutil.copy(Path(packages) / tgz, folder)
-        script = "set -e\n" + "\n".join(lines) + "\ntype -P sorvane\ncomplete -p sorvane\nsorvane --version\n"
-        env = {"PATH": "/usr/bin:/bin", "HOME": folder, "MANPAGER": "cat", "PAGER": "cat", "MANWIDTH": "80",
+        script = "set -e\n" + "\n".join(lines + keep) + "\n" + SHOW_SORVANE
+        env = {"PATH": "/usr/bin:/bin", "HOME": str(home), "MANPAGER": "cat", "PAGER": "cat", "MANWIDTH": "80",
                "LANG": "C.UTF-8"}
-        done = subprocess.run(["bash", "--norc", "--noprofile", "-c", script], cwd=folder, env=env,
+        done = subprocess.run(["bash", "--norc", "--noprofile", "-c", script], cwd=str(folder), env=env,
                               stdout=subprocess.PIPE, stderr=subprocess.PIPE, universal_newlines=True)
-        program = str(Path(folder) / tgz[:-len(".tar.gz")] / "bin" / "sorvane")
+        program = str(folder / tgz[:-len(".tar.gz")] / "bin" / "sorvane")
         out = done.stdout.splitlines()
         if done.returncode != 0:
             fail("the README's tarball steps failed (%d): %s" % (done.returncode, done.stderr.strip()))
@@ -158,10 +383,23 @@ def check_tarball_steps(readme, packages, tgz, version):
                                                                                                  done.stdout))
         elif "NAME" not in done.stdout:
             fail("the README's man -l line showed no manual page")
+        elif "offered: list" not in done.stdout.splitlines():
+            fail("after the README's tarball steps, Tab after 'sorvane l' does not offer list:\n%s" % done.stdout)
+        # A new interactive shell, started in another folder, with only what ~/.bashrc now holds.
+        elsewhere = Path(top) / "elsewhere"
+        elsewhere.mkdir()
+        bashrc = (home / ".bashrc").read_text(encoding="utf-8") if (home / ".bashrc").is_file() else ""
+        later = subprocess.run(["bash", "-i", "-c", SHOW_SORVANE], cwd=str(elsewhere), env=env,
+                               stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE,
+                               universal_newlines=True)
+        out = later.stdout.splitlines()
+        if not (program in out and "sorvane " + version in out and "offered: list" in out):
+            fail("a new shell in another folder, after the README's ~/.bashrc lines, has no sorvane with its "
+                 "completion:\n~/.bashrc:\n%s\nshell:\n%s%s" % (bashrc, later.stdout, later.stderr))
 
 
 def main(argv):
-    root, packages, version, zip_folder, deb_root, top = argv[1:7]
+    root, packages, version, zip_folder, deb_root, top, web_folder = argv[1:8]
     readme = (Path(root) / "README.md").read_text(encoding="utf-8")
     readme_txt = (Path(zip_folder) / "README.txt").read_text(encoding="utf-8-sig").replace("\r\n", "\n")
     names = {kind: next(p.name for p in Path(packages).iterdir() if p.name.endswith(ending))
@@ -169,7 +407,7 @@ def main(argv):
     installed = Path(deb_root) / "usr/share/doc/sorvane/README.md"
     if installed.read_text(encoding="utf-8") != readme:
         fail("the .deb's README.md is not the README")
-    page = subprocess.run(["man", "-l", str(Path(deb_root) / "usr/share/man/man1/sorvane.1")],
+    page = subprocess.run(["man", "-l", str(Path(deb_root) / "usr/share/man/man1/sorvane.1.gz")],
                           stdout=subprocess.PIPE, universal_newlines=True,
                           env=dict(os.environ, MANWIDTH="100", MAN_KEEP_FORMATTING="", LANG="C.UTF-8")).stdout
     page = re.sub(r".\x08", "", page).replace("\u2010", "-")
@@ -177,8 +415,17 @@ def main(argv):
     check_names_and_sizes(readme, packages, names)
     check_files_named(readme, deb_root, top)
     check_links(installed)
+    check_anchors(readme)
     check_wine_prefix("README.md", readme)
     check_wine_prefix("README.txt", readme_txt)
+    check_wine_steps(readme, readme_txt)
+    check_glibc(readme, str(Path(packages) / names["deb"]), top)
+    check_demo_files(readme, readme_txt, (Path(web_folder) / "README.txt").read_text(encoding="utf-8"), zip_folder,
+                     web_folder)
+    check_top_and_presets(root, readme)
+    check_screenshot(root, readme)
+    check_sizes(readme)
+    check_first_quest_lines(root, readme, deb_root)
     check_encrypted_section(str(Path(deb_root) / "usr/bin/sorvane"), readme, readme_txt, page)
     check_tarball_steps(readme, packages, names["tgz"], version)
 
