@@ -91,6 +91,26 @@ function median(values) {
   return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
 }
 
+// The page's folder served on this machine's own address; the paths asked for go to served.
+async function servePage(pageDir, served) {
+  const types = { ".html": "text/html", ".css": "text/css", ".js": "text/javascript" };
+  const server = http.createServer((request, response) => {
+    served.push(request.url);
+    const name = path.basename(new URL(request.url, "http://x").pathname) || "index.html";
+    fs.readFile(path.join(pageDir, name), (error, data) => {
+      if (error || !types[path.extname(name)]) {
+        response.writeHead(404);
+        response.end();
+        return;
+      }
+      response.writeHead(200, { "Content-Type": types[path.extname(name)] + "; charset=utf-8" });
+      response.end(data);
+    });
+  });
+  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+  return server;
+}
+
 async function main() {
   const work = fs.mkdtempSync(path.join(os.tmpdir(), "sorvane-page-"));
   const downloads = path.join(work, "downloads");
@@ -571,21 +591,7 @@ async function main() {
 
     await check("served by a local web server it works too, and asks the server nothing after load", async () => {
       const served = [];
-      const types = { ".html": "text/html", ".css": "text/css", ".js": "text/javascript" };
-      const server = http.createServer((request, response) => {
-        served.push(request.url);
-        const name = path.basename(new URL(request.url, "http://x").pathname) || "index.html";
-        fs.readFile(path.join(pageDir, name), (error, data) => {
-          if (error || !types[path.extname(name)]) {
-            response.writeHead(404);
-            response.end();
-            return;
-          }
-          response.writeHead(200, { "Content-Type": types[path.extname(name)] + "; charset=utf-8" });
-          response.end(data);
-        });
-      });
-      await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+      const server = await servePage(pageDir, served);
       const served_page = await browser.newPage();
       try {
         served_page.on("pageerror", (error) => pageErrors.push(String(error)));
@@ -602,6 +608,213 @@ async function main() {
       }
       assert.deepEqual(served.sort(), ["/index.html", "/page.css", "/page.js", "/sorvane-core.js"]);
     });
+
+    // Saving in place, served (the origin-private file system needs an origin; from a folder it throws
+    // SecurityError): its real FileSystemFileHandles stand in for the files the player would pick.
+    {
+      const served = [];
+      const server = await servePage(pageDir, served);
+      const sp = await browser.newPage();
+      const spDialogs = [];
+      sp.on("dialog", (dialog) => {
+        spDialogs.push(dialog.type());
+        dialog.dismiss().catch(() => {});
+      });
+      sp.on("pageerror", (error) => pageErrors.push(String(error)));
+      const readOpfs = (name) =>
+        sp
+          .evaluate(async (n) => {
+            try {
+              const file = await (await testFiles.root.getFileHandle(n)).getFile();
+              const bytes = new Uint8Array(await file.arrayBuffer());
+              let binary = "";
+              for (let i = 0; i < bytes.length; i += 0x8000)
+                binary += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+              return btoa(binary);
+            } catch (error) {
+              return null;
+            }
+          }, name)
+          .then((b64) => (b64 === null ? null : Buffer.from(b64, "base64")));
+      const writeOpfs = (name, bytes) =>
+        sp.evaluate(
+          async (n, b64) => {
+            const handle = await testFiles.root.getFileHandle(n, { create: true });
+            const stream = await handle.createWritable();
+            await stream.write(Uint8Array.from(atob(b64), (c) => c.charCodeAt(0)));
+            await stream.close();
+          },
+          name,
+          bytes.toString("base64")
+        );
+      const spState = () => sp.$eval("#save-state", (p) => (p.hidden ? "" : p.textContent));
+      const spFocused = () => sp.evaluate(() => document.activeElement.id);
+      const spRow = (slot) =>
+        sp.$eval(`#slots tbody tr[data-slot="${slot}"]`, (tr) => [...tr.cells].slice(1, 3).map((c) => c.textContent));
+      async function spWaitDialog(id) {
+        await sp.waitForFunction((d) => document.getElementById(d).open, { timeout: 5000 }, id);
+        return sp.$eval("#" + id, (d) => d.querySelector("h2").textContent + "\n" + d.querySelector("p").textContent +
+          "\n" + [...d.querySelectorAll("p:not([hidden])")].slice(1).map((p) => p.textContent).join("\n"));
+      }
+      async function spAnswer(id, value) {
+        await sp.click(`#${id} button[value="${value}"]`);
+        await sp.waitForFunction((d) => !document.getElementById(d).open, { timeout: 5000 }, id);
+      }
+      async function spClear(slot) {
+        await sp.click(`#slots button[data-slot="${slot}"][data-action="clear"]`);
+        await spWaitDialog("question");
+        await spAnswer("question", "yes");
+        await sp.waitForFunction((k) => document.querySelector(`#slots tbody tr[data-slot="${k}"]`).cells[1].textContent === "0",
+          { timeout: 5000 }, slot);
+      }
+      const cleared = (save, slot) => {
+        const bytes = Buffer.from(save);
+        bytes.fill(0, SLOT_AREA + (slot - 1) * SLOT_SIZE, SLOT_AREA + slot * SLOT_SIZE - 1);
+        return bytes;
+      };
+      try {
+        await sp.goto(`http://127.0.0.1:${server.address().port}/index.html`);
+        await sp.waitForSelector("body[data-ready]", { timeout: 20000 });
+        await sp.evaluate(async (b64) => {
+          const root = await navigator.storage.getDirectory();
+          for await (const name of root.keys()) await root.removeEntry(name);
+          const save = await root.getFileHandle("save.bin", { create: true });
+          const stream = await save.createWritable();
+          await stream.write(Uint8Array.from(atob(b64), (c) => c.charCodeAt(0)));
+          await stream.close();
+          // A write that puts part of the bytes into the swap file and then fails, as a full disk does.
+          const real = FileSystemFileHandle.prototype.createWritable;
+          const failing = (handle) => {
+            handle.createWritable = async function (options) {
+              const inner = await real.call(this, options);
+              return {
+                write: async (data) => {
+                  await inner.write(data.slice(0, 4096));
+                  throw new DOMException("no room left on the device", "QuotaExceededError");
+                },
+                close: () => inner.close(),
+                abort: () => inner.abort(),
+              };
+            };
+          };
+          window.testFiles = { root, save, suggested: [], fail: "", backupIsSave: false, failing };
+          window.showOpenFilePicker = async () => [save];
+          window.showSaveFilePicker = async (options) => {
+            testFiles.suggested.push(options.suggestedName);
+            if (testFiles.backupIsSave) return save;
+            const backup = await root.getFileHandle(options.suggestedName, { create: true });
+            if (testFiles.fail === "backup") failing(backup);
+            return backup;
+          };
+          window.showDirectoryPicker = async () => root;
+        }, original.toString("base64"));
+
+        const saved = Buffer.from(original);
+        quest.copy(saved, SLOT_AREA + 3 * SLOT_SIZE);
+        await check("served: opened through the picker's handle, 上書き保存 (Ctrl+S) writes the save in place, the old as .bak", async () => {
+          await sp.click("#open");
+          await sp.waitForSelector("body[data-open-ms]", { timeout: 10000 });
+          assert.deepEqual(await spRow(1), ["1001", "雪山の試練"]);
+          const [chooser] = await Promise.all([
+            sp.waitForFileChooser({ timeout: 5000 }),
+            sp.click('#slots button[data-slot="4"][data-action="import"]'),
+          ]);
+          await chooser.accept([files.quest]);
+          await spWaitDialog("question");
+          await spAnswer("question", "yes");
+          await sp.waitForSelector("#downloads:not([hidden])", { timeout: 5000 });
+          await sp.waitForFunction(() => document.activeElement.id === "save-in-place", { timeout: 3000 }).catch(() => {});
+          assert.equal(await spFocused(), "save-in-place", "上書き保存 takes the focus");
+          assert.equal(await sp.$eval("#in-place-why", (p) => p.hidden), true);
+          assert.match(await spState(), /^未保存の変更があります。上書き保存/);
+          assert.ok((await readOpfs("save.bin")).equals(original), "nothing written before 上書き保存");
+
+          await sp.keyboard.down("Control");
+          await sp.keyboard.press("s");
+          await sp.keyboard.up("Control");
+          await sp.waitForFunction(() => /上書き保存しました/.test(document.getElementById("save-state").textContent),
+            { timeout: 5000 });
+          assert.deepEqual(await sp.evaluate(() => testFiles.suggested), ["save.bin.bak"]);
+          assert.ok((await readOpfs("save.bin")).equals(saved), "the file holds the new save");
+          assert.ok((await readOpfs("save.bin.bak")).equals(original), "the .bak holds the save as it was");
+          assert.equal(await sp.$eval("#downloads", (s) => s.hidden), true, "nothing left to offer");
+        });
+
+        // Each row: what goes wrong, the slot changed first, what the .bak holds afterwards, a part of the message.
+        const refusals = [
+          ["the backup's write fails", "backup", 2, "as it was", /バックアップ \(save\.bin\.bak\) を書けなかった/],
+          ["the save's write fails", "save", 3, "the save as it was", /書き込みに失敗しました/],
+          ["the backup chosen is the save itself", "backupIsSave", 5, "as it was", /save\.bin そのもの/],
+          ["the save changed on the device since it was read", "changed", 6, "as it was", /ErrorCode 0x03000000/],
+        ];
+        for (const [what, how, slot, bakAfter, message] of refusals)
+          await check(`served: when ${what}, the save and the .bak stay as they were and the downloads stay`, async () => {
+            await spClear(slot);
+            let before = await readOpfs("save.bin");
+            if (how === "changed") {
+              before = Buffer.from(before);
+              before[0x10] ^= 0xff;
+              await writeOpfs("save.bin", before);
+            }
+            const bakBefore = await readOpfs("save.bin.bak");
+            await sp.evaluate((h) => {
+              testFiles.fail = h;
+              testFiles.backupIsSave = h === "backupIsSave";
+              if (h === "save") testFiles.failing(testFiles.save);
+            }, how);
+            try {
+              await sp.click("#save-in-place");
+              const box = await spWaitDialog("error");
+              assert.match(box, message);
+              assert.match(box, /save\.bin/);
+              await spAnswer("error", "ok");
+            } finally {
+              await sp.evaluate(() => {
+                testFiles.fail = "";
+                testFiles.backupIsSave = false;
+                delete testFiles.save.createWritable;
+              });
+            }
+            assert.ok((await readOpfs("save.bin")).equals(before), "the save is as it was");
+            const bak = await readOpfs("save.bin.bak");
+            assert.ok(bak.equals(bakAfter === "as it was" ? bakBefore : before), "the .bak: " + bakAfter);
+            assert.equal(await sp.$eval("#downloads", (s) => s.hidden), false, "the download offer stays");
+            assert.match(await spState(), /^未保存の変更があります。/);
+            assert.equal(await spFocused(), "save-in-place");
+          });
+
+        await check("served: with the save's folder granted, the .bak goes beside it without a question", async () => {
+          // Opening again asks first: the change above is unsaved.
+          await sp.evaluate(() => delete document.body.dataset.openMs);
+          await sp.click("#open");
+          await spWaitDialog("question");
+          await sp.keyboard.press("y");
+          await sp.waitForSelector("body[data-open-ms]", { timeout: 10000 });
+          const onDevice = await readOpfs("save.bin");
+          await spClear(1);
+          await sp.click("#backup-folder");
+          await sp.waitForFunction(() => document.getElementById("backup-folder").hidden, { timeout: 5000 });
+          assert.match(await sp.$eval("#in-place-note", (p) => p.textContent), /同じフォルダに save\.bin\.bak/);
+          const asked = (await sp.evaluate(() => testFiles.suggested)).length;
+          await sp.click("#save-in-place");
+          await sp.waitForFunction(() => /上書き保存しました/.test(document.getElementById("save-state").textContent),
+            { timeout: 5000 });
+          assert.equal((await sp.evaluate(() => testFiles.suggested)).length, asked, "no save dialog");
+          assert.ok((await readOpfs("save.bin")).equals(cleared(onDevice, 1)), "the file holds the new save");
+          assert.ok((await readOpfs("save.bin.bak")).equals(onDevice), "the .bak holds the save as it was");
+        });
+
+        await check("served: with everything saved the tab closes without the browser's question", async () => {
+          await sp.close({ runBeforeUnload: true });
+          await new Promise((r) => setTimeout(r, 300));
+          assert.deepEqual(spDialogs, []);
+          assert.equal(sp.isClosed(), true);
+        });
+      } finally {
+        if (!sp.isClosed()) await sp.close();
+        await new Promise((resolve) => server.close(resolve));
+      }
+    }
 
     await check("no request after load, and no error on the page", async () => {
       assert.deepEqual(requests, []);
