@@ -626,6 +626,12 @@
     document.addEventListener("keydown", (event) => {
       if (!(event.ctrlKey || event.metaKey) || event.altKey) return;
       const key = event.key.toLowerCase();
+      if (key !== "o" && key !== "s") return;
+      // Not while a question or a box is open: the shortcut would run once it is answered.
+      if (document.querySelector("dialog[open]")) {
+        event.preventDefault();
+        return;
+      }
       if (key === "o") {
         event.preventDefault();
         chooseSave();

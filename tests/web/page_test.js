@@ -738,6 +738,8 @@ async function main() {
           assert.ok((await readOpfs("save.bin")).equals(saved), "the file holds the new save");
           assert.ok((await readOpfs("save.bin.bak")).equals(original), "the .bak holds the save as it was");
           assert.equal(await sp.$eval("#downloads", (s) => s.hidden), true, "nothing left to offer");
+          assert.equal(await spFocused(), "save-state", "focus on what was done");
+          assert.equal(await sp.$eval("#save-state", (p) => p.classList.contains("unsaved")), false);
         });
 
         // Each row: what goes wrong, the slot changed first, what the .bak holds afterwards, a part of the message.
