@@ -253,7 +253,11 @@
       await Promise.resolve(stream.abort()).catch(() => {});
       throw error;
     }
-    if (!sameBytes(await bytesOf(handle), bytes)) throw new Error("the file does not hold what was written");
+    if (!sameBytes(await bytesOf(handle), bytes)) {
+      const error = new Error("the file does not hold what was written");
+      error.written = true; // closed: the file is no longer what it was
+      throw error;
+    }
   }
 
   // The granted folder, when the save is directly in it.
@@ -269,12 +273,13 @@
     if (!save || !save.changed || !canSaveInPlace()) return;
     const name = save.name;
     const current = currentSaveBytes();
-    const fail = async (sentence, error) => {
+    const fail = async (sentence, error, written) => {
+      const kept = written ? "" : `${name} は元のままです。`;
       await showError(
         "上書き保存",
         `${name} に上書き保存できませんでした。\n\n${sentence}`,
         false,
-        `${name} は元のままです。変更後のセーブデータは、ダウンロードで保存できます。 ${reasonOf(error)}`.trim()
+        `${kept}変更後のセーブデータは、ダウンロードで保存できます。 ${reasonOf(error)}`.trim()
       );
       focusSaveOffer();
     };
@@ -310,7 +315,11 @@
       if (typeof window.showSaveFilePicker !== "function")
         return fail("バックアップの保存先を選べないので、上書きしていません。");
       try {
-        backup = await window.showSaveFilePicker({ id: "sorvane-backup", suggestedName: name + ".bak", startIn: save.handle });
+        backup = await window.showSaveFilePicker({
+          id: "sorvane-backup",
+          suggestedName: name + ".bak",
+          startIn: save.handle,
+        });
       } catch (error) {
         if (error && error.name === "AbortError") {
           save.note = "";
@@ -336,10 +345,12 @@
       if (!(await stillAsRead())) return changedOnDevice();
       await writeWhole(save.handle, current);
     } catch (error) {
-      return fail(`書き込みに失敗しました。元のセーブデータは ${backup.name} にもあります。`, error);
+      const written = !!(error && error.written);
+      return fail(`書き込みに失敗しました。元のセーブデータは ${backup.name} にもあります。`, error, written);
     }
-    const file = await save.handle.getFile();
-    save.disk = { size: file.size, lastModified: file.lastModified };
+    // A file that cannot be read again counts as changed at the next 上書き保存, which then refuses.
+    const file = await save.handle.getFile().catch(() => null);
+    save.disk = file ? { size: file.size, lastModified: file.lastModified } : { size: -1, lastModified: -1 };
     save.original = current;
     save.changed = false;
     save.unsaved = false;
