@@ -2,6 +2,8 @@
 // opening, the six rows, export, import (and a duplicate refused), clear, the downloads compared with what the
 // native command line makes for the same steps, refusals of an encrypted and a wrong-sized save, no request
 // after load, and the figures (bytes of the module and the page; time from choosing a file to the table shown).
+// From its folder the page runs as in a browser without the File System Access API (downloads only); served from
+// this machine it saves in place through real file handles of the origin-private file system.
 //
 //   node page_test.js PAGE_DIR SORVANE FIGURES_FILE
 //
@@ -89,6 +91,26 @@ function median(values) {
   return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
 }
 
+// The page's folder served on this machine's own address; the paths asked for go to served.
+async function servePage(pageDir, served) {
+  const types = { ".html": "text/html", ".css": "text/css", ".js": "text/javascript" };
+  const server = http.createServer((request, response) => {
+    served.push(request.url);
+    const name = path.basename(new URL(request.url, "http://x").pathname) || "index.html";
+    fs.readFile(path.join(pageDir, name), (error, data) => {
+      if (error || !types[path.extname(name)]) {
+        response.writeHead(404);
+        response.end();
+        return;
+      }
+      response.writeHead(200, { "Content-Type": types[path.extname(name)] + "; charset=utf-8" });
+      response.end(data);
+    });
+  });
+  await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+  return server;
+}
+
 async function main() {
   const work = fs.mkdtempSync(path.join(os.tmpdir(), "sorvane-page-"));
   const downloads = path.join(work, "downloads");
@@ -166,6 +188,17 @@ async function main() {
       return { name: suggested.get(guid), bytes: fs.readFileSync(path.join(downloads, guid)) };
     }
 
+    // As Firefox, Safari and the phones' browsers: no handles for writing a file in place.
+    await page.evaluateOnNewDocument(() => {
+      for (const name of ["showOpenFilePicker", "showSaveFilePicker", "showDirectoryPicker"]) delete window[name];
+      if (window.DataTransferItem) delete DataTransferItem.prototype.getAsFileSystemHandle;
+    });
+    // What the browser's own question before leaving the page was asked, answered by staying.
+    const leaveQuestions = [];
+    page.on("dialog", (dialog) => {
+      leaveQuestions.push(dialog.type());
+      dialog.dismiss().catch(() => {});
+    });
     await page.goto(pathToFileURL(path.join(pageDir, "index.html")).href);
     await page.waitForSelector("body[data-ready]", { timeout: 20000 });
     loaded = true;
@@ -203,6 +236,30 @@ async function main() {
       await page.click(`#${id} button[value="${value}"]`);
       await page.waitForFunction((d) => !document.getElementById(d).open, { timeout: 5000 }, id);
     }
+    async function pressKey(key) {
+      await page.keyboard.press(key);
+    }
+    const focused = () =>
+      page.evaluate(() => {
+        const e = document.activeElement;
+        return e.dataset.action ? e.dataset.action + " " + e.dataset.slot : e.id || e.tagName;
+      });
+    // Focus is set once the step has ended, after the dialog's close.
+    async function waitFocus(expected) {
+      try {
+        await page.waitForFunction(
+          (want) => {
+            const e = document.activeElement;
+            return (e.dataset.action ? e.dataset.action + " " + e.dataset.slot : e.id || e.tagName) === want;
+          },
+          { timeout: 3000 },
+          expected
+        );
+      } catch (error) {
+        assert.equal(await focused(), expected, "focus");
+      }
+    }
+    const saveState = () => page.$eval("#save-state", (p) => (p.hidden ? "" : p.textContent));
 
     // Refusals first, on a page with no save yet: nothing may be offered afterwards.
     await check("an encrypted save is refused with the window's code, sentence and the way on", async () => {
@@ -211,6 +268,9 @@ async function main() {
       assert.equal(box.caption, "File Open Error!");
       assert.equal(box.text, "ErrorCode 0x00000200\n\n暗号化されたセーブデータには対応していません。");
       assert.equal(await page.$eval("#error-way", (p) => p.hidden), false);
+      const way = await page.$eval("#error-way", (p) => p.textContent);
+      for (const part of ["memstick/PSP/SYSTEM/ppsspp.ini", "[SystemParam]", "EncryptSave = False", "一度セーブ"])
+        assert.ok(way.includes(part), "the way on names " + part);
       await answer("error", "ok");
       assert.equal(await page.$eval("#slots", (t) => t.hidden), true);
       assert.equal(await downloadsShown(), false);
@@ -233,6 +293,21 @@ async function main() {
       assert.equal(finished.length, 0, "no download");
     });
 
+    await check("a dropped quest file points to 書き込み and opens nothing", async () => {
+      await page.evaluate((data) => {
+        const transfer = new DataTransfer();
+        transfer.items.add(new File([new Uint8Array(data)], "desert-night.que"));
+        document.dispatchEvent(new DragEvent("drop", { dataTransfer: transfer, bubbles: true, cancelable: true }));
+      }, [...quest]);
+      await waitDialog("error");
+      const more = await page.$eval("#error-more", (p) => (p.hidden ? "" : p.textContent));
+      assert.match(more, /「書き込み」/);
+      assert.equal(await page.$eval("#error-text", (p) => p.textContent.includes("ErrorCode")), false);
+      await answer("error", "ok");
+      assert.equal(await page.$eval("#slots", (t) => t.hidden), true);
+      await waitFocus("open");
+    });
+
     const openTimes = [];
     await check("the save opens and shows its six rows in full, as the command line lists them", async () => {
       openTimes.push(await openSave(files.save));
@@ -250,11 +325,73 @@ async function main() {
       assert.ok(width <= 360, "page is " + width + " px wide");
     });
 
+    await check("at 360 px every value shows its heading", async () => {
+      const labels = await page.$$eval("#slots tbody tr:first-child td", (tds) =>
+        tds.map((td) => getComputedStyle(td, "::before").content)
+      );
+      assert.deepEqual(labels.slice(0, 3), ['"No. "', '"クエスト番号 "', '"クエスト名 "']);
+      assert.equal(await page.$eval("#slots thead", (t) => getComputedStyle(t).display), "none");
+    });
+
+    await check("every slot button is named with its slot", async () => {
+      const names = await page.$$eval("#slots tbody button", (bs) =>
+        bs.map((b) => [b.dataset.slot, b.dataset.action, b.textContent, b.getAttribute("aria-label")])
+      );
+      const expected = [];
+      for (let slot = 1; slot <= 6; slot++)
+        for (const [action, label, name] of [
+          ["clear", "削除", `スロット ${slot} を削除`],
+          ["export", "保存", `スロット ${slot} を保存`],
+          ["import", "書き込み", `スロット ${slot} に書き込み`],
+        ])
+          expected.push([String(slot), action, label, name]);
+      assert.deepEqual(names, expected);
+      // The accessibility tree has the names too, not only the attribute.
+      const tree = await page.accessibility.snapshot({ interestingOnly: true });
+      const flat = [];
+      (function walk(node) {
+        if (node.role === "button") flat.push(node.name);
+        (node.children || []).forEach(walk);
+      })(tree);
+      assert.ok(flat.includes("スロット 2 を削除"), "the tree has スロット 2 を削除");
+    });
+
+    // Headless Chromium has no pointing device (hover: none); a phone's touch screen is pointer: coarse.
+    await check("the keyboard hint shows only where a keyboard is likely", async () => {
+      const hint = () =>
+        page.$eval("#open .key-hint", (s) => [
+          getComputedStyle(s).display !== "none",
+          matchMedia("(hover: hover) and (pointer: fine)").matches,
+        ]);
+      const client = await page.createCDPSession();
+      try {
+        for (const touch of [false, true]) {
+          await client.send("Emulation.setTouchEmulationEnabled", { enabled: touch, maxTouchPoints: 1 });
+          const [shown, keyboardLikely] = await hint();
+          assert.equal(shown, keyboardLikely, "touch " + touch);
+          if (touch) assert.equal(shown, false, "no hint on a touch screen");
+        }
+      } finally {
+        await client.send("Emulation.setTouchEmulationEnabled", { enabled: false });
+        await client.detach();
+      }
+      // Where a mouse is (which no headless browser has), the rule shows it.
+      const css = fs.readFileSync(path.join(pageDir, "page.css"), "utf8");
+      assert.match(css, /@media \(hover: hover\) and \(pointer: fine\) \{ \.key-hint \{ display: inline; \} \}/);
+    });
+
     await check("export downloads the slot byte for byte, named as export --all names it", async () => {
       const file = await nextDownload(() => page.click('#slots button[data-slot="2"][data-action="export"]'));
       assert.equal(file.name, "slot2-q01002.que");
       assert.ok(file.bytes.equals(slotOf(original, 2)), "the download is slot 2");
       assert.equal(await downloadsShown(), false, "an export changes no save");
+      assert.equal(await saveState(), "", "nothing unsaved");
+      await waitFocus("export 2");
+    });
+
+    await check("the download buttons say that they download", async () => {
+      const labels = await page.$$eval("#downloads button[id^=download]", (bs) => bs.map((b) => b.textContent));
+      assert.deepEqual(labels, ["save.bin をダウンロード", "save.bin.bak をダウンロード"]);
     });
 
     await check("import asks the window's question and writes the quest file into the slot", async () => {
@@ -262,11 +399,55 @@ async function main() {
       const box = await waitDialog("question");
       assert.equal(box.caption, "確認");
       assert.equal(box.text, "クエスト番号：4321\nクエスト名：夜の砂丘・ Crème 사막\n\nこのクエストを書き込みますか？");
+      const more = await page.$eval("#question-more", (p) => (p.hidden ? "" : p.textContent));
+      assert.equal(more, "スロット 4 に書き込みます。今のスロット 4：クエスト番号 2024「森と丘の採取ツアー」は置き換わります。");
       await answer("question", "yes");
       await page.waitForSelector("#downloads:not([hidden])", { timeout: 5000 });
       assert.deepEqual((await rows())[3], ["4.", "4321", "夜の砂丘・ Crème 사막"]);
       const note = await page.$eval("#unchanged-note", (p) => p.textContent);
       assert.match(note, /端末のセーブデータはまだ変わっていません/);
+    });
+
+    await check("after the change: unsaved shown, the download focused and in view, and why not in place", async () => {
+      assert.match(await saveState(), /^未保存の変更があります。/);
+      await waitFocus("download-save");
+      const inView = await page.$eval("#download-save", (b) => {
+        const r = b.getBoundingClientRect();
+        return r.top >= 0 && r.bottom <= innerHeight;
+      });
+      assert.ok(inView, "the download button is in view");
+      assert.equal(await page.$eval("#in-place-row", (p) => p.hidden), true, "no 上書き保存 without the API");
+      const why = await page.$eval("#in-place-why", (p) => (p.hidden ? "" : p.textContent));
+      assert.match(why, /File System Access API/);
+    });
+
+    await check("leaving the page with the change unsaved asks first (the browser's own question)", async () => {
+      const before = leaveQuestions.length;
+      await page.evaluate(() => setTimeout(() => location.reload(), 0));
+      for (let i = 0; i < 100 && leaveQuestions.length === before; i++) await new Promise((r) => setTimeout(r, 50));
+      assert.deepEqual(leaveQuestions.slice(before), ["beforeunload"]);
+      await new Promise((r) => setTimeout(r, 200));
+      assert.deepEqual((await rows())[3], ["4.", "4321", "夜の砂丘・ Crème 사막"], "the page stayed");
+    });
+
+    await check("opening another save with the change unsaved asks first; いいえ (N) keeps it", async () => {
+      const before = await rows();
+      let chooserShown = false;
+      const chooser = page.waitForFileChooser({ timeout: 1500 }).then(
+        () => (chooserShown = true),
+        () => {}
+      );
+      await page.click("#open");
+      const box = await waitDialog("question");
+      assert.equal(box.caption, "確認");
+      assert.match(box.text, /save\.bin の変更はまだ保存されていません。/);
+      await pressKey("n");
+      await page.waitForFunction(() => !document.getElementById("question").open, { timeout: 5000 });
+      await chooser;
+      assert.equal(chooserShown, false, "no file chooser after No");
+      assert.deepEqual(await rows(), before);
+      assert.match(await saveState(), /^未保存の変更があります。/);
+      await waitFocus("download-save");
     });
 
     await check("the same quest file into another slot is refused as a duplicate, nothing asked", async () => {
@@ -278,6 +459,7 @@ async function main() {
       await answer("error", "ok");
       assert.equal(await dialogOpen("question"), false);
       assert.deepEqual(await rows(), before);
+      await waitFocus("import 5");
     });
 
     await check("a quest file of the wrong size is refused with 0xD00, nothing asked", async () => {
@@ -291,16 +473,33 @@ async function main() {
       assert.deepEqual(await rows(), before);
     });
 
-    await check("clear answered No by Escape changes nothing", async () => {
-      const before = await rows();
-      await page.click('#slots button[data-slot="6"][data-action="clear"]');
-      const box = await waitDialog("question");
-      assert.equal(box.caption, "削除");
-      assert.equal(box.text, "古塔の調査を削除しますか？");
-      await page.keyboard.press("Escape");
-      await page.waitForFunction(() => !document.getElementById("question").open, { timeout: 5000 });
-      assert.deepEqual(await rows(), before);
-    });
+    // Every way of closing the question but はい is No: nothing changes and focus goes back to the button.
+    const dismissals = [
+      ["Escape", async () => pressKey("Escape")],
+      ["Escape twice", async () => {
+        await pressKey("Escape");
+        await pressKey("Escape");
+      }],
+      ["the N key", async () => pressKey("n")],
+      ["the browser's own close (requestClose: cancel, then close)", () =>
+        page.evaluate(() => document.getElementById("question").requestClose())],
+      ["close() with no value", () => page.evaluate(() => document.getElementById("question").close())],
+      ["close() with the value yes, no button pressed", () =>
+        page.evaluate(() => document.getElementById("question").close("yes"))],
+      ["いいえ clicked", () => page.click('#question button[value="no"]')],
+    ];
+    for (const [way, dismiss] of dismissals)
+      await check(`clear closed by ${way} is No: nothing changes`, async () => {
+        const before = await rows();
+        await page.click('#slots button[data-slot="6"][data-action="clear"]');
+        const box = await waitDialog("question");
+        assert.equal(box.caption, "削除");
+        assert.equal(box.text, "古塔の調査を削除しますか？");
+        await dismiss();
+        await page.waitForFunction(() => !document.getElementById("question").open, { timeout: 5000 });
+        await waitFocus("clear 6");
+        assert.deepEqual(await rows(), before);
+      });
 
     await check("clear by keyboard: the slot's button and Yes with Enter", async () => {
       await page.focus('#slots button[data-slot="6"][data-action="clear"]');
@@ -312,7 +511,8 @@ async function main() {
         () => document.querySelector('#slots tbody tr[data-slot="6"]').cells[1].textContent === "0",
         { timeout: 5000 }
       );
-      assert.deepEqual((await rows())[5], ["6.", "0", ""]);
+      assert.deepEqual((await rows())[5], ["6.", "0", "空き"]);
+      await waitFocus("download-save");
     });
 
     await check("the new save and the save as it was match what the command line makes", async () => {
@@ -333,7 +533,37 @@ async function main() {
       const backup = await nextDownload(() => page.click("#download-backup"));
       assert.equal(backup.name, "save.bin.bak");
       assert.ok(backup.bytes.equals(original), "the backup is the save as it was chosen");
+      assert.match(await saveState(), /ダウンロードしました/, "downloaded: no longer unsaved");
     });
+
+    await check("a change by the Y key, then another save opened: asked, はい by Y opens it", async () => {
+      await page.focus('#slots button[data-slot="1"][data-action="clear"]');
+      await page.keyboard.press("Enter");
+      await waitDialog("question");
+      await pressKey("y");
+      await page.waitForFunction(
+        () => document.querySelector('#slots tbody tr[data-slot="1"]').cells[1].textContent === "0",
+        { timeout: 5000 }
+      );
+      await waitFocus("download-save");
+      assert.match(await saveState(), /^未保存の変更があります。/);
+      const [chooser] = await Promise.all([
+        page.waitForFileChooser({ timeout: 5000 }),
+        (async () => {
+          await page.click("#open");
+          await waitDialog("question");
+          await pressKey("y");
+        })(),
+      ]);
+      await chooser.accept([files.save]);
+      await page.waitForFunction(
+        () => document.querySelector('#slots tbody tr[data-slot="1"]').cells[1].textContent === "1001",
+        { timeout: 5000 }
+      );
+      assert.equal(await saveState(), "", "the save as on the device, nothing unsaved");
+      assert.equal(await downloadsShown(), false);
+    });
+
 
     await check("opening the save again by keyboard (Ctrl+O) shows it as the file on the device still is", async () => {
       await page.evaluate(() => delete document.body.dataset.openMs);
@@ -361,21 +591,7 @@ async function main() {
 
     await check("served by a local web server it works too, and asks the server nothing after load", async () => {
       const served = [];
-      const types = { ".html": "text/html", ".css": "text/css", ".js": "text/javascript" };
-      const server = http.createServer((request, response) => {
-        served.push(request.url);
-        const name = path.basename(new URL(request.url, "http://x").pathname) || "index.html";
-        fs.readFile(path.join(pageDir, name), (error, data) => {
-          if (error || !types[path.extname(name)]) {
-            response.writeHead(404);
-            response.end();
-            return;
-          }
-          response.writeHead(200, { "Content-Type": types[path.extname(name)] + "; charset=utf-8" });
-          response.end(data);
-        });
-      });
-      await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+      const server = await servePage(pageDir, served);
       const served_page = await browser.newPage();
       try {
         served_page.on("pageerror", (error) => pageErrors.push(String(error)));
@@ -392,6 +608,215 @@ async function main() {
       }
       assert.deepEqual(served.sort(), ["/index.html", "/page.css", "/page.js", "/sorvane-core.js"]);
     });
+
+    // Saving in place, served (the origin-private file system needs an origin; from a folder it throws
+    // SecurityError): its real FileSystemFileHandles stand in for the files the player would pick.
+    {
+      const served = [];
+      const server = await servePage(pageDir, served);
+      const sp = await browser.newPage();
+      const spDialogs = [];
+      sp.on("dialog", (dialog) => {
+        spDialogs.push(dialog.type());
+        dialog.dismiss().catch(() => {});
+      });
+      sp.on("pageerror", (error) => pageErrors.push(String(error)));
+      const readOpfs = (name) =>
+        sp
+          .evaluate(async (n) => {
+            try {
+              const file = await (await testFiles.root.getFileHandle(n)).getFile();
+              const bytes = new Uint8Array(await file.arrayBuffer());
+              let binary = "";
+              for (let i = 0; i < bytes.length; i += 0x8000)
+                binary += String.fromCharCode(...bytes.subarray(i, i + 0x8000));
+              return btoa(binary);
+            } catch (error) {
+              return null;
+            }
+          }, name)
+          .then((b64) => (b64 === null ? null : Buffer.from(b64, "base64")));
+      const writeOpfs = (name, bytes) =>
+        sp.evaluate(
+          async (n, b64) => {
+            const handle = await testFiles.root.getFileHandle(n, { create: true });
+            const stream = await handle.createWritable();
+            await stream.write(Uint8Array.from(atob(b64), (c) => c.charCodeAt(0)));
+            await stream.close();
+          },
+          name,
+          bytes.toString("base64")
+        );
+      const spState = () => sp.$eval("#save-state", (p) => (p.hidden ? "" : p.textContent));
+      const spFocused = () => sp.evaluate(() => document.activeElement.id);
+      const spRow = (slot) =>
+        sp.$eval(`#slots tbody tr[data-slot="${slot}"]`, (tr) => [...tr.cells].slice(1, 3).map((c) => c.textContent));
+      async function spWaitDialog(id) {
+        await sp.waitForFunction((d) => document.getElementById(d).open, { timeout: 5000 }, id);
+        return sp.$eval("#" + id, (d) => d.querySelector("h2").textContent + "\n" + d.querySelector("p").textContent +
+          "\n" + [...d.querySelectorAll("p:not([hidden])")].slice(1).map((p) => p.textContent).join("\n"));
+      }
+      async function spAnswer(id, value) {
+        await sp.click(`#${id} button[value="${value}"]`);
+        await sp.waitForFunction((d) => !document.getElementById(d).open, { timeout: 5000 }, id);
+      }
+      async function spClear(slot) {
+        await sp.click(`#slots button[data-slot="${slot}"][data-action="clear"]`);
+        await spWaitDialog("question");
+        await spAnswer("question", "yes");
+        await sp.waitForFunction((k) => document.querySelector(`#slots tbody tr[data-slot="${k}"]`).cells[1].textContent === "0",
+          { timeout: 5000 }, slot);
+      }
+      const cleared = (save, slot) => {
+        const bytes = Buffer.from(save);
+        bytes.fill(0, SLOT_AREA + (slot - 1) * SLOT_SIZE, SLOT_AREA + slot * SLOT_SIZE - 1);
+        return bytes;
+      };
+      try {
+        await sp.goto(`http://127.0.0.1:${server.address().port}/index.html`);
+        await sp.waitForSelector("body[data-ready]", { timeout: 20000 });
+        await sp.evaluate(async (b64) => {
+          const root = await navigator.storage.getDirectory();
+          for await (const name of root.keys()) await root.removeEntry(name);
+          const save = await root.getFileHandle("save.bin", { create: true });
+          const stream = await save.createWritable();
+          await stream.write(Uint8Array.from(atob(b64), (c) => c.charCodeAt(0)));
+          await stream.close();
+          // A write that puts part of the bytes into the swap file and then fails, as a full disk does.
+          const real = FileSystemFileHandle.prototype.createWritable;
+          const failing = (handle) => {
+            handle.createWritable = async function (options) {
+              const inner = await real.call(this, options);
+              return {
+                write: async (data) => {
+                  await inner.write(data.slice(0, 4096));
+                  throw new DOMException("no room left on the device", "QuotaExceededError");
+                },
+                close: () => inner.close(),
+                abort: () => inner.abort(),
+              };
+            };
+          };
+          window.testFiles = { root, save, suggested: [], fail: "", backupIsSave: false, failing };
+          window.showOpenFilePicker = async () => [save];
+          window.showSaveFilePicker = async (options) => {
+            testFiles.suggested.push(options.suggestedName);
+            if (testFiles.backupIsSave) return save;
+            const backup = await root.getFileHandle(options.suggestedName, { create: true });
+            if (testFiles.fail === "backup") failing(backup);
+            return backup;
+          };
+          window.showDirectoryPicker = async () => root;
+        }, original.toString("base64"));
+
+        const saved = Buffer.from(original);
+        quest.copy(saved, SLOT_AREA + 3 * SLOT_SIZE);
+        await check("served: opened through the picker's handle, 上書き保存 (Ctrl+S) writes the save in place, the old as .bak", async () => {
+          await sp.click("#open");
+          await sp.waitForSelector("body[data-open-ms]", { timeout: 10000 });
+          assert.deepEqual(await spRow(1), ["1001", "雪山の試練"]);
+          const [chooser] = await Promise.all([
+            sp.waitForFileChooser({ timeout: 5000 }),
+            sp.click('#slots button[data-slot="4"][data-action="import"]'),
+          ]);
+          await chooser.accept([files.quest]);
+          await spWaitDialog("question");
+          await spAnswer("question", "yes");
+          await sp.waitForSelector("#downloads:not([hidden])", { timeout: 5000 });
+          await sp.waitForFunction(() => document.activeElement.id === "save-in-place", { timeout: 3000 }).catch(() => {});
+          assert.equal(await spFocused(), "save-in-place", "上書き保存 takes the focus");
+          assert.equal(await sp.$eval("#in-place-why", (p) => p.hidden), true);
+          assert.match(await spState(), /^未保存の変更があります。上書き保存/);
+          assert.ok((await readOpfs("save.bin")).equals(original), "nothing written before 上書き保存");
+
+          await sp.keyboard.down("Control");
+          await sp.keyboard.press("s");
+          await sp.keyboard.up("Control");
+          await sp.waitForFunction(() => /上書き保存しました/.test(document.getElementById("save-state").textContent),
+            { timeout: 5000 });
+          assert.deepEqual(await sp.evaluate(() => testFiles.suggested), ["save.bin.bak"]);
+          assert.ok((await readOpfs("save.bin")).equals(saved), "the file holds the new save");
+          assert.ok((await readOpfs("save.bin.bak")).equals(original), "the .bak holds the save as it was");
+          assert.equal(await sp.$eval("#downloads", (s) => s.hidden), true, "nothing left to offer");
+          assert.equal(await spFocused(), "save-state", "focus on what was done");
+          assert.equal(await sp.$eval("#save-state", (p) => p.classList.contains("unsaved")), false);
+        });
+
+        // Each row: what goes wrong, the slot changed first, what the .bak holds afterwards, a part of the message.
+        const refusals = [
+          ["the backup's write fails", "backup", 2, "as it was", /バックアップ \(save\.bin\.bak\) を書けなかった/],
+          ["the save's write fails", "save", 3, "the save as it was", /書き込みに失敗しました/],
+          ["the backup chosen is the save itself", "backupIsSave", 5, "as it was", /save\.bin そのもの/],
+          ["the save changed on the device since it was read", "changed", 6, "as it was", /ErrorCode 0x03000000/],
+        ];
+        for (const [what, how, slot, bakAfter, message] of refusals)
+          await check(`served: when ${what}, the save and the .bak stay as they were and the downloads stay`, async () => {
+            await spClear(slot);
+            let before = await readOpfs("save.bin");
+            if (how === "changed") {
+              before = Buffer.from(before);
+              before[0x10] ^= 0xff;
+              await writeOpfs("save.bin", before);
+            }
+            const bakBefore = await readOpfs("save.bin.bak");
+            await sp.evaluate((h) => {
+              testFiles.fail = h;
+              testFiles.backupIsSave = h === "backupIsSave";
+              if (h === "save") testFiles.failing(testFiles.save);
+            }, how);
+            try {
+              await sp.click("#save-in-place");
+              const box = await spWaitDialog("error");
+              assert.match(box, message);
+              assert.match(box, /save\.bin/);
+              await spAnswer("error", "ok");
+            } finally {
+              await sp.evaluate(() => {
+                testFiles.fail = "";
+                testFiles.backupIsSave = false;
+                delete testFiles.save.createWritable;
+              });
+            }
+            assert.ok((await readOpfs("save.bin")).equals(before), "the save is as it was");
+            const bak = await readOpfs("save.bin.bak");
+            assert.ok(bak.equals(bakAfter === "as it was" ? bakBefore : before), "the .bak: " + bakAfter);
+            assert.equal(await sp.$eval("#downloads", (s) => s.hidden), false, "the download offer stays");
+            assert.match(await spState(), /^未保存の変更があります。/);
+            assert.equal(await spFocused(), "save-in-place");
+          });
+
+        await check("served: with the save's folder granted, the .bak goes beside it without a question", async () => {
+          // Opening again asks first: the change above is unsaved.
+          await sp.evaluate(() => delete document.body.dataset.openMs);
+          await sp.click("#open");
+          await spWaitDialog("question");
+          await sp.keyboard.press("y");
+          await sp.waitForSelector("body[data-open-ms]", { timeout: 10000 });
+          const onDevice = await readOpfs("save.bin");
+          await spClear(1);
+          await sp.click("#backup-folder");
+          await sp.waitForFunction(() => document.getElementById("backup-folder").hidden, { timeout: 5000 });
+          assert.match(await sp.$eval("#in-place-note", (p) => p.textContent), /同じフォルダに save\.bin\.bak/);
+          const asked = (await sp.evaluate(() => testFiles.suggested)).length;
+          await sp.click("#save-in-place");
+          await sp.waitForFunction(() => /上書き保存しました/.test(document.getElementById("save-state").textContent),
+            { timeout: 5000 });
+          assert.equal((await sp.evaluate(() => testFiles.suggested)).length, asked, "no save dialog");
+          assert.ok((await readOpfs("save.bin")).equals(cleared(onDevice, 1)), "the file holds the new save");
+          assert.ok((await readOpfs("save.bin.bak")).equals(onDevice), "the .bak holds the save as it was");
+        });
+
+        await check("served: with everything saved the tab closes without the browser's question", async () => {
+          await sp.close({ runBeforeUnload: true });
+          await new Promise((r) => setTimeout(r, 300));
+          assert.deepEqual(spDialogs, []);
+          assert.equal(sp.isClosed(), true);
+        });
+      } finally {
+        if (!sp.isClosed()) await sp.close();
+        await new Promise((resolve) => server.close(resolve));
+      }
+    }
 
     await check("no request after load, and no error on the page", async () => {
       assert.deepEqual(requests, []);
