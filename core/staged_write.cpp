@@ -200,7 +200,9 @@ static int MakeBackup(const StagedWriteCalls* c, const StagedFile* staged, const
     int same = 0;
     if (!c->look(backup, &present) || (present.exists && !c->sameFile(staged->target, backup, &same))) return 0;
     if (same) return 1;
-    if (present.exists && !KeepPrevious(c, backup, &present, older)) return 0;
+    if (present.exists &&
+        ((c->readyToReplace && !c->readyToReplace(backup)) || !KeepPrevious(c, backup, &present, older)))
+        return 0;
     if (KeepPrevious(c, staged->target, facts, kept)) {
         if (MoveInto(c, kept, backup)) return *made = 1;
         int code = c->lastError();

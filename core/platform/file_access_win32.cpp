@@ -301,13 +301,12 @@ static int Link(const char* existing, const char* name)
     return HasNoLinks(code) ? kCallNoLinks : kCallFailed;
 }
 
-// Whether the target may go from under its name now: a program that holds it without sharing its deletion would
-// refuse the move, and a link of the former file made before it could not be removed again while held. Looked at
-// before the link, so that such a hold fails the write with nothing left behind.
+// Whether the file may go from under its name now: one that another program holds open at all, in any sharing
+// mode, refuses a move over it, and a link of it made before could not be moved or removed again while held.
+// Opened without sharing, so that any such hold is waited for, and then fails the write with nothing changed.
 static int MayBeReplaced(const char* target)
 {
-    HANDLE probe = OpenHandle(target, DELETE | FILE_READ_ATTRIBUTES,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING);
+    HANDLE probe = OpenHandle(target, DELETE | FILE_READ_ATTRIBUTES, 0, OPEN_EXISTING);
     if (probe == INVALID_HANDLE_VALUE) return 0;
     CloseHandle(probe);
     return 1;

@@ -1,6 +1,6 @@
 // The save file's lock in the page: the page is the only program that sees its files in memory, so the lock is
 // always free.
-#include "platform/save_lock.h"
+#include "platform/save_lock_attempt.h"
 
 int TryLockSaveFile(const char* savePath, SaveLock* lock, int* busy)
 {
