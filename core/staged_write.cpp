@@ -184,8 +184,8 @@ void DiscardStagedFileWith(const StagedWriteCalls* c, StagedFile* staged)
 }
 
 // Makes "<target>.bak" the save as it is now, unless it already is, in one move over it: a second name for the
-// save (or a flushed copy) goes over the backup. The older backup is kept under a fresh name (older) first, so that
-// a later failure can put it back; a kill leaves it there, where no dialog looks.
+// save (or a flushed copy) goes over the backup. The older backup gets a second name of its own (or a copy) first,
+// older, so that a later failure can put it back; a kill leaves that one where no dialog looks.
 static int MakeBackup(const StagedWriteCalls* c, const StagedFile* staged, const FileFacts* facts, char* backup,
                       char* older, int* made)
 {

@@ -128,7 +128,6 @@ static int Look(const char* path, FileFacts* facts)
     memset(facts, 0, sizeof *facts);
     if (stat(path, &info) != 0) return errno == ENOENT;
     facts->exists = 1;
-    facts->plain = S_ISREG(info.st_mode);
     facts->mode = info.st_mode & 07777;
     facts->owner = info.st_uid;
     facts->group = info.st_gid;

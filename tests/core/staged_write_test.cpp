@@ -93,7 +93,6 @@ int Look(const char* path, FileFacts* facts)
     NodeRef node = Find(path);
     if (node) {
         facts->exists = 1;
-        facts->plain = 1;
         facts->readOnly = node->readOnly;
     }
     return 1;
