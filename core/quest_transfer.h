@@ -1,6 +1,6 @@
 // The three things a user does to one slot of the current save file. Each asks through ui, opens the files it
 // needs and closes them before it returns; none changes the slot table, which the caller re-reads afterwards.
-// Every file written is replaced in one step by a new one written whole beside it (core/platform/file_access.h),
+// Every file written is replaced in one step by a new one written whole beside it (core/staged_write.h),
 // so when an error box has been shown, nothing has been written by that call; only a slot that must be written
 // in place, because the save file's folder takes no new file, may be part written before its box (the box's
 // detail then says so).

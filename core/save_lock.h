@@ -3,7 +3,7 @@
 // while, never for good.
 #pragma once
 
-#include "platform/save_lock.h"
+#include "platform/save_lock_attempt.h"
 
 // About how long another program's hold is waited out before the operation is refused.
 enum { kSaveLockWaitMilliseconds = 2000 };

@@ -1,6 +1,7 @@
 // File access on Windows: the runtime's _wfopen_s, and the platform's own handles for the exclusive size test and
-// the whole-file writes. Paths come in UTF-8 and reach the file system only in the wide form. Steps that another
-// program can block for a moment (a scanner or sync client holding the file) are tried again for a while.
+// the calls of the whole-file writes (whose steps are core/staged_write.cpp). Paths come in UTF-8 and reach the
+// file system only in the wide form. Calls that another program can block for a moment (a scanner or sync client
+// holding the file) are tried again for a while.
 #include "file_access.h"
 
 #include <errno.h>
@@ -9,8 +10,8 @@
 
 #include <windows.h>
 
-#include "fresh_name.h"
 #include "retry_policy.h"
+#include "staged_write.h"
 #include "wide_path_win32.h"
 
 // Another program holds the file, or it is being deleted: what a short wait can cure.
@@ -32,12 +33,13 @@ static int WaitToRetry(int attempt)
 
 // The system's file calls on UTF-8 paths, each tried again while the file is briefly held. A path that has no
 // wide form fails as the system would fail a bad name.
-static HANDLE OpenHandle(const char* path, DWORD access, DWORD share, DWORD disposition)
+static HANDLE OpenHandle(const char* path, DWORD access, DWORD share, DWORD disposition, DWORD attributes = 0)
 {
     wchar_t wide[kWidePathUnits];
     if (!WidePath(path, wide)) return INVALID_HANDLE_VALUE;
     for (int attempt = 0;; attempt++) {
-        HANDLE handle = CreateFileW(wide, access, share, NULL, disposition, FILE_ATTRIBUTE_NORMAL, NULL);
+        HANDLE handle =
+            CreateFileW(wide, access, share, NULL, disposition, attributes ? attributes : FILE_ATTRIBUTE_NORMAL, NULL);
         if (handle != INVALID_HANDLE_VALUE || !WaitToRetry(attempt)) return handle;
     }
 }
@@ -59,26 +61,43 @@ static BOOL SetAttributesOf(const char* path, DWORD attributes)
     }
 }
 
-static BOOL MoveOver(const char* from, const char* to)
+// A read-only file under to (an older backup) loses that attribute for the move, and keeps it should it stay.
+static int MoveOver(const char* from, const char* to)
 {
     wchar_t wideFrom[kWidePathUnits], wideTo[kWidePathUnits];
-    if (!WidePath(from, wideFrom) || !WidePath(to, wideTo)) return FALSE;
+    if (!WidePath(from, wideFrom) || !WidePath(to, wideTo)) return 0;
+    DWORD attributes = GetFileAttributesW(wideTo);
+    int readOnly = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
+    if (readOnly && !SetAttributesOf(to, attributes & ~(DWORD)FILE_ATTRIBUTE_READONLY)) return 0;
     for (int attempt = 0;; attempt++) {
-        if (MoveFileExW(wideFrom, wideTo, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return TRUE;
-        if (!WaitToRetry(attempt)) return FALSE;
+        if (MoveFileExW(wideFrom, wideTo, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return 1;
+        if (!WaitToRetry(attempt)) {
+            DWORD code = GetLastError();
+            if (readOnly) SetFileAttributesW(wideTo, attributes);
+            SetLastError(code);
+            return 0;
+        }
     }
 }
 
-// Gives 1 when path names no file any more, also when it named none.
+// Gives 1 when path names no file any more, also when it named none. A read-only file (a kept older backup) loses
+// that attribute first, and gets it back should it stay.
 static int RemoveFile(const char* path)
 {
     wchar_t wide[kWidePathUnits];
     if (!WidePath(path, wide)) return 0;
+    DWORD attributes = GetFileAttributesW(wide);
+    int readOnly = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
+    if (readOnly && !SetAttributesOf(path, attributes & ~(DWORD)FILE_ATTRIBUTE_READONLY)) return 0;
     for (int attempt = 0;; attempt++) {
         if (DeleteFileW(wide)) return 1;
         DWORD code = GetLastError();
         if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) return 1;
-        if (!WaitToRetry(attempt)) return 0;
+        if (!WaitToRetry(attempt)) {
+            if (readOnly) SetFileAttributesW(wide, attributes);
+            SetLastError(code);
+            return 0;
+        }
     }
 }
 
@@ -117,9 +136,9 @@ FILE* OpenStream(const char* path, const char* mode)
         DWORD systemCode = GetLastError();
         // A read-only file or a folder stays refused, without the wait.
         DWORD attributes = GetFileAttributesW(wide);
-        int settled = attributes != INVALID_FILE_ATTRIBUTES &&
-                      ((attributes & FILE_ATTRIBUTE_DIRECTORY) ||
-                       ((attributes & FILE_ATTRIBUTE_READONLY) && strpbrk(mode, "wa+")));
+        int settled =
+            attributes != INVALID_FILE_ATTRIBUTES && ((attributes & FILE_ATTRIBUTE_DIRECTORY) ||
+                                                      ((attributes & FILE_ATTRIBUTE_READONLY) && strpbrk(mode, "wa+")));
         SetLastError(systemCode);
         if (settled || !WaitToRetry(attempt)) {
             errno = code;
@@ -168,63 +187,63 @@ int IsSameFile(const char* a, const char* b)
 {
     BY_HANDLE_FILE_INFORMATION first, second;
     if (!IdentifyFile(a, &first) || !IdentifyFile(b, &second)) return 0;
-    return first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
-           first.nFileIndexHigh == second.nFileIndexHigh && first.nFileIndexLow == second.nFileIndexLow;
+    return first.dwVolumeSerialNumber == second.dwVolumeSerialNumber && first.nFileIndexHigh == second.nFileIndexHigh &&
+           first.nFileIndexLow == second.nFileIndexLow;
 }
 
-// Records a failure; the last error is set last, after any clean-up that could change it.
-static int Fail(FileWriteError* error, DWORD code, int folderRefused)
-{
-    if (error) {
-        error->systemError = (int)code;
-        error->folderRefused = folderRefused;
-        error->ownerNotKept = 0;
-    }
-    SetLastError(code);
-    return 0;
-}
-
-static int Copy(char* out, size_t size, const char* text)
-{
-    size_t length = strlen(text);
-    if (length >= size) return 0;
-    memcpy(out, text, length + 1);
-    return 1;
-}
-
-// "<target>.<six letters>.tmp", from the one fresh-name maker.
-static int FreshName(const char* target, char* name)
+static uint64_t FreshSeed(void)
 {
     LARGE_INTEGER now;
     QueryPerformanceCounter(&now);
-    uint64_t seed = ((uint64_t)GetCurrentProcessId() << 32) ^ (uint64_t)now.QuadPart;
-    return MakeFreshName(target, "\\/:", "", seed, name, kStagedPathSize);
+    return ((uint64_t)GetCurrentProcessId() << 32) ^ (uint64_t)now.QuadPart;
 }
 
-// Makes a new file under a fresh name beside target, for writing; INVALID_HANDLE_VALUE with the last error set
-// when it cannot.
-static HANDLE CreateFresh(const char* target, char* name)
+static int Look(const char* path, FileFacts* facts)
 {
-    for (int attempt = 0; attempt < 100; attempt++) {
-        if (!FreshName(target, name)) {
-            SetLastError(ERROR_FILENAME_EXCED_RANGE);
-            return INVALID_HANDLE_VALUE;
-        }
-        HANDLE file = OpenHandle(name, GENERIC_WRITE, 0, CREATE_NEW);
-        if (file != INVALID_HANDLE_VALUE) return file;
-        DWORD code = GetLastError();
-        if (code != ERROR_FILE_EXISTS && code != ERROR_ALREADY_EXISTS) return INVALID_HANDLE_VALUE;
-    }
-    return INVALID_HANDLE_VALUE;
+    memset(facts, 0, sizeof *facts);
+    DWORD attributes = AttributesOf(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES) return IsMissing(GetLastError());
+    facts->exists = 1;
+    facts->readOnly = (attributes & FILE_ATTRIBUTE_READONLY) != 0;
+    facts->mode = attributes;
+    return 1;
 }
 
-static int WriteAll(HANDLE file, const void* data, size_t size)
+static int MayWrite(const char* path)
+{
+    DWORD attributes = AttributesOf(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES) return 0;
+    if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return 0;
+    }
+    HANDLE file =
+        OpenHandle(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING);
+    if (file == INVALID_HANDLE_VALUE) return 0;
+    CloseHandle(file);
+    return 1;
+}
+
+// A copy of a read-only file is read-only too; its handle still writes.
+static int CreateNew(const char* path, const FileFacts* like, intptr_t* file)
+{
+    DWORD kept = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
+                 FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
+    HANDLE handle = OpenHandle(path, GENERIC_WRITE, 0, CREATE_NEW, like ? (like->mode & kept) : 0);
+    *file = (intptr_t)handle;
+    if (handle != INVALID_HANDLE_VALUE) return kCallDone;
+    DWORD code = GetLastError();
+    if (code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS) return kCallNameTaken;
+    return code == ERROR_ACCESS_DENIED || code == ERROR_WRITE_PROTECT ? kCallFolderRefused : kCallFailed;
+}
+
+static int WriteAll(intptr_t file, const void* data, size_t size)
 {
     const char* next = (const char*)data;
     while (size > 0) {
         DWORD written = 0;
         DWORD chunk = size > 0x100000 ? 0x100000 : (DWORD)size;
-        if (!WriteFile(file, next, chunk, &written, NULL) || written == 0) {
+        if (!WriteFile((HANDLE)file, next, chunk, &written, NULL) || written == 0) {
             if (GetLastError() == NO_ERROR) SetLastError(ERROR_WRITE_FAULT);
             return 0;
         }
@@ -234,47 +253,34 @@ static int WriteAll(HANDLE file, const void* data, size_t size)
     return 1;
 }
 
-// Writes data whole to the new file, flushes it to the disk and closes it; gives 1 when all of it is there.
-static int FinishFresh(HANDLE file, const void* data, size_t size)
+static int Flush(intptr_t file) { return FlushFileBuffers((HANDLE)file) != 0; }
+static int Close(intptr_t file) { return CloseHandle((HANDLE)file) != 0; }
+
+static int OpenRead(const char* path, intptr_t* file)
 {
-    int done = WriteAll(file, data, size) && FlushFileBuffers(file) != 0;
-    DWORD code = GetLastError();
-    if (!CloseHandle(file) && done) return 0;
-    SetLastError(code);
-    return done;
+    HANDLE handle =
+        OpenHandle(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING);
+    *file = (intptr_t)handle;
+    return handle != INVALID_HANDLE_VALUE;
 }
 
-int StageFile(const char* path, const void* data, size_t size, StagedFile* staged, FileWriteError* error)
+static int Read(intptr_t file, void* buffer, size_t size, size_t* got)
 {
-    memset(staged, 0, sizeof *staged);
-    if (error) *error = FileWriteError();
-    if (!Copy(staged->target, sizeof staged->target, path)) return Fail(error, ERROR_FILENAME_EXCED_RANGE, 0);
+    DWORD read = 0;
+    BOOL done = ReadFile((HANDLE)file, buffer, size > 0x100000 ? 0x100000 : (DWORD)size, &read, NULL);
+    *got = done ? read : 0;
+    return done != 0;
+}
 
-    // An existing target keeps its rule: a file that cannot be opened for writing is not replaced either.
-    DWORD attributes = AttributesOf(path);
-    if (attributes != INVALID_FILE_ATTRIBUTES) {
-        if (attributes & FILE_ATTRIBUTE_DIRECTORY) return Fail(error, ERROR_ACCESS_DENIED, 0);
-        if (attributes & FILE_ATTRIBUTE_READONLY) return Fail(error, ERROR_ACCESS_DENIED, 0);
-        HANDLE file =
-            OpenHandle(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING);
-        if (file == INVALID_HANDLE_VALUE) return Fail(error, GetLastError(), 0);
-        CloseHandle(file);
-    } else if (!IsMissing(GetLastError())) {
-        return Fail(error, GetLastError(), 0);
-    }
-
-    HANDLE file = CreateFresh(staged->target, staged->fresh);
-    if (file == INVALID_HANDLE_VALUE) {
-        DWORD code = GetLastError();
-        staged->fresh[0] = '\0';
-        return Fail(error, code, code == ERROR_ACCESS_DENIED || code == ERROR_WRITE_PROTECT);
-    }
-    if (!FinishFresh(file, data, size)) {
-        DWORD code = GetLastError();
-        DiscardStagedFile(staged);
-        return Fail(error, code, 0);
-    }
-    return 1;
+// The target's hidden and system attributes go over to the new file, with archive whatever the former file had:
+// the content changed, and backup programs go by it.
+static int Carry(const char* path, const FileFacts* facts, int* ownerNotKept)
+{
+    *ownerNotKept = 0;
+    DWORD carried =
+        (facts->mode & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED)) |
+        FILE_ATTRIBUTE_ARCHIVE;
+    return SetAttributesOf(path, carried);
 }
 
 // Volumes without links (FAT32, exFAT) refuse a hard link with one of these, and some network shares with the
@@ -286,229 +292,101 @@ static int HasNoLinks(DWORD code)
            code == ERROR_INVALID_PARAMETER || code == ERROR_ACCESS_DENIED;
 }
 
-// A flushed copy of the target under a fresh name, for a volume without links.
-static int CopyPrevious(const char* target, char* name)
+static int Link(const char* existing, const char* name)
 {
-    HANDLE from = OpenHandle(target, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                             OPEN_EXISTING);
-    if (from == INVALID_HANDLE_VALUE) return 0;
-    HANDLE to = CreateFresh(target, name);
-    if (to == INVALID_HANDLE_VALUE) {
-        DWORD code = GetLastError();
-        CloseHandle(from);
-        SetLastError(code);
-        return 0;
-    }
-    static char buffer[65536];
-    DWORD got = 0;
-    int done = 1;
-    while (done && (done = ReadFile(from, buffer, sizeof buffer, &got, NULL) != 0) && got > 0)
-        done = WriteAll(to, buffer, got);
+    if (LinkFile(name, existing)) return kCallDone;
     DWORD code = GetLastError();
-    CloseHandle(from);
-    SetLastError(code);
-    if (!FinishFresh(to, NULL, 0) || !done) {
-        if (done) code = GetLastError();
-        RemoveFile(name);
-        name[0] = '\0';
-        SetLastError(code);
-        return 0;
-    }
-    return 1;
+    if (code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS) return kCallNameTaken;
+    return HasNoLinks(code) ? kCallNoLinks : kCallFailed;
 }
 
-// The target's file under a fresh name of its own: a second link to it, or a flushed copy where the volume has no
-// links. Gives 1 with its name in name.
-static int KeepPrevious(const char* target, char* name)
-{
-    for (int attempt = 0; attempt < 100; attempt++) {
-        if (!FreshName(target, name)) {
-            name[0] = '\0';
-            SetLastError(ERROR_FILENAME_EXCED_RANGE);
-            return 0;
-        }
-        if (LinkFile(name, target)) return 1;
-        DWORD code = GetLastError();
-        if (HasNoLinks(code)) return CopyPrevious(target, name);
-        if (code != ERROR_ALREADY_EXISTS && code != ERROR_FILE_EXISTS) break;
-    }
-    name[0] = '\0';
-    return 0;
-}
-
-// Whether the target may go from under its name now: a program that holds it without sharing its deletion would
-// refuse the move, and a link of the former file made before it could not be removed again while held. Looked at
-// before the link, so that such a hold fails the write with nothing left behind.
+// Whether the file may go from under its name now: one that another program holds open at all, in any sharing
+// mode, refuses a move over it, and a link of it made before could not be moved or removed again while held.
+// Opened without sharing, so that any such hold is waited for, and then fails the write with nothing changed.
 static int MayBeReplaced(const char* target)
 {
-    HANDLE probe = OpenHandle(target, DELETE | FILE_READ_ATTRIBUTES,
-                              FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING);
+    HANDLE probe = OpenHandle(target, DELETE | FILE_READ_ATTRIBUTES, 0, OPEN_EXISTING);
     if (probe == INVALID_HANDLE_VALUE) return 0;
     CloseHandle(probe);
     return 1;
 }
 
-// Puts the staged file over its target in one step (MoveFileExW): at no moment is there no file under the
-// target's name. The target's hidden and system attributes go over to the new file first, with archive. With keep, the
-// former file, if any, is kept as staged->previous (a link or a copy made before the move).
-static int PutInPlace(StagedFile* staged, int keep, DWORD* code)
+static int SameFile(const char* a, const char* b, int* same)
 {
-    staged->previous[0] = '\0';
-    staged->replaced = 0;
-    DWORD attributes = AttributesOf(staged->target);
-    if (attributes == INVALID_FILE_ATTRIBUTES) {
-        if (!IsMissing(GetLastError())) {
-            *code = GetLastError();
-            return 0;
-        }
-    } else {
-        // Archive is set whatever the former file had: the content changed, and backup programs go by it.
-        DWORD carried = (attributes & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
-                                       FILE_ATTRIBUTE_NOT_CONTENT_INDEXED)) | FILE_ATTRIBUTE_ARCHIVE;
-        if (!SetAttributesOf(staged->fresh, carried) || !MayBeReplaced(staged->target) ||
-            (keep && !KeepPrevious(staged->target, staged->previous))) {
-            *code = GetLastError();
-            staged->previous[0] = '\0';
-            return 0;
-        }
-    }
-    if (!MoveOver(staged->fresh, staged->target)) {
-        *code = GetLastError();
-        if (staged->previous[0]) RemoveFile(staged->previous);
-        staged->previous[0] = '\0';
-        return 0;
-    }
-    staged->fresh[0] = '\0';
-    staged->replaced = attributes != INVALID_FILE_ATTRIBUTES;
+    BY_HANDLE_FILE_INFORMATION first, second;
+    if (!IdentifyFile(a, &first) || !IdentifyFile(b, &second)) return 0;
+    *same = first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
+            first.nFileIndexHigh == second.nFileIndexHigh && first.nFileIndexLow == second.nFileIndexLow;
     return 1;
 }
 
-// Undoes PutInPlace with keep: the former file goes back under the target's name, or the new one is removed when
-// there was none. Should the former file not go back, it stays where it is: it may be the only copy.
-static void PutBack(StagedFile* staged)
+static int Mark(HANDLE file, BOOLEAN remove)
 {
-    if (staged->previous[0]) {
-        if (MoveOver(staged->previous, staged->target)) staged->previous[0] = '\0';
-    } else if (!staged->replaced) {
-        RemoveFile(staged->target);
-    }
+    FILE_DISPOSITION_INFO disposition = {remove};
+    return SetFileInformationByHandle(file, FileDispositionInfo, &disposition, sizeof disposition) != 0;
 }
 
-void DiscardStagedFile(StagedFile* staged)
-{
-    if (staged->fresh[0]) RemoveFile(staged->fresh);
-    if (staged->previous[0]) RemoveFile(staged->previous);
-    staged->fresh[0] = '\0';
-    staged->previous[0] = '\0';
-}
-
-// The kept former file becomes "<target>.bak": a read-only older backup loses that attribute first, and a backup
-// that already is the former file (a link of the save) simply stays.
-static int MakeBackup(StagedFile* staged, DWORD* code)
-{
-    char backup[kStagedPathSize];
-    if (snprintf(backup, sizeof backup, "%s.bak", staged->target) >= (int)sizeof backup) {
-        *code = ERROR_FILENAME_EXCED_RANGE;
-        return 0;
-    }
-    if (IsSameFile(staged->previous, backup)) {
-        if (!RemoveFile(staged->previous)) {
-            *code = GetLastError();
-            return 0;
-        }
-        staged->previous[0] = '\0';
-        return 1;
-    }
-    DWORD attributes = AttributesOf(backup);
-    if (attributes == INVALID_FILE_ATTRIBUTES && !IsMissing(GetLastError())) {
-        *code = GetLastError();
-        return 0;
-    }
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY) &&
-        !SetAttributesOf(backup, attributes & ~(DWORD)FILE_ATTRIBUTE_READONLY)) {
-        *code = GetLastError();
-        return 0;
-    }
-    if (!MoveOver(staged->previous, backup)) {
-        *code = GetLastError();
-        // The older backup keeps its attribute when it stays.
-        if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
-            SetAttributesOf(backup, attributes);
-        return 0;
-    }
-    staged->previous[0] = '\0';
-    return 1;
-}
-
-int ReplaceFileWhole(const char* path, const void* data, size_t size, int keepBackup, FileWriteError* error)
-{
-    StagedFile staged;
-    if (!StageFile(path, data, size, &staged, error)) return 0;
-    DWORD code = NO_ERROR;
-    if (!PutInPlace(&staged, keepBackup, &code)) {
-        DiscardStagedFile(&staged);
-        return Fail(error, code, 0);
-    }
-    // The former file becomes the backup only once the new one is in place, so a failure can still be undone.
-    if (staged.previous[0] && !MakeBackup(&staged, &code)) {
-        PutBack(&staged);
-        DiscardStagedFile(&staged);
-        return Fail(error, code, 0);
-    }
-    DiscardStagedFile(&staged);
-    return 1;
-}
-
-// Removes the kept former files in two steps, so that all go or none: each is first opened for deletion (the
-// step another program's hold can refuse), and only when all are open is each marked to go as it is closed.
-static int RemovePreviousFiles(StagedFile* files, int count, int* failed, DWORD* code)
+// Removes the kept former files all or none: each is first opened for deletion (the step another program's hold
+// can refuse), then each is marked to go as it is closed. A mark that fails takes back those already set before
+// any handle closes, so that none goes.
+static int RemoveTogether(const StagedFile* files, int count, int* failed)
 {
     HANDLE handles[16];
-    int opened = 0;
-    int done = count <= (int)(sizeof handles / sizeof handles[0]);
-    if (!done) *code = ERROR_NOT_ENOUGH_MEMORY;
-    for (int i = 0; done && i < count; i++) {
-        handles[i] = INVALID_HANDLE_VALUE;
-        opened = i + 1;
-        if (!files[i].previous[0]) continue;
-        handles[i] = OpenHandle(files[i].previous, DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                OPEN_EXISTING);
-        if (handles[i] == INVALID_HANDLE_VALUE) {
-            *code = GetLastError();
-            *failed = i;
-            done = 0;
-        }
+    if (count > (int)(sizeof handles / sizeof handles[0])) {
+        *failed = (int)(sizeof handles / sizeof handles[0]);
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return 0;
     }
-    for (int i = 0; i < opened; i++) {
-        if (handles[i] == INVALID_HANDLE_VALUE) continue;
-        if (done) {
-            FILE_DISPOSITION_INFO disposition = {TRUE};
-            if (SetFileInformationByHandle(handles[i], FileDispositionInfo, &disposition, sizeof disposition))
-                files[i].previous[0] = '\0';
-        }
-        CloseHandle(handles[i]);
+    int opened = 0, marked = 0;
+    for (; opened < count; opened++) {
+        handles[opened] = INVALID_HANDLE_VALUE;
+        if (!files[opened].previous[0]) continue;
+        handles[opened] = OpenHandle(files[opened].previous, DELETE,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING);
+        if (handles[opened] == INVALID_HANDLE_VALUE) break;
     }
-    // One that would not go after all is removed by name.
-    for (int i = 0; done && i < count; i++)
-        if (files[i].previous[0] && !RemoveFile(files[i].previous)) {
-            *code = GetLastError();
-            *failed = i;
-            done = 0;
-        }
+    if (opened == count)
+        for (; marked < count; marked++)
+            if (handles[marked] != INVALID_HANDLE_VALUE && !Mark(handles[marked], TRUE)) break;
+    int done = marked == count;
+    DWORD code = GetLastError();
+    if (!done) {
+        *failed = opened < count ? opened : marked;
+        for (int i = 0; i < marked; i++)
+            if (handles[i] != INVALID_HANDLE_VALUE) Mark(handles[i], FALSE);
+    }
+    for (int i = 0; i < opened; i++)
+        if (handles[i] != INVALID_HANDLE_VALUE) CloseHandle(handles[i]);
+    if (!done) SetLastError(code);
     return done;
 }
 
-int ReplaceWithStagedFiles(StagedFile* files, int count, int* failed, FileWriteError* error)
-{
-    DWORD code = NO_ERROR;
-    int placed = 0;
-    while (placed < count && PutInPlace(&files[placed], 1, &code)) placed++;
-    if (placed < count) *failed = placed;
-    if (placed < count || !RemovePreviousFiles(files, count, failed, &code)) {
-        for (int i = placed - 1; i >= 0; i--) PutBack(&files[i]);
-        for (int i = 0; i < count; i++) DiscardStagedFile(&files[i]);
-        return Fail(error, code, 0);
-    }
-    for (int i = 0; i < count; i++) DiscardStagedFile(&files[i]);
-    return 1;
-}
+static int LastError(void) { return (int)GetLastError(); }
+static void SetError(int code) { SetLastError((DWORD)code); }
+
+extern const StagedWriteCalls kPlatformWriteCalls = {
+    "\\/:",
+    "",
+    0,
+    ERROR_FILENAME_EXCED_RANGE,
+    LastError,
+    SetError,
+    FreshSeed,
+    NULL,
+    Look,
+    MayWrite,
+    CreateNew,
+    WriteAll,
+    Flush,
+    Close,
+    OpenRead,
+    Read,
+    Carry,
+    Link,
+    MayBeReplaced,
+    MoveOver,
+    SameFile,
+    RemoveFile,
+    RemoveTogether,
+    NULL,
+};

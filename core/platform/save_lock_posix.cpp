@@ -1,6 +1,6 @@
 // The save file's lock outside Windows: flock on the folder that holds the save file's entry. The folder is never
 // replaced, as the save file is at every write, and a lock held by a process goes with it when it ends.
-#include "platform/save_lock.h"
+#include "platform/save_lock_attempt.h"
 
 #include <errno.h>
 #include <fcntl.h>

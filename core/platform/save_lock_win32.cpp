@@ -2,7 +2,7 @@
 // that a second opener gets a sharing violation and the system removes the file when its holder ends, however it
 // ends. Where the folder takes no new file, the save file is written in place and not replaced, and a byte range
 // of the save file itself is locked instead. Paths are UTF-8, handed to the wide forms.
-#include "platform/save_lock.h"
+#include "platform/save_lock_attempt.h"
 
 #include <stdio.h>
 #include <wchar.h>

@@ -14,7 +14,7 @@
 
 #include "fixtures.h"
 #include "platform/file_access.h"
-#include "platform/fresh_name.h"
+#include "fresh_name.h"
 #include "temp_dir.h"
 
 namespace

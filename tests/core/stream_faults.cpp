@@ -21,11 +21,7 @@ static int FaultyRename(const char* from, const char* to);
 #define ExclusiveFileSize PosixExclusiveFileSize
 #define CloseExclusiveFile PosixCloseExclusiveFile
 #define IsSameFile PosixIsSameFile
-// The page's build wraps its own file access, which the core uses there.
-#ifndef SORVANE_FILE_ACCESS_SOURCE
-#define SORVANE_FILE_ACCESS_SOURCE "platform/file_access_posix.cpp"
-#endif
-#include SORVANE_FILE_ACCESS_SOURCE
+#include "platform/file_access_posix.cpp"
 #undef open
 #undef fsync
 #undef rename

@@ -45,7 +45,8 @@ static errno_t FaultyWfopenS(FILE**, const wchar_t*, const wchar_t*);
 #undef SetFileInformationByHandle
 #undef _wfopen_s
 
-namespace {
+namespace
+{
 
 struct Armed {
     Win32FaultKind kind;
@@ -89,7 +90,7 @@ bool EndsWith(LPCWSTR path, LPCWSTR end)
     return length >= endLength && _wcsicmp(path + length - endLength, end) == 0;
 }
 
-}  // namespace
+} // namespace
 
 void ArmWin32Fault(Win32FaultKind kind, int skip) { armed.push_back({kind, false, skip}); }
 void ArmWin32Kill(Win32FaultKind kind, int skip) { armed.push_back({kind, true, skip}); }
@@ -151,7 +152,8 @@ static BOOL WINAPI FaultyCreateHardLinkW(LPCWSTR link, LPCWSTR existing, LPSECUR
 
 static BOOL WINAPI FaultyMoveFileExW(LPCWSTR from, LPCWSTR to, DWORD flags)
 {
-    if (EndsWith(to, L".bak") ? Fails(kWin32BackupMoveFails, ERROR_WRITE_FAULT) : Fails(kWin32MoveFails, ERROR_WRITE_FAULT))
+    if (EndsWith(to, L".bak") ? Fails(kWin32BackupMoveFails, ERROR_WRITE_FAULT)
+                              : Fails(kWin32MoveFails, ERROR_WRITE_FAULT))
         return FALSE;
     return MoveFileExW(from, to, flags);
 }
@@ -165,7 +167,10 @@ static BOOL WINAPI FaultyDeleteFileW(LPCWSTR path)
 static BOOL WINAPI FaultySetFileInformationByHandle(HANDLE file, FILE_INFO_BY_HANDLE_CLASS kind, LPVOID info,
                                                     DWORD size)
 {
-    if (kind == FileDispositionInfo && Fails(kWin32RemoveFails, ERROR_WRITE_FAULT)) return FALSE;
+    // Only a mark that sets the removal fails: taking one back is the undo.
+    if (kind == FileDispositionInfo && ((FILE_DISPOSITION_INFO*)info)->DeleteFile &&
+        Fails(kWin32MarkFails, ERROR_WRITE_FAULT))
+        return FALSE;
     return SetFileInformationByHandle(file, kind, info, size);
 }
 

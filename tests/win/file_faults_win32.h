@@ -6,20 +6,21 @@
 #include <string>
 
 enum Win32FaultKind {
-    kWin32LookFails,          // looking whether the target exists fails (ERROR_READ_FAULT)
-    kWin32CreateFails,        // the new file beside the target cannot be made (ERROR_DISK_FULL)
-    kWin32FolderRefuses,      // the folder takes no new file (ERROR_WRITE_PROTECT)
-    kWin32WriteFails,         // writing the new file or a copy fails (ERROR_DISK_FULL)
-    kWin32FlushFails,         // flushing the new file or a copy fails (ERROR_WRITE_FAULT)
-    kWin32AttributesFail,     // carrying the attributes over, or clearing a backup's read-only one, fails
-                              // (ERROR_WRITE_FAULT)
-    kWin32ProbeFails,         // opening the target to see that it may be replaced fails (ERROR_WRITE_FAULT)
-    kWin32LinkFails,          // linking the former file under a fresh name fails (ERROR_WRITE_FAULT)
-    kWin32NoLinks,            // the volume has no links (ERROR_NOT_SUPPORTED): the former file is copied instead
-    kWin32MoveFails,          // moving the new file over its target fails (ERROR_WRITE_FAULT)
-    kWin32BackupMoveFails,    // moving the former file to "<target>.bak" fails (ERROR_WRITE_FAULT)
-    kWin32RemoveFails,        // removing a former file or what is left fails (ERROR_WRITE_FAULT)
-    kWin32ReadFails,          // the next stream opened for reading reports an error on every read
+    kWin32LookFails,       // looking whether the target exists fails (ERROR_READ_FAULT)
+    kWin32CreateFails,     // the new file beside the target cannot be made (ERROR_DISK_FULL)
+    kWin32FolderRefuses,   // the folder takes no new file (ERROR_WRITE_PROTECT)
+    kWin32WriteFails,      // writing the new file or a copy fails (ERROR_DISK_FULL)
+    kWin32FlushFails,      // flushing the new file or a copy fails (ERROR_WRITE_FAULT)
+    kWin32AttributesFail,  // carrying the attributes over, or clearing a backup's read-only one, fails
+                           // (ERROR_WRITE_FAULT)
+    kWin32ProbeFails,      // opening the target to see that it may be replaced fails (ERROR_WRITE_FAULT)
+    kWin32LinkFails,       // linking the former file under a fresh name fails (ERROR_WRITE_FAULT)
+    kWin32NoLinks,         // the volume has no links (ERROR_NOT_SUPPORTED): the former file is copied instead
+    kWin32MoveFails,       // moving the new file over its target fails (ERROR_WRITE_FAULT)
+    kWin32BackupMoveFails, // moving the former file to "<target>.bak" fails (ERROR_WRITE_FAULT)
+    kWin32RemoveFails,     // removing a former file or what is left fails (ERROR_WRITE_FAULT)
+    kWin32MarkFails,       // marking a former file to go once closed fails (ERROR_WRITE_FAULT)
+    kWin32ReadFails,       // the next stream opened for reading reports an error on every read
 };
 
 // The next such step after the first skip of them gets the fault, once.

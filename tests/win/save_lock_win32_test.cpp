@@ -42,6 +42,25 @@ TEST_F(SaveLockWin32Test, ASecondHolderWaitsThenIsToldItIsBusy)
     EXPECT_EQ(ListFolder(dir), std::vector<std::string>{"save.bin"});
 }
 
+// A lock file that outlived its holder (the system's removal of it at the close failed) stands in no one's way: the
+// next writer takes it over, and it goes when that one lets go.
+TEST_F(SaveLockWin32Test, LockFileLeftBehindIsTakenOverAndRemoved)
+{
+    wchar_t wide[1024];
+    ASSERT_TRUE(Utf8ToWide((savePath + ".lock").c_str(), wide, 1024));
+    HANDLE left = CreateFileW(wide, GENERIC_WRITE, 0, NULL, CREATE_NEW, FILE_ATTRIBUTE_HIDDEN, NULL);
+    ASSERT_NE(left, INVALID_HANDLE_VALUE);
+    CloseHandle(left);
+
+    SaveLock lock;
+    int busy = 1;
+    ASSERT_EQ(LockSaveFile(savePath.c_str(), &lock, &busy), 1);
+    EXPECT_EQ(busy, 0);
+    UnlockSaveFile(&lock);
+    EXPECT_FALSE(LockFileExists(savePath)) << "the lock file left behind stayed";
+    EXPECT_EQ(ListFolder(dir), std::vector<std::string>{"save.bin"});
+}
+
 // Every operation refuses with its own code and the reason while another holds the lock, and writes nothing.
 TEST_F(SaveLockWin32Test, OperationsRefuseWhileAnotherHolds)
 {

@@ -27,13 +27,13 @@ const Bytes kBefore(20000, 0x5B), kAfter(30000, 0xA4), kOlderBackup(100, 0x42);
 const Bytes kQuestBefore(700, 0x11), kQuestAfter(900, 0x22);
 
 // The writes a run does, in the folder: the save with its backup, without, or two quest files at once (one
-// replacing an older file, one new).
-enum WriteKind { kWithBackup, kWithoutBackup, kTwoQuestFiles };
+// replacing an older file, one new; or both replacing older files).
+enum WriteKind { kWithBackup, kWithoutBackup, kTwoQuestFiles, kTwoOldQuestFiles };
 
 int DoWrite(const std::string& dir, WriteKind kind, FileWriteError* error)
 {
     std::string save = JoinPath(dir, "save.bin");
-    if (kind != kTwoQuestFiles)
+    if (kind == kWithBackup || kind == kWithoutBackup)
         return ReplaceFileWhole(save.c_str(), kAfter.data(), kAfter.size(), kind == kWithBackup, error);
     StagedFile staged[2];
     std::string paths[2] = {JoinPath(dir, "q1.que"), JoinPath(dir, "q2.que")};
@@ -56,12 +56,13 @@ FolderState Snapshot(const std::string& dir)
 FolderState Before(WriteKind kind)
 {
     if (kind == kTwoQuestFiles) return {{"q1.que", kQuestBefore}};
+    if (kind == kTwoOldQuestFiles) return {{"q1.que", kQuestBefore}, {"q2.que", kQuestBefore}};
     return {{"save.bin", kBefore}, {"save.bin.bak", kOlderBackup}};
 }
 
 FolderState After(WriteKind kind)
 {
-    if (kind == kTwoQuestFiles) return {{"q1.que", kQuestAfter}, {"q2.que", kQuestAfter}};
+    if (kind == kTwoQuestFiles || kind == kTwoOldQuestFiles) return {{"q1.que", kQuestAfter}, {"q2.que", kQuestAfter}};
     if (kind == kWithBackup) return {{"save.bin", kAfter}, {"save.bin.bak", kBefore}};
     return {{"save.bin", kAfter}, {"save.bin.bak", kOlderBackup}};
 }
@@ -112,6 +113,11 @@ const Step kSteps[] = {
     {"quest files: first move", kWin32MoveFails, 0, false, kTwoQuestFiles},
     {"quest files: second move", kWin32MoveFails, 1, false, kTwoQuestFiles},
     {"quest files: removal of the former file", kWin32RemoveFails, 0, false, kTwoQuestFiles},
+    {"quest files: removal of the second former file", kWin32RemoveFails, 1, false, kTwoOldQuestFiles},
+    // The first former file is marked to go, then the second's mark fails: the first mark is taken back before any
+    // handle closes, so both former files are still there to be put back.
+    {"quest files: first delete mark", kWin32MarkFails, 0, false, kTwoOldQuestFiles},
+    {"quest files: second delete mark", kWin32MarkFails, 1, false, kTwoOldQuestFiles},
 };
 
 class WriteFaultsWin32Test : public ::testing::Test
@@ -146,7 +152,7 @@ TEST_F(WriteFaultsWin32Test, FailureAtEachStepLeavesEveryFileAsItWas)
         EXPECT_EQ(Snapshot(dir), Before(step.write)) << "said failed, but the folder changed";
     }
     // Let go, each write is done and leaves exactly the promised files.
-    for (WriteKind kind : {kWithBackup, kWithoutBackup, kTwoQuestFiles}) {
+    for (WriteKind kind : {kWithBackup, kWithoutBackup, kTwoQuestFiles, kTwoOldQuestFiles}) {
         Restore(dir, Before(kind));
         DisarmWin32Faults();
         FileWriteError error;
@@ -187,17 +193,15 @@ TEST_F(WriteFaultsWin32Test, KillAtEachStepLeavesEveryFileOldOrNew)
         }
         for (const auto& file : before) EXPECT_TRUE(now.count(file.first)) << file.first << " is gone";
         if (step.write == kWithBackup && now["save.bin"] == kBefore) {
-            EXPECT_TRUE(now["save.bin.bak"] == kOlderBackup) << "the backup went before the save";
+            EXPECT_TRUE(now["save.bin.bak"] == kOlderBackup || now["save.bin.bak"] == kBefore)
+                << "the backup is neither the older one nor the save";
         }
 
-        // A second run does the work; the backup is then the save as the killed run left it.
-        FolderState left = WithoutLeftovers(now);
+        // A second run does the work and ends as one clean run: the backup is the save as it was before the first.
         FileWriteError error;
         DisarmWin32Faults();
         EXPECT_EQ(DoWrite(dir, step.write, &error), 1) << error.systemError;
-        FolderState expected = after;
-        if (step.write == kWithBackup) expected["save.bin.bak"] = left["save.bin"];
-        EXPECT_EQ(WithoutLeftovers(Snapshot(dir)), expected);
+        EXPECT_EQ(WithoutLeftovers(Snapshot(dir)), after);
     }
 }
 

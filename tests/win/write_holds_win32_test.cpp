@@ -153,11 +153,12 @@ TEST_F(WriteHoldsWin32Test, ReadOnlyBackupIsReplaced)
 {
     ASSERT_TRUE(WriteFileBytes(backup, olderBackup));
     ASSERT_TRUE(SetFileAttributesA(backup.c_str(), FILE_ATTRIBUTE_READONLY));
+    // The same bytes again change nothing: the backup stays the save as it was before them.
     for (int round = 0; round < 2; round++) {
         FileWriteError error = {0, 0};
         EXPECT_EQ(Write(1, &error), 1) << "error " << error.systemError;
         EXPECT_TRUE(OnDisk(save) == after);
-        EXPECT_TRUE(OnDisk(backup) == (round == 0 ? before : after));
+        EXPECT_TRUE(OnDisk(backup) == before);
         EXPECT_EQ(ListFolder(dir), (std::vector<std::string>{"save.bin", "save.bin.bak"}));
     }
 }
@@ -224,7 +225,7 @@ TEST_F(TransferHoldsWin32Test, BriefHoldsOfTheSaveAndTheQuestFileAreWaitedOut)
         QueueAnswer(&fake, true);
         EXPECT_EQ(ImportQuest(&fake.ui, &table, 3), 1);
         EXPECT_EQ(Finish(holder), 0u);
-        LoadTable();  // the window re-reads the save after every write, so the next one acts on what it shows
+        LoadTable(); // the window re-reads the save after every write, so the next one acts on what it shows
     }
     std::copy(quest.begin(), quest.end(), save.begin() + SlotStart(3));
     ExpectSaveUnchanged();

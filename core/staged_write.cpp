@@ -1,0 +1,333 @@
+// The staged write, once for every platform, over the platform's table of file calls.
+#include "staged_write.h"
+
+#include <stdio.h>
+#include <string.h>
+
+#include "fresh_name.h"
+
+// Records a failure; the system's code is set last, after any clean-up that could change it.
+static int Fail(const StagedWriteCalls* c, FileWriteError* error, int code, int folderRefused)
+{
+    if (error) {
+        error->systemError = code;
+        error->folderRefused = folderRefused;
+        error->ownerNotKept = 0;
+    }
+    c->setLastError(code);
+    return 0;
+}
+
+static int FreshName(const StagedWriteCalls* c, const char* target, char* name)
+{
+    if (MakeFreshName(target, c->separators, c->lead, c->freshSeed(), name, kStagedPathSize)) return 1;
+    name[0] = '\0';
+    c->setLastError(c->nameTooLong);
+    return 0;
+}
+
+// Makes a new file under a fresh name beside target: kCallDone with its handle, kCallFolderRefused, or 0; name is
+// "" unless made.
+static int CreateFresh(const StagedWriteCalls* c, const char* target, const FileFacts* like, char* name, intptr_t* file)
+{
+    for (int attempt = 0; attempt < 100; attempt++) {
+        if (!FreshName(c, target, name)) return 0;
+        int made = c->createNew(name, like, file);
+        if (made == kCallDone) return made;
+        if (made != kCallNameTaken) {
+            name[0] = '\0';
+            return made;
+        }
+    }
+    name[0] = '\0';
+    return kCallFailed;
+}
+
+// Writes data whole to the open new file, flushes it to the disk and closes it; gives 1 when all of it is there.
+static int Finish(const StagedWriteCalls* c, intptr_t file, const void* data, size_t size)
+{
+    int done = (size == 0 || c->write(file, data, size)) && c->flush(file);
+    int code = c->lastError();
+    if (!c->close(file) && done) return 0;
+    c->setLastError(code);
+    return done;
+}
+
+static unsigned char buffer[65536];
+
+// A flushed copy of the file at from (described by facts) under a fresh name beside it, for a volume without links.
+static int CopyFresh(const StagedWriteCalls* c, const char* from, const FileFacts* facts, char* name)
+{
+    intptr_t in, out;
+    if (!c->openRead(from, &in)) return 0;
+    if (CreateFresh(c, from, facts, name, &out) != kCallDone) {
+        int code = c->lastError();
+        c->close(in);
+        c->setLastError(code);
+        return 0;
+    }
+    size_t got = 0;
+    int done = 1;
+    while (done && (done = c->read(in, buffer, sizeof buffer, &got)) && got > 0) done = c->write(out, buffer, got);
+    int code = c->lastError();
+    c->close(in);
+    c->setLastError(code);
+    if (!Finish(c, out, NULL, 0) || !done) {
+        if (done) code = c->lastError();
+        c->remove(name);
+        name[0] = '\0';
+        c->setLastError(code);
+        return 0;
+    }
+    return 1;
+}
+
+// The file at target under a fresh name of its own: a second link to it, or a flushed copy where the volume has no
+// links.
+static int KeepPrevious(const StagedWriteCalls* c, const char* target, const FileFacts* facts, char* name)
+{
+    for (int attempt = 0; attempt < 100; attempt++) {
+        if (!FreshName(c, target, name)) return 0;
+        int linked = c->link(target, name);
+        if (linked == kCallDone) return 1;
+        if (linked == kCallNoLinks) return CopyFresh(c, target, facts, name);
+        if (linked != kCallNameTaken) break;
+    }
+    name[0] = '\0';
+    return 0;
+}
+
+// Whether the file at path holds exactly size bytes of data; gives 0 when it cannot be read.
+static int HoldsAlready(const StagedWriteCalls* c, const char* path, const void* data, size_t size, int* same)
+{
+    intptr_t in;
+    if (!c->openRead(path, &in)) return 0;
+    size_t at = 0, got = 0;
+    int done;
+    *same = 1;
+    while (*same && (done = c->read(in, buffer, sizeof buffer, &got)) && got > 0) {
+        *same = got <= size - at && memcmp(buffer, (const unsigned char*)data + at, got) == 0;
+        at += got;
+    }
+    *same = *same && done && at == size;
+    int code = c->lastError();
+    c->close(in);
+    c->setLastError(code);
+    return done;
+}
+
+// Moves from over to in one step. Where a rename over a file would keep the replaced one, that one goes aside
+// under a fresh name first, and is removed once the new one is in place (or put back when it cannot be).
+static int MoveInto(const StagedWriteCalls* c, const char* from, const char* to)
+{
+    if (!c->renameKeepsReplaced) return c->moveOver(from, to);
+    FileFacts facts;
+    if (!c->look(to, &facts)) return 0;
+    if (!facts.exists) return c->moveOver(from, to);
+    char aside[kStagedPathSize];
+    if (!FreshName(c, to, aside) || !c->moveOver(to, aside)) return 0;
+    if (!c->moveOver(from, to)) {
+        int code = c->lastError();
+        (void)c->moveOver(aside, to);
+        c->setLastError(code);
+        return 0;
+    }
+    c->remove(aside);
+    return 1;
+}
+
+// Finds the file a write replaces and sees that it may be replaced.
+static int Prepare(const StagedWriteCalls* c, const char* path, StagedFile* staged, FileFacts* facts,
+                   FileWriteError* error)
+{
+    memset(staged, 0, sizeof *staged);
+    if (error) *error = FileWriteError();
+    size_t length = strlen(path);
+    int fits = c->resolve ? c->resolve(path, staged->target) : length < kStagedPathSize;
+    if (!fits) return Fail(c, error, c->nameTooLong, 0);
+    if (!c->resolve) memcpy(staged->target, path, length + 1);
+    if (!c->look(staged->target, facts) || (facts->exists && !c->mayWrite(staged->target)))
+        return Fail(c, error, c->lastError(), 0);
+    return 1;
+}
+
+// Writes the new file beside the target, with what the former file had.
+static int WriteStaged(const StagedWriteCalls* c, StagedFile* staged, const FileFacts* facts, const void* data,
+                       size_t size, FileWriteError* error)
+{
+    intptr_t file;
+    int made = CreateFresh(c, staged->target, facts->exists ? facts : NULL, staged->fresh, &file);
+    if (made != kCallDone) return Fail(c, error, c->lastError(), made == kCallFolderRefused);
+    int ownerNotKept = 0;
+    if (!Finish(c, file, data, size) || (facts->exists && c->carry && !c->carry(staged->fresh, facts, &ownerNotKept))) {
+        int code = c->lastError();
+        DiscardStagedFileWith(c, staged);
+        return Fail(c, error, code, 0);
+    }
+    if (error) error->ownerNotKept = ownerNotKept;
+    return 1;
+}
+
+int StageFileWith(const StagedWriteCalls* c, const char* path, const void* data, size_t size, StagedFile* staged,
+                  FileWriteError* error)
+{
+    FileFacts facts;
+    return Prepare(c, path, staged, &facts, error) && WriteStaged(c, staged, &facts, data, size, error);
+}
+
+void DiscardStagedFileWith(const StagedWriteCalls* c, StagedFile* staged)
+{
+    if (staged->fresh[0]) c->remove(staged->fresh);
+    if (staged->previous[0]) c->remove(staged->previous);
+    staged->fresh[0] = '\0';
+    staged->previous[0] = '\0';
+}
+
+// Makes "<target>.bak" the save as it is now, unless it already is, in one move over it: a second name for the
+// save (or a flushed copy) goes over the backup. The older backup gets a second name of its own (or a copy) first,
+// older, so that a later failure can put it back; a kill leaves that one where no dialog looks.
+static int MakeBackup(const StagedWriteCalls* c, const StagedFile* staged, const FileFacts* facts, char* backup,
+                      char* older, int* made)
+{
+    char kept[kStagedPathSize];
+    older[0] = '\0';
+    *made = 0;
+    if (snprintf(backup, kStagedPathSize, "%s.bak", staged->target) >= kStagedPathSize) {
+        c->setLastError(c->nameTooLong);
+        return 0;
+    }
+    FileFacts present;
+    int same = 0;
+    if (!c->look(backup, &present) || (present.exists && !c->sameFile(staged->target, backup, &same))) return 0;
+    if (same) return 1;
+    if (present.exists &&
+        ((c->readyToReplace && !c->readyToReplace(backup)) || !KeepPrevious(c, backup, &present, older)))
+        return 0;
+    if (KeepPrevious(c, staged->target, facts, kept)) {
+        if (MoveInto(c, kept, backup)) return *made = 1;
+        int code = c->lastError();
+        c->remove(kept);
+        c->setLastError(code);
+    }
+    int code = c->lastError();
+    if (older[0]) c->remove(older);
+    older[0] = '\0';
+    c->setLastError(code);
+    return 0;
+}
+
+int ReplaceFileWholeWith(const StagedWriteCalls* c, const char* path, const void* data, size_t size, int keepBackup,
+                         FileWriteError* error)
+{
+    StagedFile staged;
+    FileFacts facts;
+    if (!Prepare(c, path, &staged, &facts, error)) return 0;
+    int keep = keepBackup && facts.exists;
+    // A write run again after a kill that came once the new file was in place finds these bytes already there:
+    // the backup is then the save as it was, and stays so.
+    int same = 0;
+    if (keep && !HoldsAlready(c, staged.target, data, size, &same)) return Fail(c, error, c->lastError(), 0);
+    if (same) return 1;
+    if (!WriteStaged(c, &staged, &facts, data, size, error)) return 0;
+    int ownerNotKept = error ? error->ownerNotKept : 0;
+
+    char backup[kStagedPathSize], older[kStagedPathSize] = "";
+    int made = 0;
+    if ((facts.exists && c->readyToReplace && !c->readyToReplace(staged.target)) ||
+        (keep && !MakeBackup(c, &staged, &facts, backup, older, &made))) {
+        int code = c->lastError();
+        DiscardStagedFileWith(c, &staged);
+        return Fail(c, error, code, 0);
+    }
+    if (!MoveInto(c, staged.fresh, staged.target)) {
+        int code = c->lastError();
+        // The older backup goes back over the save's, or the save's goes where there was none.
+        if (older[0])
+            (void)MoveInto(c, older, backup);
+        else if (made)
+            c->remove(backup);
+        DiscardStagedFileWith(c, &staged);
+        return Fail(c, error, code, 0);
+    }
+    staged.fresh[0] = '\0';
+    // The older backup is no longer wanted: should it not go, the write stands and it stays under its fresh name.
+    if (older[0]) c->remove(older);
+    if (c->flushFolder) c->flushFolder(staged.target);
+    if (error) error->ownerNotKept = ownerNotKept;
+    return 1;
+}
+
+// Moves the staged file over its target in one step; the former file, if any, is kept as staged->previous.
+static int PutInPlace(const StagedWriteCalls* c, StagedFile* staged)
+{
+    staged->previous[0] = '\0';
+    staged->replaced = 0;
+    FileFacts facts;
+    if (!c->look(staged->target, &facts)) return 0;
+    if (facts.exists && ((c->readyToReplace && !c->readyToReplace(staged->target)) ||
+                         !KeepPrevious(c, staged->target, &facts, staged->previous)))
+        return 0;
+    if (!MoveInto(c, staged->fresh, staged->target)) {
+        int code = c->lastError();
+        if (staged->previous[0]) c->remove(staged->previous);
+        staged->previous[0] = '\0';
+        c->setLastError(code);
+        return 0;
+    }
+    staged->fresh[0] = '\0';
+    staged->replaced = facts.exists;
+    return 1;
+}
+
+// Undoes PutInPlace: the former file goes back under the target's name, or the new one is removed when there was
+// none. Should the former file not go back, it stays where it is: it may be the only copy.
+static void PutBack(const StagedWriteCalls* c, StagedFile* staged)
+{
+    if (staged->previous[0]) {
+        if (MoveInto(c, staged->previous, staged->target)) staged->previous[0] = '\0';
+    } else if (!staged->replaced) {
+        c->remove(staged->target);
+    }
+}
+
+int ReplaceWithStagedFilesWith(const StagedWriteCalls* c, StagedFile* files, int count, int* failed,
+                               FileWriteError* error)
+{
+    if (error) *error = FileWriteError();
+    int placed = 0;
+    while (placed < count && PutInPlace(c, &files[placed])) placed++;
+    int done = placed == count;
+    if (!done) *failed = placed;
+    if (done && c->removeTogether) {
+        done = c->removeTogether(files, count, failed);
+        for (int i = 0; done && i < count; i++) files[i].previous[0] = '\0';
+    }
+    if (!done) {
+        int code = c->lastError();
+        for (int i = placed - 1; i >= 0; i--) PutBack(c, &files[i]);
+        for (int i = 0; i < count; i++) DiscardStagedFileWith(c, &files[i]);
+        return Fail(c, error, code, 0);
+    }
+    for (int i = 0; i < count; i++) {
+        DiscardStagedFileWith(c, &files[i]);
+        if (c->flushFolder) c->flushFolder(files[i].target);
+    }
+    return 1;
+}
+
+int ReplaceFileWhole(const char* path, const void* data, size_t size, int keepBackup, FileWriteError* error)
+{
+    return ReplaceFileWholeWith(&kPlatformWriteCalls, path, data, size, keepBackup, error);
+}
+
+int StageFile(const char* path, const void* data, size_t size, StagedFile* staged, FileWriteError* error)
+{
+    return StageFileWith(&kPlatformWriteCalls, path, data, size, staged, error);
+}
+
+int ReplaceWithStagedFiles(StagedFile* files, int count, int* failed, FileWriteError* error)
+{
+    return ReplaceWithStagedFilesWith(&kPlatformWriteCalls, files, count, failed, error);
+}
+
+void DiscardStagedFile(StagedFile* staged) { DiscardStagedFileWith(&kPlatformWriteCalls, staged); }

@@ -1,0 +1,141 @@
+// Writing a file whole and putting it in place in one step, the same on every platform: the steps are written
+// once here, over a table of the platform's file calls (StagedWriteCalls), so that every platform keeps its save
+// and quest files by the same rules, and a test can drive the steps with a table of its own.
+//
+// The new content goes to a new file beside the target, under a name that is no save or quest file
+// ("<name>.<random>.tmp" on Windows, ".<name>.<random>.tmp" elsewhere, made afresh so that one left by a killed run
+// never stands in the way, and with the name cut where it would be too long for the folder), is flushed to the
+// disk and closed, and only then replaces the target with one move (MoveFileExW on Windows): at no moment is there
+// no file, or a half-written one, under the target's name. The replacement keeps the former file's attributes:
+// hidden and system on Windows, with archive set as for any changed file; the mode, the group and, where this user
+// may give it, the owner elsewhere.
+//
+// Errors are errors: only "no such file" means a target is missing, and any other failure to look at, read,
+// replace or remove a file fails the operation with its own code. On Windows each step that another program can
+// block for a moment (opening, creating, linking, the move, removing) is tried again with growing pauses, about
+// 2 s in all (retry_policy.h), and then fails with its code; a target that another program holds open at all
+// cannot be replaced until it is let go.
+#pragma once
+
+#include <stddef.h>
+#include <stdint.h>
+
+// Room for the target's path and the new file's longer name beside it: a path of 259 UTF-16 units can take 777
+// bytes in UTF-8.
+enum { kStagedPathSize = 1024 };
+
+// Why a whole-file write failed; the system's error code is also left in errno (GetLastError on Windows).
+// After a write that was done, ownerNotKept tells whether the file now belongs to another owner than before.
+struct FileWriteError {
+    int systemError;      // errno, or GetLastError() on Windows
+    int folderRefused;    // the folder takes no new file (read-only): nothing was written anywhere
+    int ownerNotKept = 0; // set also after a 1: the replaced file had another owner (or group), which this user may
+                          // not give, so the new file belongs to this user (POSIX; always 0 on Windows)
+};
+
+// The new content of one file, written whole beside it and not yet in place.
+struct StagedFile {
+    char target[kStagedPathSize];
+    char fresh[kStagedPathSize];    // the new file beside the target; "" once moved or removed
+    char previous[kStagedPathSize]; // once in place: the target's former file under a name of its own, or ""
+    int replaced;                   // once in place: there was a file under the target's name before
+};
+
+// What a look at a file tells: whether it is there, and what a file that replaces it carries over.
+struct FileFacts {
+    int exists;
+    int readOnly;  // Windows' read-only attribute
+    uint32_t mode; // the permission bits (POSIX) or the attributes (Windows)
+    uint32_t owner, group;
+};
+
+// The results of the calls that can tell why a new name was not made.
+enum { kCallFailed = 0, kCallDone = 1, kCallNameTaken = 2, kCallFolderRefused = 3, kCallNoLinks = 4 };
+
+// One platform's file calls. Each gives 1 (kCallDone) when done and 0 when not, with the system's own code left
+// where lastError finds it. A null entry is a call the platform does without.
+struct StagedWriteCalls {
+    const char* separators; // what ends a folder in a path
+    const char* lead;       // put before a fresh name: "." hides it
+    // A rename over a file keeps the replaced file in the file system's table (the page's in-memory files): the
+    // other file is first moved aside under a fresh name, and a failed look at the target fails the move.
+    int renameKeepsReplaced;
+    int nameTooLong; // the system's code for a path with no room
+
+    int (*lastError)(void);
+    void (*setLastError)(int code);
+    uint64_t (*freshSeed)(void);
+    // Follows a link at path to the file it names, into target (kStagedPathSize bytes). Null: target is path.
+    int (*resolve)(const char* path, char* target);
+    // Looks at path: 1 with facts->exists 0 when nothing is there.
+    int (*look)(const char* path, FileFacts* facts);
+    // An existing target keeps its rule: one that does not open for writing, or is no plain file, is not replaced.
+    int (*mayWrite)(const char* path);
+    // Makes a new file at path, failing when the name is taken, with the mode of like where that means anything.
+    int (*createNew)(const char* path, const FileFacts* like, intptr_t* file);
+    int (*write)(intptr_t file, const void* data, size_t size);
+    int (*flush)(intptr_t file);
+    int (*close)(intptr_t file);
+    int (*openRead)(const char* path, intptr_t* file);
+    // Reads up to size bytes; *got 0 at the end.
+    int (*read)(intptr_t file, void* buffer, size_t size, size_t* got);
+    // Gives the closed new file at path what the former file had (facts); *ownerNotKept when the owner stays this
+    // user's.
+    int (*carry)(const char* path, const FileFacts* facts, int* ownerNotKept);
+    // A second name for the file at existing; kCallNoLinks where the volume has none, so a copy is made instead.
+    int (*link)(const char* existing, const char* link);
+    // Whether the file at path may go from under its name now (Windows: no other program holds it without
+    // sharing its deletion). Null: always.
+    int (*readyToReplace)(const char* path);
+    // Moves from over to in one step (to may be missing).
+    int (*moveOver)(const char* from, const char* to);
+    int (*sameFile)(const char* a, const char* b, int* same);
+    // 1 when path names no file any more, also when it named none.
+    int (*remove)(const char* path);
+    // Removes the former files of count put in place all or none, with *failed the one that would not go.
+    // Null: each is removed alone, and one that will not go stays.
+    int (*removeTogether)(const StagedFile* files, int count, int* failed);
+    // Flushes the folder's entry of path to the disk; a failure only risks the survival of a power cut.
+    void (*flushFolder)(const char* path);
+};
+
+// The platform's own table.
+extern const StagedWriteCalls kPlatformWriteCalls;
+
+// Replaces the file at path with size bytes of data, or makes it when missing. With keepBackup the former file
+// is kept as "<path>.bak": a link of it, or a flushed copy where the volume has no links (FAT32, exFAT); an older
+// backup is replaced, also a read-only one, and one that already is the same file as the save stays as it is. A
+// save that already holds these very bytes is left as it is, with its backup. An existing target must be a file
+// that opens for writing (on Windows, one that is not read-only). Gives 1 when the new content is in place (and
+// the backup made), with *error cleared but for ownerNotKept; 0 with *error filled (error may be null) when not:
+// the target and any "<path>.bak" are then as they were and nothing new is left in the folder.
+//
+// The steps: the new file is written beside the save; the older backup goes under a fresh name; a link (or a
+// flushed copy) of the save becomes "<path>.bak"; the new file moves over the save; the older backup goes. Killed
+// at any point and run again, the write ends as one clean run: the save new, the backup the save as it was.
+int ReplaceFileWhole(const char* path, const void* data, size_t size, int keepBackup, FileWriteError* error);
+int ReplaceFileWholeWith(const StagedWriteCalls* calls, const char* path, const void* data, size_t size, int keepBackup,
+                         FileWriteError* error);
+
+// First phase of replacing several files at once: writes the new content of path beside it, flushed and closed.
+// Gives 1 with staged filled; 0 with *error filled and nothing left behind. The target is not touched.
+int StageFile(const char* path, const void* data, size_t size, StagedFile* staged, FileWriteError* error);
+int StageFileWith(const StagedWriteCalls* calls, const char* path, const void* data, size_t size, StagedFile* staged,
+                  FileWriteError* error);
+
+// Second phase: puts count staged files in place, in order, all or none. Each former file is kept under a fresh
+// name until every one is in place and is then removed. Gives 1 when every one is in place and nothing else is
+// left; 0 when one cannot be put in place, or (Windows) a former file cannot be removed, with that one's index in
+// *failed and *error filled: those already put in place are then put back, so every target is as it was. On
+// Windows the former files are removed all or none (each opened for deletion and marked before any goes).
+// Elsewhere a former file whose removal fails once all are in place stays under its hidden fresh name, and the 1
+// stands: the work is done and nothing can be put back. Either way every staged file is done with: nothing of it
+// is left in the folder, but for a former file that could not be put back, which stays under its fresh name as the
+// only copy.
+int ReplaceWithStagedFiles(StagedFile* files, int count, int* failed, FileWriteError* error);
+int ReplaceWithStagedFilesWith(const StagedWriteCalls* calls, StagedFile* files, int count, int* failed,
+                               FileWriteError* error);
+
+// Removes what is left of a staged file that will not be put in place.
+void DiscardStagedFile(StagedFile* staged);
+void DiscardStagedFileWith(const StagedWriteCalls* calls, StagedFile* staged);

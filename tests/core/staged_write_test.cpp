@@ -1,0 +1,490 @@
+// The staged write's steps driven through a table of fake file calls: a folder in memory with links, read-only
+// files, all-or-none removal and the page's rename that keeps the file it replaced, in the manners of POSIX,
+// Windows, Windows on a volume without links, and the page. Every kind of write runs once clean, then with each of
+// its calls failing in turn (the folder is then as it was and the error is the one the call gave), then stopped
+// dead at each call as a kill would stop it (every file old or new, the save never missing), and run again (the
+// folder then ends as after one clean run: the save new, the backup the save as it was).
+#include <stdint.h>
+#include <string.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "staged_write.h"
+
+namespace
+{
+
+enum Manner { kPosix, kWindows, kWindowsWithoutLinks, kPage };
+const char* const kMannerNames[] = {"POSIX", "Windows", "Windows without links", "page"};
+
+enum { kInjected = 7001, kKilled = 7002, kMissing = 7003, kDenied = 7004, kTaken = 7005, kTooLong = 7006 };
+
+struct Node {
+    std::string bytes;
+    bool readOnly;
+};
+typedef std::shared_ptr<Node> NodeRef;
+
+struct Open {
+    NodeRef node;
+    size_t at;
+    bool reading;
+};
+
+// The folder and the fault plan the calls below work on.
+struct Fake {
+    Manner manner;
+    std::map<std::string, NodeRef> names;
+    std::map<std::string, NodeRef> ghosts; // the page: files a rename replaced, back once the name is removed
+    std::map<intptr_t, Open> open;
+    intptr_t nextHandle = 1;
+    int error = 0;
+    uint64_t seed = 0;
+    long calls = 0;
+    long failAt = 0; // the call (from 1) that fails with kInjected
+    long killAt = 0; // the call at which the process ends: it and every later call do nothing
+    bool dead = false;
+    std::vector<std::string> log;
+};
+Fake fake;
+
+// Counts the call; gives false when it is to fail (or the process is gone).
+bool Enter(const char* name)
+{
+    fake.calls++;
+    fake.log.push_back(name);
+    if (fake.calls == fake.killAt) fake.dead = true;
+    if (fake.dead) {
+        fake.error = kKilled;
+        return false;
+    }
+    if (fake.calls == fake.failAt) {
+        fake.error = kInjected;
+        return false;
+    }
+    return true;
+}
+
+int Failing(int code)
+{
+    fake.error = code;
+    return 0;
+}
+
+NodeRef Find(const char* path)
+{
+    auto it = fake.names.find(path);
+    return it == fake.names.end() ? NodeRef() : it->second;
+}
+
+int LastError(void) { return fake.error; }
+void SetError(int code) { fake.error = code; }
+uint64_t FreshSeed(void) { return ++fake.seed * 7919; }
+
+int Look(const char* path, FileFacts* facts)
+{
+    if (!Enter("look")) return 0;
+    memset(facts, 0, sizeof *facts);
+    NodeRef node = Find(path);
+    if (node) {
+        facts->exists = 1;
+        facts->readOnly = node->readOnly;
+    }
+    return 1;
+}
+
+int MayWrite(const char* path)
+{
+    if (!Enter("mayWrite")) return 0;
+    NodeRef node = Find(path);
+    if (!node) return Failing(kMissing);
+    return node->readOnly ? Failing(kDenied) : 1;
+}
+
+// The new file is made with the attributes (or mode) of like, read-only too, and still written through its handle.
+int CreateNew(const char* path, const FileFacts* like, intptr_t* file)
+{
+    if (!Enter("createNew")) return 0;
+    if (Find(path)) {
+        fake.error = kTaken;
+        return kCallNameTaken;
+    }
+    NodeRef node = std::make_shared<Node>(Node{std::string(), like && like->readOnly});
+    fake.names[path] = node;
+    *file = fake.nextHandle++;
+    fake.open[*file] = Open{node, 0, false};
+    return kCallDone;
+}
+
+int Write(intptr_t file, const void* data, size_t size)
+{
+    if (!Enter("write")) return 0;
+    fake.open.at(file).node->bytes.append((const char*)data, size);
+    return 1;
+}
+
+int Flush(intptr_t) { return Enter("flush") ? 1 : 0; }
+
+// A handle goes with its process, whatever the close gives.
+int Close(intptr_t file)
+{
+    bool reading = fake.open.at(file).reading;
+    fake.open.erase(file);
+    return Enter(reading ? "close after reading" : "close") ? 1 : 0;
+}
+
+int OpenRead(const char* path, intptr_t* file)
+{
+    if (!Enter("openRead")) return 0;
+    NodeRef node = Find(path);
+    if (!node) return Failing(kMissing);
+    *file = fake.nextHandle++;
+    fake.open[*file] = Open{node, 0, true};
+    return 1;
+}
+
+int Read(intptr_t file, void* buffer, size_t size, size_t* got)
+{
+    if (!Enter("read")) return 0;
+    Open& handle = fake.open.at(file);
+    // Small pieces, so that a read in the middle of a file can fail too.
+    size_t left = handle.node->bytes.size() - handle.at;
+    *got = left < size ? left : size;
+    if (*got > 4) *got = 4;
+    memcpy(buffer, handle.node->bytes.data() + handle.at, *got);
+    handle.at += *got;
+    return 1;
+}
+
+int Carry(const char* path, const FileFacts*, int* ownerNotKept)
+{
+    if (!Enter("carry")) return 0;
+    *ownerNotKept = 0;
+    return Find(path) ? 1 : Failing(kMissing);
+}
+
+int Link(const char* existing, const char* name)
+{
+    if (!Enter("link")) return 0;
+    if (fake.manner == kWindowsWithoutLinks || fake.manner == kPage) {
+        fake.error = kDenied;
+        return kCallNoLinks;
+    }
+    NodeRef node = Find(existing);
+    if (!node) return Failing(kMissing);
+    if (Find(name)) {
+        fake.error = kTaken;
+        return kCallNameTaken;
+    }
+    fake.names[name] = node;
+    return kCallDone;
+}
+
+int ReadyToReplace(const char* path)
+{
+    if (!Enter("readyToReplace")) return 0;
+    return Find(path) ? 1 : Failing(kMissing);
+}
+
+// As the real calls do, Windows' move takes a read-only file under to out of the way.
+int MoveOver(const char* from, const char* to)
+{
+    if (!Enter("moveOver")) return 0;
+    NodeRef node = Find(from);
+    if (!node) return Failing(kMissing);
+    NodeRef replaced = Find(to);
+    if (replaced && fake.manner == kPage && replaced != node) fake.ghosts[to] = replaced;
+    fake.names.erase(from);
+    fake.names[to] = node;
+    return 1;
+}
+
+int SameFile(const char* a, const char* b, int* same)
+{
+    if (!Enter("sameFile")) return 0;
+    NodeRef first = Find(a), second = Find(b);
+    if (!first || !second) return Failing(kMissing);
+    *same = first == second;
+    return 1;
+}
+
+int Remove(const char* path)
+{
+    if (!Enter("remove")) return 0;
+    fake.names.erase(path);
+    auto ghost = fake.ghosts.find(path);
+    if (ghost != fake.ghosts.end()) {
+        fake.names[path] = ghost->second;
+        fake.ghosts.erase(ghost);
+    }
+    return 1;
+}
+
+// All or none, as the real call's marks are.
+int RemoveTogether(const StagedFile* files, int count, int* failed)
+{
+    if (!Enter("removeTogether")) {
+        *failed = 0;
+        return 0;
+    }
+    for (int i = 0; i < count; i++)
+        if (files[i].previous[0]) fake.names.erase(files[i].previous);
+    return 1;
+}
+
+void FlushFolder(const char*) { Enter("flushFolder"); }
+
+const StagedWriteCalls kPosixCalls = {
+    "/",   ".",      0,         kTooLong, LastError, SetError, FreshSeed, NULL,
+    Look,  MayWrite, CreateNew, Write,    Flush,     Close,    OpenRead,  Read,
+    Carry, Link,     NULL,      MoveOver, SameFile,  Remove,   NULL,      FlushFolder,
+};
+const StagedWriteCalls kWindowsCalls = {
+    "/",
+    "",
+    0,
+    kTooLong,
+    LastError,
+    SetError,
+    FreshSeed,
+    NULL,
+    Look,
+    MayWrite,
+    CreateNew,
+    Write,
+    Flush,
+    Close,
+    OpenRead,
+    Read,
+    Carry,
+    Link,
+    ReadyToReplace,
+    MoveOver,
+    SameFile,
+    Remove,
+    RemoveTogether,
+    NULL,
+};
+const StagedWriteCalls kPageCalls = {
+    "/",   ".",      1,         kTooLong, LastError, SetError, FreshSeed, NULL,
+    Look,  MayWrite, CreateNew, Write,    Flush,     Close,    OpenRead,  Read,
+    Carry, Link,     NULL,      MoveOver, SameFile,  Remove,   NULL,      FlushFolder,
+};
+
+const StagedWriteCalls* CallsOf(Manner manner)
+{
+    return manner == kPage ? &kPageCalls : manner == kPosix ? &kPosixCalls : &kWindowsCalls;
+}
+
+// A file under a fresh name, which a killed run may leave and no dialog takes for a save or quest file.
+bool IsLeftover(const std::string& name) { return name.size() > 4 && name.compare(name.size() - 4, 4, ".tmp") == 0; }
+
+// One file of a folder: its bytes, whether it is read-only, and the first other name of the same file.
+typedef std::map<std::string, std::string> Folder;
+
+Folder Snapshot()
+{
+    Folder folder;
+    for (const auto& entry : fake.names) {
+        std::string text = entry.second->bytes + (entry.second->readOnly ? " (read-only)" : "");
+        for (const auto& other : fake.names)
+            if (other.first != entry.first && other.second == entry.second && !IsLeftover(other.first)) {
+                text += " (also " + other.first + ")";
+                break;
+            }
+        folder[entry.first] = text;
+    }
+    return folder;
+}
+
+Folder WithoutLeftovers(Folder folder)
+{
+    for (auto it = folder.begin(); it != folder.end();) it = IsLeftover(it->first) ? folder.erase(it) : std::next(it);
+    return folder;
+}
+
+// A file of a case: its name, bytes, whether read-only, and a name whose file it is too.
+struct Entry {
+    const char* name;
+    const char* bytes;
+    bool readOnly;
+    const char* linkOf;
+};
+
+struct Case {
+    const char* what;
+    std::vector<Entry> before;
+    std::vector<std::pair<const char*, const char*>> writes; // target and new bytes
+    bool keepBackup;
+    std::map<std::string, std::string> after; // the bytes of every file once done
+};
+
+const Case kCases[] = {
+    {"a save with its backup",
+     {{"save.bin", "old save", false, NULL}, {"save.bin.bak", "older backup", false, NULL}},
+     {{"save.bin", "new save"}},
+     true,
+     {{"save.bin", "new save"}, {"save.bin.bak", "old save"}}},
+    {"a save without a backup",
+     {{"save.bin", "old save", false, NULL}, {"save.bin.bak", "older backup", false, NULL}},
+     {{"save.bin", "new save"}},
+     false,
+     {{"save.bin", "new save"}, {"save.bin.bak", "older backup"}}},
+    {"a save with no backup yet",
+     {{"save.bin", "old save", false, NULL}},
+     {{"save.bin", "new save"}},
+     true,
+     {{"save.bin", "new save"}, {"save.bin.bak", "old save"}}},
+    {"a new file",
+     {{"other.que", "other", false, NULL}},
+     {{"q1.que", "new q1"}},
+     false,
+     {{"q1.que", "new q1"}, {"other.que", "other"}}},
+    {"three quest files, one new",
+     {{"q1.que", "old q1", false, NULL}, {"q2.que", "old q2", false, NULL}},
+     {{"q1.que", "new q1"}, {"q2.que", "new q2"}, {"q3.que", "new q3"}},
+     false,
+     {{"q1.que", "new q1"}, {"q2.que", "new q2"}, {"q3.que", "new q3"}}},
+    {"a backup that is a link of the save",
+     {{"save.bin", "old save", false, NULL}, {"save.bin.bak", "", false, "save.bin"}},
+     {{"save.bin", "new save"}},
+     true,
+     {{"save.bin", "new save"}, {"save.bin.bak", "old save"}}},
+    {"a read-only backup",
+     {{"save.bin", "old save", false, NULL}, {"save.bin.bak", "older backup", true, NULL}},
+     {{"save.bin", "new save"}},
+     true,
+     {{"save.bin", "new save"}, {"save.bin.bak", "old save"}}},
+};
+
+void SetUpFolder(Manner manner, const Case& c)
+{
+    fake = Fake();
+    fake.manner = manner;
+    for (const Entry& entry : c.before) {
+        if (entry.linkOf)
+            fake.names[entry.name] = fake.names.at(entry.linkOf);
+        else
+            fake.names[entry.name] = std::make_shared<Node>(Node{entry.bytes, entry.readOnly});
+    }
+}
+
+// The write as the transfers make it: one file whole, or several staged and then put in place together.
+int RunWrite(Manner manner, const Case& c, FileWriteError* error)
+{
+    const StagedWriteCalls* calls = CallsOf(manner);
+    if (c.writes.size() == 1)
+        return ReplaceFileWholeWith(calls, c.writes[0].first, c.writes[0].second, strlen(c.writes[0].second),
+                                    c.keepBackup, error);
+    StagedFile staged[4];
+    int count = (int)c.writes.size();
+    for (int i = 0; i < count; i++) {
+        const char* bytes = c.writes[i].second;
+        if (!StageFileWith(calls, c.writes[i].first, bytes, strlen(bytes), &staged[i], error)) {
+            for (int j = 0; j < i; j++) DiscardStagedFileWith(calls, &staged[j]);
+            return 0;
+        }
+    }
+    int failed = -1;
+    int done = ReplaceWithStagedFilesWith(calls, staged, count, &failed, error);
+    if (!done) {
+        EXPECT_TRUE(failed >= 0 && failed < count) << "the file that failed is told";
+    }
+    return done;
+}
+
+// A process that ends lets go of what it held; the next one starts afresh.
+void NewProcess()
+{
+    fake.open.clear();
+    fake.dead = false;
+    fake.failAt = fake.killAt = 0;
+}
+
+// Calls whose failure leaves the work done: a removal of what is no longer wanted once the new file is in place,
+// the flush of the folder's entry, the close of a file that was only read.
+bool MayFailAfterTheWork(const std::string& call)
+{
+    return call == "remove" || call == "flushFolder" || call == "close after reading";
+}
+
+class StagedWriteTest : public ::testing::TestWithParam<int>
+{
+};
+
+TEST_P(StagedWriteTest, EveryWriteKindCleanFailingAtEachCallAndKilledAtEachCall)
+{
+    Manner manner = (Manner)GetParam();
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(std::string(kMannerNames[manner]) + ", " + c.what);
+        SetUpFolder(manner, c);
+        const Folder before = Snapshot();
+        std::map<std::string, std::string> old;
+        for (const auto& entry : fake.names) old[entry.first] = entry.second->bytes;
+        FileWriteError error = {0, 0};
+        ASSERT_EQ(RunWrite(manner, c, &error), 1) << "the clean run, error " << error.systemError;
+        const Folder clean = Snapshot();
+        const long count = fake.calls;
+        const std::vector<std::string> log = fake.log;
+        std::map<std::string, std::string> bytes;
+        for (const auto& entry : fake.names) bytes[entry.first] = entry.second->bytes;
+        EXPECT_EQ(bytes, c.after);
+        EXPECT_TRUE(fake.open.empty()) << "a handle was left open";
+        EXPECT_TRUE(fake.ghosts.empty()) << "a rename went over a file";
+
+        for (long at = 1; at <= count; at++) {
+            SCOPED_TRACE("call " + std::to_string(at) + " (" + log[at - 1] + ") fails");
+            SetUpFolder(manner, c);
+            fake.failAt = at;
+            FileWriteError failure = {0, 0};
+            int done = RunWrite(manner, c, &failure);
+            EXPECT_TRUE(fake.open.empty()) << "a handle was left open";
+            EXPECT_TRUE(fake.ghosts.empty()) << "a rename went over a file";
+            if (done) {
+                EXPECT_TRUE(MayFailAfterTheWork(log[at - 1])) << "a failing call was not reported";
+                EXPECT_EQ(WithoutLeftovers(Snapshot()), clean);
+            } else {
+                EXPECT_EQ(Snapshot(), before) << "a failed write changed the folder";
+                EXPECT_EQ(failure.systemError, kInjected);
+                EXPECT_EQ(fake.error, kInjected);
+            }
+        }
+
+        // The page's files live in its memory: a page that is gone takes them along, so it has no kill to outlive.
+        if (manner == kPage) continue;
+        for (long at = 1; at <= count; at++) {
+            SCOPED_TRACE("killed at call " + std::to_string(at) + " (" + log[at - 1] + ")");
+            SetUpFolder(manner, c);
+            fake.killAt = at;
+            RunWrite(manner, c, NULL);
+            for (const auto& entry : fake.names) {
+                if (IsLeftover(entry.first)) continue;
+                const std::string& now = entry.second->bytes;
+                auto was = old.find(entry.first);
+                auto done = c.after.find(entry.first);
+                EXPECT_TRUE((was != old.end() && was->second == now) || (done != c.after.end() && done->second == now))
+                    << entry.first << " is neither old nor new: " << now;
+            }
+            for (const Entry& was : c.before) EXPECT_TRUE(fake.names.count(was.name)) << was.name << " is missing";
+            NewProcess();
+            ASSERT_EQ(RunWrite(manner, c, NULL), 1) << "the run again";
+            EXPECT_EQ(WithoutLeftovers(Snapshot()), clean) << "the run again ends otherwise than one clean run";
+        }
+    }
+}
+
+std::string MannerName(const ::testing::TestParamInfo<int>& info)
+{
+    static const char* const kNames[] = {"Posix", "Windows", "WindowsWithoutLinks", "Page"};
+    return kNames[info.param];
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryManner, StagedWriteTest, ::testing::Values(kPosix, kWindows, kWindowsWithoutLinks, kPage),
+                         MannerName);
+
+} // namespace
