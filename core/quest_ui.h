@@ -4,7 +4,11 @@
 
 #include <stdint.h>
 
-#include "save_layout.h"
+#include "platform/path_limit.h"
+
+// A file dialog's title buffer: the chosen file's name without its folder, as the dialogs of the code page
+// forms hold it.
+enum { kFileTitleBufferSize = 64 };
 
 // Flags of a file dialog; the values are the platform's OFN_ flags, so the window passes them through unchanged.
 enum {

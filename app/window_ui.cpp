@@ -1,14 +1,14 @@
 // The window's way of asking and reporting: the common file dialogs (wide, for paths exactly as named) and
 // message boxes, owned by the main window.
-#include "quest_ui_win32.h"
+#include "window_ui.h"
 
 #include <windows.h>
 #include <commdlg.h>
 #include <string.h>
 
-#include "../quest_ui.h"
-#include "path_limit.h"
-#include "wide_text_win32.h"
+#include "platform/path_limit.h"
+#include "platform/wide_text_win32.h"
+#include "quest_ui.h"
 
 static_assert(kDialogOverwritePrompt == OFN_OVERWRITEPROMPT, "dialog flags pass through unchanged");
 static_assert(kDialogHideReadOnly == OFN_HIDEREADONLY, "dialog flags pass through unchanged");
