@@ -11,24 +11,9 @@
 #include <vector>
 
 #include "resource.h"
+#include "window_watch.h"
 
-namespace
-{
-
-struct Search {
-    DWORD process;
-    HWND found;
-};
-
-BOOL CALLBACK MatchShownWindow(HWND window, LPARAM data)
-{
-    Search* search = (Search*)data;
-    DWORD owner = 0;
-    GetWindowThreadProcessId(window, &owner);
-    if (owner != search->process || !IsWindowVisible(window)) return TRUE;
-    search->found = window;
-    return FALSE;
-}
+namespace {
 
 // The slot's number box holds text: asked through the window's own message loop, so it answers once it runs.
 bool Filled(HWND window, int control)
@@ -58,12 +43,11 @@ double TimeOneStart(const std::string& exe, const std::string& save)
     if (!CreateProcessA(NULL, &line[0], NULL, NULL, FALSE, 0, NULL, NULL, &startup, &process)) return -1;
     double elapsed = -1;
     for (;;) {
-        Search search = {process.dwProcessId, NULL};
-        EnumWindows(MatchShownWindow, (LPARAM)&search);
+        HWND main = FindProcessWindow(process.dwProcessId, "Sorvane");
         QueryPerformanceCounter(&now);
-        if (search.found && Filled(search.found, IDC_SLOT6_NUMBER) && Filled(search.found, IDC_SLOT1_NUMBER)) {
+        if (main && Filled(main, IDC_SLOT6_NUMBER) && Filled(main, IDC_SLOT1_NUMBER)) {
             elapsed = 1000 * Seconds(start, now, frequency);
-            PostMessageA(search.found, WM_CLOSE, 0, 0);
+            PostMessageA(main, WM_CLOSE, 0, 0);
             break;
         }
         if (Seconds(start, now, frequency) > 60 || WaitForSingleObject(process.hProcess, 0) == WAIT_OBJECT_0) break;
@@ -82,7 +66,7 @@ double Median(std::vector<double> times)
     return n % 2 ? times[n / 2] : (times[n / 2 - 1] + times[n / 2]) / 2;
 }
 
-} // namespace
+}  // namespace
 
 int main(int argc, char** argv)
 {
