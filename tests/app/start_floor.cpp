@@ -1,9 +1,12 @@
 // The floor of the window's start, for scripts/bench-start-wine.sh: the same resources (dialog, menu,
 // accelerators, icon, manifest with its window settings), the same system libraries, the six slots filled with
-// fixed texts and the same message loop, but no file work at all.
+// fixed texts and the same message loop, but no file work at all. Built once more with FLOOR_USER32_ONLY, without
+// the file dialogs' and the drop's libraries (comdlg32, shell32), to show what loading those costs.
 #include <windows.h>
+#ifndef FLOOR_USER32_ONLY
 #include <commdlg.h>
 #include <shellapi.h>
+#endif
 
 #include "resource.h"
 
@@ -18,6 +21,7 @@ static const char* const kNames[6] = {"雪山の試練", "古塔の主", "密林
 
 static INT_PTR CALLBACK FloorDialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 {
+    (void)wParam;
     (void)lParam;
     switch (message) {
     case WM_INITDIALOG: {
@@ -38,6 +42,7 @@ static INT_PTR CALLBACK FloorDialogProc(HWND window, UINT message, WPARAM wParam
         PostQuitMessage(0);
         return TRUE;
     case WM_COMMAND:
+#ifndef FLOOR_USER32_ONLY
         // The Open command's dialog, so that the floor carries the same libraries; never used by the benchmark.
         if (LOWORD(wParam) == IDM_OPEN) {
             wchar_t path[MAX_PATH] = L"";
@@ -48,9 +53,12 @@ static INT_PTR CALLBACK FloorDialogProc(HWND window, UINT message, WPARAM wParam
             block.nMaxFile = MAX_PATH;
             GetOpenFileNameW(&block);
         }
+#endif
         return TRUE;
     case WM_DROPFILES:
+#ifndef FLOOR_USER32_ONLY
         DragFinish((HDROP)wParam);
+#endif
         return TRUE;
     default:
         return FALSE;
