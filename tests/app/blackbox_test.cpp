@@ -342,8 +342,9 @@ TEST_F(BlackBoxTest, OnlyYesToAQuestionChangesTheSave)
         bool reread = c.write || yes;
         EXPECT_EQ(WindowText(GetDlgItem(main, kSlotNumberBoxes[2])), reread ? "3003" : std::to_string(kNumbers[2]))
             << c.what << ": slot 3 " << (reread ? "not re-read" : "re-read");
-        std::string slot = c.write ? (yes ? "777" : std::to_string(kNumbers[1])) : (yes ? "0" : std::to_string(kNumbers[0]));
-        EXPECT_EQ(WindowText(GetDlgItem(main, kSlotNumberBoxes[c.write ? 1 : 0])), slot) << c.what;
+        int row = c.write ? 1 : 0;
+        std::string shown = !yes ? std::to_string(kNumbers[row]) : c.write ? "777" : "0";
+        EXPECT_EQ(WindowText(GetDlgItem(main, kSlotNumberBoxes[row])), shown) << c.what;
         EXPECT_EQ(EndAndWait(main, WM_CLOSE, 0), 0u) << c.what;
         CloseHandle(process.hProcess);
         CloseHandle(process.hThread);
