@@ -3,7 +3,7 @@
 
 #include <string.h>
 
-#include "platform/quest_ui_win32.h"
+#include "window_ui.h"
 
 AppState g_app;
 

@@ -4,7 +4,7 @@
 #include <stddef.h>
 #include <wchar.h>
 
-#include "save_layout.h"
+#include "quest_ui.h"
 
 enum {
     kTitleLimit = kFileTitleBufferSize - 1,  // the most bytes of a title that the caption shows

@@ -7,7 +7,7 @@
 #include "code_page_notice.h"
 #include "main_dialog.h"
 #include "message_loop.h"
-#include "program_arguments.h"
+#include "platform/command_line_win32.h"
 #include "resource.h"
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, int show)
@@ -18,7 +18,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE previous, LPSTR commandLine, in
     (void)show;
     ShowCodePageNoticeWhereNeeded();
     InitAppState(instance);
-    TakeProgramArguments(&g_app.argc, &g_app.argv);
+    TakeWideCommandLine(&g_app.argc, &g_app.argv);
 
     HACCEL accelerators = LoadAcceleratorsA(instance, IDR_ACCEL);
     if (!accelerators) return 0;

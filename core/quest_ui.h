@@ -4,7 +4,11 @@
 
 #include <stdint.h>
 
-#include "save_layout.h"
+#include "platform/path_limit.h"
+
+// A file dialog's title buffer: the chosen file's name without its folder, as the dialogs of the code page
+// forms hold it.
+enum { kFileTitleBufferSize = 64 };
 
 // Flags of a file dialog; the values are the platform's OFN_ flags, so the window passes them through unchanged.
 enum {
@@ -64,8 +68,8 @@ struct QuestUi {
 
     // Shows the file dialog; gives 1 when a file was chosen (its path then in request->path), 0 when cancelled.
     int (*chooseFile)(const QuestUi* ui, FileDialogRequest* request);
-    // Asks a Yes/No question with the information icon; gives 0 only when the answer is No. subject says what
-    // text asks about.
+    // Asks a Yes/No question with the information icon; gives 1 only when the answer is Yes, and 0 for No and for
+    // a question dismissed or not shown at all. subject says what text asks about.
     int (*askYesNo)(const QuestUi* ui, const char* text, const char* caption, const QuestionSubject* subject);
     // Shows an error box with only OK and the error icon. detail is never null.
     void (*showError)(const QuestUi* ui, const char* text, const char* caption, const ErrorDetail* detail);

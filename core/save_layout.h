@@ -14,11 +14,6 @@ enum {
     kQuestNumberOffset = 0x64,  // unsigned 16-bit little-endian; 0 in an empty slot
     kQuestNameOffset = 0x80,    // UTF-8, ended by the first zero byte unless it fills the field
     kQuestNameSize = 240,
-
-    // A path keeps to the 259-byte rule (platform/path_limit.h); on Windows it is held as UTF-8, in which 259
-    // UTF-16 units take up to 777 bytes.
-    kPathBufferSize = 778,
-    kFileTitleBufferSize = 64,
 };
 
 // Byte offset of slot 1..6 in the save file.

@@ -1,6 +1,7 @@
 // The in-memory picture of the current save file: its path and, per slot, the quest number and name.
 #pragma once
 
+#include "platform/path_limit.h"
 #include "save_layout.h"
 
 enum {

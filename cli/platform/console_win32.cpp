@@ -4,13 +4,13 @@
 #include "console.h"
 
 #include <windows.h>
-#include <shellapi.h>
 #include <string.h>
 #include <wchar.h>
 
 #include <algorithm>
 
 #include "folders.h"
+#include "platform/command_line_win32.h"
 #include "platform/wide_text_win32.h"
 
 static HANDLE HandleOf(OutputStream stream)
@@ -149,15 +149,14 @@ std::vector<std::string> ProgramArguments(int argc, char** argv)
     (void)argv;
     std::vector<std::string> arguments;
     int count = 0;
-    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
-    if (!wide) return arguments;
+    char** typed = NULL;
+    TakeWideCommandLine(&count, &typed);
     for (int i = 1; i < count; i++) {
-        std::string argument = WideToProgramText(wide[i]);
+        std::string argument = typed[i];
         if (HasWildcard(argument))
             ExpandPattern(argument, &arguments);
         else
             arguments.push_back(argument);
     }
-    LocalFree(wide);
     return arguments;
 }

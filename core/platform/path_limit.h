@@ -2,7 +2,11 @@
 // buffers hold. One implementation per platform.
 #pragma once
 
-enum { kPathLimit = 259 };
+enum {
+    kPathLimit = 259,
+    // A buffer for one such path: on Windows it is held as UTF-8, in which 259 UTF-16 units take up to 777 bytes.
+    kPathBufferSize = 778,
+};
 
 // Gives 1 when path keeps to the rule. Elsewhere its bytes are counted. On Windows, where paths are UTF-8 inside
 // the program, the bytes of its code page 932 spelling are counted when that code page spells it exactly, and its

@@ -5,7 +5,6 @@
 #include <windows.h>
 #include <string.h>
 
-#include "../save_layout.h"
 #include "wide_text_win32.h"
 
 enum { kCodePage932 = 932 };

@@ -266,6 +266,108 @@ TEST_F(BlackBoxTest, NamesCodePage932CannotSpellReachTheFileNamed)
     EXPECT_EQ(GetFileAttributesW((folder + L"Creme brulee.bin.bak").c_str()), INVALID_FILE_ATTRIBUTES);
 }
 
+// The ways a player can end the question box of 書き込み or 削除. Only Yes may change the save.
+enum class Answer { kYes, kNo, kEscape, kCloseMessage, kCloseBox };
+
+struct QuestionCase {
+    const char* what;
+    bool write;  // 書き込み of slot 2, else 削除 of slot 1
+    Answer answer;
+};
+
+void AnswerQuestion(HWND question, Answer answer)
+{
+    switch (answer) {
+    case Answer::kYes: PostMessageA(GetDlgItem(question, IDYES), BM_CLICK, 0, 0); break;
+    case Answer::kNo: PostMessageA(GetDlgItem(question, IDNO), BM_CLICK, 0, 0); break;
+    case Answer::kEscape:
+        // The key as the box's focused button receives it; the box's own loop turns it into its cancel.
+        PostMessageA(GetDlgItem(question, IDYES), WM_KEYDOWN, VK_ESCAPE, 0x00010001);
+        PostMessageA(GetDlgItem(question, IDYES), WM_KEYUP, VK_ESCAPE, 0xC0010001);
+        break;
+    case Answer::kCloseMessage: PostMessageA(question, WM_CLOSE, 0, 0); break;
+    case Answer::kCloseBox: PostMessageA(question, WM_SYSCOMMAND, SC_CLOSE, 0); break;
+    }
+}
+
+// Escape, WM_CLOSE and the close box on either question leave the save byte for byte as it was, and no .bak;
+// Yes writes. Slot 3 is changed on disk by another program while the window is open: after a press of 書き込み
+// the window re-reads the save whatever the answer, after a 削除 only when it cleared.
+TEST_F(BlackBoxTest, OnlyYesToAQuestionChangesTheSave)
+{
+    const QuestionCase cases[] = {
+        {"書き込み, Yes", true, Answer::kYes},
+        {"書き込み, No", true, Answer::kNo},
+        {"書き込み, Escape", true, Answer::kEscape},
+        {"書き込み, WM_CLOSE", true, Answer::kCloseMessage},
+        {"書き込み, close box", true, Answer::kCloseBox},
+        {"削除, Yes", false, Answer::kYes},
+        {"削除, No", false, Answer::kNo},
+        {"削除, Escape", false, Answer::kEscape},
+        {"削除, WM_CLOSE", false, Answer::kCloseMessage},
+        {"削除, close box", false, Answer::kCloseBox},
+    };
+    Bytes original;
+    ASSERT_TRUE(ReadFileBytes(savePath, &original));
+    Bytes changed = original;
+    PutSlotQuest(&changed, 3, 3003, u8"外で変えた依頼");
+    const std::string questPath = JoinPath(dir, "in.que");
+    const Bytes quest = PatternQuest(7, 777, u8"新しい依頼");
+    ASSERT_TRUE(WriteFileBytes(questPath, quest));
+    const std::wstring wideQuest = WideOf(questPath, CP_ACP);
+    const std::string backupPath = savePath + ".bak";
+
+    for (const QuestionCase& c : cases) {
+        ASSERT_TRUE(WriteFileBytes(savePath, original)) << c.what;
+        DeleteFileA(backupPath.c_str());
+        Start(savePath);
+        HWND main = WaitForWindow(process.dwProcessId, "Sorvane - demo.bin");
+        ASSERT_TRUE(main != NULL) << c.what << ": no window";
+        ASSERT_TRUE(WriteFileBytes(savePath, changed)) << c.what;
+
+        PostMessageA(main, WM_COMMAND, c.write ? IDC_SLOT2_WRITE : IDC_SLOT1_DELETE, 0);
+        if (c.write) ChooseInDialog(process.dwProcessId, main, "クエストデータを開く", wideQuest);
+        HWND question = WaitForWindow(process.dwProcessId, c.write ? "確認" : "削除");
+        ASSERT_TRUE(question != NULL) << c.what << ": no question";
+        EXPECT_EQ(GetWindow(question, GW_OWNER), main) << c.what;
+        AnswerQuestion(question, c.answer);
+        DWORD start = GetTickCount();
+        while (IsWindow(question) && GetTickCount() - start < kPatienceMs) Sleep(20);
+        ASSERT_FALSE(IsWindow(question)) << c.what << ": the question stayed";
+        // Answered once the window takes messages again: the press has run to its end.
+        DWORD_PTR ignored;
+        ASSERT_TRUE(SendMessageTimeoutA(main, WM_NULL, 0, 0, SMTO_NORMAL, kPatienceMs, &ignored)) << c.what;
+
+        bool yes = c.answer == Answer::kYes;
+        bool reread = c.write || yes;
+        EXPECT_EQ(WindowText(GetDlgItem(main, kSlotNumberBoxes[2])), reread ? "3003" : std::to_string(kNumbers[2]))
+            << c.what << ": slot 3 " << (reread ? "not re-read" : "re-read");
+        int row = c.write ? 1 : 0;
+        std::string shown = !yes ? std::to_string(kNumbers[row]) : c.write ? "777" : "0";
+        EXPECT_EQ(WindowText(GetDlgItem(main, kSlotNumberBoxes[row])), shown) << c.what;
+        EXPECT_EQ(EndAndWait(main, WM_CLOSE, 0), 0u) << c.what;
+        CloseHandle(process.hProcess);
+        CloseHandle(process.hThread);
+        process = PROCESS_INFORMATION{};
+
+        Bytes after, backup;
+        ASSERT_TRUE(ReadFileBytes(savePath, &after)) << c.what;
+        if (!yes) {
+            EXPECT_TRUE(after == changed) << c.what << ": the save was written";
+            EXPECT_FALSE(ReadFileBytes(backupPath, &backup)) << c.what << ": a .bak was made";
+            continue;
+        }
+        Bytes expected = changed;
+        if (c.write)
+            memcpy(&expected[SlotStart(2)], quest.data(), kSlotSize);
+        else
+            memset(&expected[SlotStart(1)], 0, kSlotSize - 1);  // the slot's last byte keeps its value
+        EXPECT_TRUE(after == expected) << c.what << ": not the save with the one slot changed";
+        ASSERT_TRUE(ReadFileBytes(backupPath, &backup)) << c.what << ": no .bak";
+        EXPECT_TRUE(backup == changed) << c.what << ": the .bak is not the save as it was";
+    }
+}
+
 // A copy of the program whose manifest does not ask for code page 932, as Windows 10 and older take no locale
 // name there, so that the system's own code page decides.
 bool CopyWithoutCodePage(const std::string& from, const std::string& to)

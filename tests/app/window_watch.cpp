@@ -69,13 +69,19 @@ BOOL CALLBACK MatchWindow(HWND window, LPARAM param)
 
 }  // namespace
 
+HWND FindProcessWindow(DWORD process, const char* captionStart, bool mustBeVisible)
+{
+    Search search = {process, captionStart, mustBeVisible, NULL};
+    EnumWindows(MatchWindow, (LPARAM)&search);
+    return search.found;
+}
+
 HWND WaitForWindow(DWORD process, const char* captionStart, bool mustBeVisible)
 {
     DWORD start = GetTickCount();
     while (GetTickCount() - start < kPatienceMs) {
-        Search search = {process, captionStart, mustBeVisible, NULL};
-        EnumWindows(MatchWindow, (LPARAM)&search);
-        if (search.found) return search.found;
+        HWND found = FindProcessWindow(process, captionStart, mustBeVisible);
+        if (found) return found;
         Sleep(50);
     }
     return NULL;

@@ -32,5 +32,8 @@ int StartProgram(const std::string& exe, const std::string& argument, PROCESS_IN
 // The same through the wide command line, with an argument that code page 932 need not spell.
 int StartProgramWide(const std::string& exe, const std::wstring& argument, PROCESS_INFORMATION* process);
 
-// The process's dialog window whose caption starts so, once it is there; NULL when it never comes.
+// The process's dialog window whose caption starts so, if it is there now (its text is asked only once the rest
+// matches); NULL when it is not.
+HWND FindProcessWindow(DWORD process, const char* captionStart, bool mustBeVisible = true);
+// The same once it is there; NULL when it never comes.
 HWND WaitForWindow(DWORD process, const char* captionStart, bool mustBeVisible = true);

@@ -1,11 +1,10 @@
-// The arguments come from the wide command line: the runtime's own argument vector is in the system's code page,
-// whose best-fit spelling turns "Crème brûlée.bin" into "Creme brulee.bin", another file.
-#include "program_arguments.h"
+// The wide command line in UTF-8, for the window and the command line alike.
+#include "command_line_win32.h"
 
 #include <windows.h>
 #include <shellapi.h>
 
-#include "platform/wide_text_win32.h"
+#include "wide_text_win32.h"
 
 static int Utf8Size(const wchar_t* wide)
 {
@@ -13,7 +12,7 @@ static int Utf8Size(const wchar_t* wide)
     return bytes > 0 ? bytes : 1;
 }
 
-int TakeProgramArguments(int* argc, char*** argv)
+int TakeWideCommandLine(int* argc, char*** argv)
 {
     static char* none[] = {NULL};
     *argc = 0;

@@ -1,14 +1,14 @@
 // The window's way of asking and reporting: the common file dialogs (wide, for paths exactly as named) and
 // message boxes, owned by the main window.
-#include "quest_ui_win32.h"
+#include "window_ui.h"
 
 #include <windows.h>
 #include <commdlg.h>
 #include <string.h>
 
-#include "../quest_ui.h"
-#include "path_limit.h"
-#include "wide_text_win32.h"
+#include "platform/path_limit.h"
+#include "platform/wide_text_win32.h"
+#include "quest_ui.h"
 
 static_assert(kDialogOverwritePrompt == OFN_OVERWRITEPROMPT, "dialog flags pass through unchanged");
 static_assert(kDialogHideReadOnly == OFN_HIDEREADONLY, "dialog flags pass through unchanged");
@@ -103,11 +103,15 @@ static int ShowBox(const QuestUi* ui, const char* text, const char* caption, UIN
     return MessageBoxW((HWND)ui->owner, wideText, wideCaption, type);
 }
 
+// Escape and the close box end a Yes/No box with IDCANCEL, and a box that could not be shown gives 0: none of
+// them is the player's Yes, so none may write or clear a slot.
+int QuestionAnsweredYes(int boxResult) { return boxResult == IDYES; }
+
 // The box shows the formatted code page 932 question and nothing more.
 static int AskYesNoWin32(const QuestUi* ui, const char* text, const char* caption, const QuestionSubject* subject)
 {
     (void)subject;
-    return ShowBox(ui, text, caption, MB_YESNO | MB_ICONINFORMATION) != IDNO;
+    return QuestionAnsweredYes(ShowBox(ui, text, caption, MB_YESNO | MB_ICONINFORMATION));
 }
 
 // The box keeps its code and sentence; the file and reason are for front ends with room for them.

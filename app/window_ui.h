@@ -5,3 +5,6 @@ struct QuestUi;
 
 // Fills ui with the Win32 dialogs and boxes, owned by owner (an HWND); the quest file paths start empty.
 void InitWin32QuestUi(QuestUi* ui, void* owner);
+
+// Gives 1 when a question box's result (MessageBox's) lets the write or the clear go on: only Yes does.
+int QuestionAnsweredYes(int boxResult);
