@@ -19,6 +19,7 @@ std::string Fill(std::string text, const TempFolder& folder, const char* questNa
         {"@/", ProgramJoin("", "")},  // the separator of paths the program makes
         {"@nosuch", ReasonText(kReasonNoSuchFile)},
         {"@nopath", ReasonText(kReasonNoSuchFolder)},
+        {"@encrypted", EncryptedSaveHint()},
     };
     for (const auto& name : names)
         for (size_t at = text.find(name.first); at != std::string::npos; at = text.find(name.first, at))
@@ -74,13 +75,13 @@ TEST(Refusals, SaveFileThatTheOpenRefuses)
          "sorvane: @dir: ErrorCode 0x00000100: セーブデータが開けません。 (a folder, not a file)\n"},
         {"encrypted save", {"list", "@save"},
          "sorvane: @save: ErrorCode 0x00000200: 暗号化されたセーブデータには対応していません。 (462,864 bytes, the "
-         "size of encrypted save data); see \"Encrypted saves\" in the README\n",
+         "size of encrypted save data)@encrypted\n",
          kEncryptedSaveSize},
         {"one byte short", {"list", "@save"}, "sorvane: @save" + wrongSize + "462,847" + sizes, kSaveFileSize - 1},
         {"one byte long", {"list", "@save"}, "sorvane: @save" + wrongSize + "462,849" + sizes, kSaveFileSize + 1},
         {"import tests the save first", {"import", "@save", "2", "@quest", "--yes"},
          "sorvane: @save: ErrorCode 0x00000200: 暗号化されたセーブデータには対応していません。 (462,864 bytes, the "
-         "size of encrypted save data); see \"Encrypted saves\" in the README\n",
+         "size of encrypted save data)@encrypted\n",
          kEncryptedSaveSize, kNewQuest},
         {"export tests the save first", {"export", "@save", "1", "@dir/out.que"},
          "sorvane: @save" + wrongSize + "462,847" + sizes, kSaveFileSize - 1},
