@@ -210,6 +210,9 @@ TEST(UsageErrors, GiveStatusTwoAndTouchNothing)
         {"export", "@save", "--all"},
         {"export", "@save", "1", "@dir/out.que", "--yes"},
         {"import", "@save", "1", "@quest", "--force"},
+        {"import", "@save", "1", "-"},
+        {"info", "-", "@quest", "-"},
+        {"export", "@save", "--all", "-"},
         {"list", "@save", "-y"},
         {"info"},
         {"info", "@quest", "--force"},
@@ -263,6 +266,9 @@ TEST(UsageErrors, SayWhatIsWrongAndShowTheUsage)
         {{}, "sorvane: a command is required\n" + allUsage},
         {{"--bogus"}, "sorvane: unknown option '--bogus'\n" + allUsage},
         {{"frob"}, "sorvane: no such command 'frob'\n" + allUsage},
+        // The help of help would not say which topics there are.
+        {{"help", "frob"}, "sorvane: help: no such command 'frob'\nThe commands are list, export, import, clear, info "
+                           "and help.\nRun '" + program + " --help' for more information.\n"},
         {{"import", "save.bin", "2"}, "sorvane: import: missing QUEST.que\n" + importUsage},
         {{"import", "save.bin"}, "sorvane: import: missing SLOT and QUEST.que\n" + importUsage},
         {{"import"}, "sorvane: import: missing SAVE, SLOT and QUEST.que\n" + importUsage},
@@ -285,6 +291,59 @@ TEST(UsageErrors, SayWhatIsWrongAndShowTheUsage)
         EXPECT_EQ(run.err, c.err);
         EXPECT_EQ(run.out, "");
     }
+}
+
+// The backup's name taken by a folder: the refusal names that folder, not the save file, and --no-backup writes.
+TEST(Refusals, ABackupFolderIsNamed)
+{
+    const struct {
+        std::vector<std::string> args;  // after the program's name; @save and @quest are filled
+    } cases[] = {
+        {{"clear", "@save", "1", "--yes"}},
+        {{"import", "@save", "2", "@quest", "--yes"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        TempFolder folder;
+        std::string save = folder.Path("save.bin");
+        Bytes image = MakeSave(kStandardSlots);
+        WriteFileBytes(save, image);
+        WriteFileBytes(folder.Path("in.que"), kNewQuest);
+        std::filesystem::create_directory(save + ".bak");
+        std::vector<std::string> args;
+        for (const std::string& arg : c.args) args.push_back(Fill(arg, folder));
+
+        RunResult run = RunSorvane(args);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "sorvane: " + save + ".bak is a folder, so the save file as it was cannot be kept under "
+                           "that name; nothing written (give --no-backup to write without keeping it)\n");
+        EXPECT_EQ(ReadFile(save), image);
+
+        args.push_back("--no-backup");
+        RunResult without = RunSorvane(args);
+        EXPECT_EQ(without.status, 0) << without.err;
+        EXPECT_NE(ReadFile(save), image);
+        EXPECT_EQ(FolderNames(folder.path), (std::set<std::string>{"in.que", "save.bin", "save.bin.bak"}));
+    }
+}
+
+// With --yes, in a folder that takes no new file, the write is done in place and said so after it.
+TEST(Refusals, InPlaceWithYesSaysSoAfterTheWrite)
+{
+    TempFolder folder;
+    std::string save = folder.Path("save.bin");
+    Bytes image = MakeSave(kStandardSlots);
+    WriteFileBytes(save, image);
+    NoNewFiles guard(folder.path);
+    if (!guard.made) GTEST_SKIP() << "this system gives no folder that takes no new file";
+
+    RunResult run = RunSorvane({"clear", save, "1", "--yes"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "sorvane: " + save + ": no backup was kept: the folder takes no new file, so the slot was "
+                       "written into the save file in place\n");
+    EXPECT_EQ(run.out, "slot 1 cleared\n");
+    EXPECT_NE(ReadFile(save), image);
+    EXPECT_EQ(FolderNames(folder.path), (std::set<std::string>{"save.bin"}));
 }
 
 }  // namespace

@@ -145,6 +145,17 @@ static RunResult Run(const std::vector<std::string>& args, const std::string* ou
 
 RunResult RunSorvane(const std::vector<std::string>& args) { return Run(args, nullptr); }
 
+RunResult RunSorvaneWithStdin(const std::vector<std::string>& args, const std::string& inPath, long* readTo)
+{
+    int in = open(inPath.c_str(), O_RDONLY);
+    EXPECT_GE(in, 0) << inPath;
+    StartedRun run = Start(args, nullptr, in);
+    RunResult result = WaitForSorvane(&run);
+    *readTo = in >= 0 ? (long)lseek(in, 0, SEEK_CUR) : -1;
+    if (in >= 0) close(in);
+    return result;
+}
+
 RunResult RunSorvaneWithInput(const std::vector<std::string>& args, const std::string& input)
 {
     pid_t feeder = -1;

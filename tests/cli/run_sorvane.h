@@ -30,6 +30,10 @@ RunResult RunSorvaneWithStdout(const std::vector<std::string>& args, const std::
 // be closed before all of them were read).
 RunResult RunSorvaneWithInput(const std::vector<std::string>& args, const std::string& input);
 
+// As RunSorvane, with stdin reading the file at inPath; *readTo is where its reading stopped, shared with the
+// program as a file position is.
+RunResult RunSorvaneWithStdin(const std::vector<std::string>& args, const std::string& inPath, long* readTo);
+
 // A run started and not yet waited for, so that two can run at once.
 struct StartedRun {
     pid_t pid;
