@@ -48,6 +48,13 @@ int FolderTakesNewFile(const char* path)
 #endif
 }
 
+// The lock is on the folder here, which the open does not meet.
+int CanHoldLockThroughOpen(const char* path)
+{
+    (void)path;
+    return 1;
+}
+
 int MakeFolder(const char* path) { return mkdir(path, 0777) == 0; }
 
 size_t FolderPartLength(const std::string& path)

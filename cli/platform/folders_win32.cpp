@@ -61,6 +61,8 @@ int FolderTakesNewFile(const char* path)
     return !(code == ERROR_ACCESS_DENIED || code == ERROR_WRITE_PROTECT);
 }
 
+int CanHoldLockThroughOpen(const char* path) { return FolderTakesNewFile(path); }
+
 int MakeFolder(const char* path)
 {
     wchar_t wide[kWidePathUnits];

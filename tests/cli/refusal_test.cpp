@@ -327,15 +327,23 @@ TEST(Refusals, ABackupFolderIsNamed)
     }
 }
 
-// With --yes, in a folder that takes no new file, the write is done in place and said so after it.
+// In a folder that takes no new file every command still opens the save file (on Windows its lock is then a hold
+// on the save file itself); with --yes the write is done in place and said so after it.
 TEST(Refusals, InPlaceWithYesSaysSoAfterTheWrite)
 {
-    TempFolder folder;
+    TempFolder folder, elsewhere;
     std::string save = folder.Path("save.bin");
     Bytes image = MakeSave(kStandardSlots);
     WriteFileBytes(save, image);
     NoNewFiles guard(folder.path);
     if (!guard.made) GTEST_SKIP() << "this system gives no folder that takes no new file";
+
+    RunResult list = RunSorvane({"list", save});
+    EXPECT_EQ(list.status, 0) << list.err;
+    EXPECT_NE(list.out.find("   1     105  砂漠の決戦・第二幕\n"), std::string::npos) << list.out;
+    RunResult exported = RunSorvane({"export", save, "1", elsewhere.Path("out.que")});
+    EXPECT_EQ(exported.status, 0) << exported.err;
+    EXPECT_EQ(ReadFile(elsewhere.Path("out.que")), SlotImage(image, 1));
 
     RunResult run = RunSorvane({"clear", save, "1", "--yes"});
     EXPECT_EQ(run.status, 0) << run.err;
