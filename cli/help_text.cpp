@@ -35,7 +35,9 @@ static const CommandHelp kCommands[] = {
      "Writes the quest file QUEST.que into slot SLOT (1 to 6) of the save file SAVE,\n"
      "after asking. A quest file that is not 26,640 bytes, a quest number that\n"
      "another slot holds and quest number 0 are refused. The save file as it was is\n"
-     "kept beside it as SAVE.bak (an older one is replaced).\n"
+     "kept beside it as SAVE.bak (an older one is replaced); where its folder takes\n"
+     "no new file, the slot is written into the save file in place, with no backup,\n"
+     "as is said before asking.\n"
      "\n"
      "QUEST.que '-' reads the quest file from standard input; no answer can then be\n"
      "typed there, so --yes is needed (write ./- for a file named '-').\n",
@@ -44,7 +46,9 @@ static const CommandHelp kCommands[] = {
     {"clear", "clear a slot, after asking", "clear SAVE SLOT [-y|--yes] [--no-backup]",
      "Clears slot SLOT (1 to 6) of the save file SAVE, after asking: its quest\n"
      "number becomes 0. An empty slot is refused. The save file as it was is kept\n"
-     "beside it as SAVE.bak (an older one is replaced).\n",
+     "beside it as SAVE.bak (an older one is replaced); where its folder takes no\n"
+     "new file, the slot is written into the save file in place, with no backup, as\n"
+     "is said before asking.\n",
      "  -y, --yes        clear without asking (needed when stdin is not a terminal)\n"
      "      --no-backup  keep no copy of the save file as it was in SAVE.bak\n"},
     {"info", "print the quest number and name of quest files", "info QUEST.que... [--json]",
