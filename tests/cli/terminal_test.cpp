@@ -150,20 +150,24 @@ TEST(TerminalQuestion, ReadOnlySaveRefusedBeforeTheQuestion)
 }
 
 // An answer that ends with the end of input rather than Enter (Ctrl+D) leaves the cursor after it: the next
-// line still starts on its own. A Windows console reads a line only on Enter, so this is a POSIX terminal's case.
+// line still starts on its own. A Windows console reads a line only on Enter, even its end of input (Ctrl+Z): the
+// next line then follows with no empty one between.
 TEST(TerminalQuestion, AnAnswerEndedByTheEndOfInputEndsItsLine)
 {
-    if (UnderWine()) GTEST_SKIP() << "a Windows console hands over a line only once Enter is pressed";
     const struct {
+        bool wine; // a Windows console's case rather than a POSIX terminal's
         const char* typed;
         int status;
         std::string shown;
     } cases[] = {
-        {"y\x04\x04", 0, "[y/N] y\nslot 1 cleared\n"},
-        {"\x04", 1, "[y/N] \nsorvane: answered No; the save file is unchanged\n"},
-        {"n\x04\x04", 1, "[y/N] n\nsorvane: answered No; the save file is unchanged\n"},
+        {false, "y\x04\x04", 0, "[y/N] y\nslot 1 cleared\n"},
+        {false, "\x04", 1, "[y/N] \nsorvane: answered No; the save file is unchanged\n"},
+        {false, "n\x04\x04", 1, "[y/N] n\nsorvane: answered No; the save file is unchanged\n"},
+        // Ctrl+Z and Enter: the console has moved to a new line itself.
+        {true, "\x1a\r", 1, "[y/N] \nsorvane: answered No; the save file is unchanged\n"},
     };
     for (const auto& c : cases) {
+        if (c.wine != UnderWine()) continue;
         SCOPED_TRACE(c.shown);
         TempFolder folder;
         std::string save = folder.Path("save.bin");
