@@ -118,7 +118,8 @@ TEST(StandardStreams, ImportFromStdinRefusals)
          wrongSize + "26,639 bytes; a quest file has 26,640)\n"},
         {"one byte long", PatternQuest(1, 300, "x", kQuestFileSize + 1),
          wrongSize + "more than 26,640 bytes; a quest file has 26,640)\n"},
-        {"a whole save file", MakeSave(kStandardSlots), wrongSize + "more than 26,640 bytes; a quest file has 26,640)\n"},
+        {"a whole save file", MakeSave(kStandardSlots),
+         wrongSize + "more than 26,640 bytes; a quest file has 26,640)\n"},
         {"quest number 0", PatternQuest(1, 0, "x"),
          "sorvane: stdin: quest number 0 marks an empty slot, so this quest file is not imported\n"},
         {"a number that slot 4 holds", PatternQuest(1, 7, "x"),
@@ -168,8 +169,11 @@ TEST(StandardStreams, ImportFromStdinNeedsYes)
     RunResult run = RunSorvaneWithInput({"import", files.save, "2", "-"}, AsText(files.questBytes));
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.err, "sorvane: import: with the quest file on stdin ('-') no answer can be typed there: give "
-                       "--yes\nUsage: " + program + " import SAVE SLOT QUEST.que [-y|--yes] [--no-backup]\n"
-                       "Run '" + program + " help import' for more information.\n");
+                       "--yes\nUsage: " +
+                           program +
+                           " import SAVE SLOT QUEST.que [-y|--yes] [--no-backup]\n"
+                           "Run '" +
+                           program + " help import' for more information.\n");
     EXPECT_EQ(ReadFile(files.save), files.image);
 }
 
