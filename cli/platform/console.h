@@ -13,8 +13,8 @@ enum OutputStream {
 };
 
 // Writes UTF-8 text: to a Windows console as UTF-16, so that every name shows whatever its code page; anywhere
-// else as the bytes themselves, so that anything but a terminal also takes a quest file's bytes unchanged. Gives 1 when
-// the text was handed on; 0 when the write failed, with the reason left for DescribeFileFailure.
+// else as the bytes themselves, so that a file or a pipe also takes a quest file's bytes unchanged. Gives 1 when the
+// text was handed on; 0 when the write failed, with the reason left for DescribeFileFailure.
 int WriteText(OutputStream stream, const char* text, size_t size);
 
 // Makes sure that everything written so far has reached the stream's file; gives 1 when it has, 0 as WriteText.
