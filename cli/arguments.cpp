@@ -120,10 +120,14 @@ static int ParseCommand(const std::vector<std::string>& args, CommandLine* line)
     case kCommandClear:
         expected = {{"SAVE", &line->savePath}, {"SLOT", &slotText}};
         break;
-    case kCommandInfo:
+    case kCommandInfo: {
         if (words.empty()) return Refuse(name, "missing QUEST.que");
+        int fromStdin = 0;
+        for (const std::string& word : words) fromStdin += word == "-";
+        if (fromStdin > 1) return Refuse(name, "'-' (stdin) can be given only once");
         line->questPaths = words;
         return 1;
+    }
     }
 
     if (line->all && words.size() > 1) return Refuse(name, "give either SLOT and QUEST.que, or --all DIR, not both");
@@ -137,6 +141,11 @@ static int ParseCommand(const std::vector<std::string>& args, CommandLine* line)
     for (size_t i = 0; i < expected.size(); i++) *expected[i].value = words[i];
     if (expected.size() > 1 && !ParseSlot(slotText, &line->slot))
         return Refuse(name, "SLOT is a number from 1 to 6, not '" + slotText + "'");
+    // The question is answered on stdin, which then carries the quest file.
+    if (line->command == kCommandImport && line->questPath == "-" && !line->yes)
+        return Refuse(name, "with the quest file on stdin ('-') no answer can be typed there: give --yes");
+    if (line->all && line->folder == "-")
+        return Refuse(name, "--all takes a folder, and '-' is none (write ./- for a folder of that name)");
     return 1;
 }
 
@@ -186,7 +195,9 @@ int ParseCommandLine(const std::vector<std::string>& args, CommandLine* line, in
             topic = !words.empty() ? words[0] : args.size() > 1 ? "help" : "";
         }
         if (!topic.empty() && !IsCommandName(topic)) {
-            UsageError("help", "no such command '" + topic + "'");
+            // The help of help would not say which topics there are: the commands would.
+            PrintError("help: no such command '" + topic + "'");
+            PrintPrompt("The commands are " + CommandNames() + ".\nRun '" PROGRAM " --help' for more information.\n");
             return 0;
         }
         PrintOut(HelpText(topic));

@@ -8,6 +8,7 @@
 #include "exit_status.h"
 #include "messages.h"
 #include "output.h"
+#include "platform/console.h"
 #include "platform/file_access.h"
 #include "platform/folders.h"
 #include "platform/path_limit.h"
@@ -15,6 +16,7 @@
 #include "quest_transfer.h"
 #include "quest_ui.h"
 #include "slot_table.h"
+#include "standard_stream.h"
 #include "terminal_ui.h"
 #include "utf8_text.h"
 
@@ -53,6 +55,23 @@ static int ExportSlot(QuestUi* ui, TerminalUiState* state, const SlotTable* tabl
     return 0;
 }
 
+// The slot's bytes to stdout, which must not be a terminal; what was exported is said on stderr, where it does not
+// mix with them.
+static int ExportToStdout(QuestUi* ui, const SlotTable* table, int slot)
+{
+    if (IsTerminalOutput(kStandardOutput)) {
+        PrintError("stdout is a terminal, which a quest file's bytes would garble: redirect it to a file or a "
+                   "program, or give the quest file's name; nothing exported");
+        return kExitRefused;
+    }
+    unsigned char image[kSlotSize];
+    if (!ReadSlotImage(ui, table, slot, image)) return kExitRefused;
+    PrintOut(std::string((const char*)image, sizeof image));
+    if (!FlushOutput()) return kExitRefused; // FinishOutput says why
+    PrintPrompt(SlotAndQuest(slot, &table->slots[slot - 1]) + " -> " + kStdoutName + "\n");
+    return kExitDone;
+}
+
 int RunExport(const char* savePath, int slot, const char* questPath, int force)
 {
     QuestUi ui;
@@ -67,6 +86,7 @@ int RunExport(const char* savePath, int slot, const char* questPath, int force)
         PrintError(message);
         return kExitRefused;
     }
+    if (IsStandardStream(questPath)) return ExportToStdout(&ui, &table, slot);
     if (IsImpossibleTarget(questPath, savePath)) return kExitRefused;
     // The core replaces whatever is there, as the window does after its overwrite question.
     if (!force && PathExists(questPath)) {
@@ -149,7 +169,7 @@ int RunExportAll(const char* savePath, const char* folder, int force)
     NoteFilesWritten();
     for (int slot = 1; slot <= kSlotCount; slot++)
         if (targets[slot - 1])
-            PrintOut(SlotAndQuest(slot, &table.slots[slot - 1]) + " -> " + PathText(targets[slot - 1], kNameForTerminal) +
-                     "\n");
+            PrintOut(SlotAndQuest(slot, &table.slots[slot - 1]) + " -> " +
+                     PathText(targets[slot - 1], kNameForTerminal) + "\n");
     return kExitDone;
 }

@@ -25,26 +25,37 @@ static const CommandHelp kCommands[] = {
      "quest file QUEST.que. With --all, writes every non-empty slot into the folder\n"
      "DIR as slotK-qNNNNN.que (K the slot, NNNNN the quest number), making DIR when\n"
      "it is missing; either all of them are written or none. An empty slot is\n"
-     "refused, and so is the save file itself as the target.\n",
+     "refused, and so is the save file itself as the target.\n"
+     "\n"
+     "QUEST.que '-' writes the quest file to standard output, which must not be a\n"
+     "terminal (write ./- for a file named '-').\n",
      "      --all DIR    write every non-empty slot into the folder DIR\n"
      "  -f, --force      replace quest files that exist\n"},
     {"import", "write a quest file into a slot, after asking", "import SAVE SLOT QUEST.que [-y|--yes] [--no-backup]",
      "Writes the quest file QUEST.que into slot SLOT (1 to 6) of the save file SAVE,\n"
      "after asking. A quest file that is not 26,640 bytes, a quest number that\n"
      "another slot holds and quest number 0 are refused. The save file as it was is\n"
-     "kept beside it as SAVE.bak (an older one is replaced).\n",
+     "kept beside it as SAVE.bak (an older one is replaced); where its folder takes\n"
+     "no new file, the slot is written into the save file in place, with no backup,\n"
+     "as is said before asking.\n"
+     "\n"
+     "QUEST.que '-' reads the quest file from standard input; no answer can then be\n"
+     "typed there, so --yes is needed (write ./- for a file named '-').\n",
      "  -y, --yes        write without asking (needed when stdin is not a terminal)\n"
      "      --no-backup  keep no copy of the save file as it was in SAVE.bak\n"},
     {"clear", "clear a slot, after asking", "clear SAVE SLOT [-y|--yes] [--no-backup]",
      "Clears slot SLOT (1 to 6) of the save file SAVE, after asking: its quest\n"
      "number becomes 0. An empty slot is refused. The save file as it was is kept\n"
-     "beside it as SAVE.bak (an older one is replaced).\n",
+     "beside it as SAVE.bak (an older one is replaced); where its folder takes no\n"
+     "new file, the slot is written into the save file in place, with no backup, as\n"
+     "is said before asking.\n",
      "  -y, --yes        clear without asking (needed when stdin is not a terminal)\n"
      "      --no-backup  keep no copy of the save file as it was in SAVE.bak\n"},
     {"info", "print the quest number and name of quest files", "info QUEST.que... [--json]",
      "Prints the quest number and name of each quest file, without a save file. A\n"
      "file that cannot be read or is not 26,640 bytes gets an error line; the others\n"
-     "are still shown.\n",
+     "are still shown. QUEST.que '-' reads a quest file from standard input (write\n"
+     "./- for a file named '-').\n",
      "      --json       print one JSON array of {\"file\", \"number\", \"name\"} objects\n"},
     {"help", "print this help, or a command's", "help [COMMAND]",
      "Prints the help of the program, or of one command.\n", ""},
@@ -81,6 +92,17 @@ static const CommandHelp* FindCommand(const std::string& name)
 }
 
 int IsCommandName(const std::string& word) { return FindCommand(word) != nullptr; }
+
+std::string CommandNames()
+{
+    std::string names;
+    size_t count = sizeof kCommands / sizeof kCommands[0];
+    for (size_t i = 0; i < count; i++) {
+        if (i > 0) names += i + 1 < count ? ", " : " and ";
+        names += kCommands[i].name;
+    }
+    return names;
+}
 
 // "Usage: sorvane A" for the first synopsis line, "  or:  sorvane B" for the others.
 static void AppendUsage(std::string* out, const char* synopsis, int* first)

@@ -11,6 +11,7 @@
 #include "output.h"
 #include "quest_file.h"
 #include "quest_ui.h"
+#include "standard_stream.h"
 #include "terminal_ui.h"
 #include "utf8_text.h"
 
@@ -65,7 +66,14 @@ int RunInfo(const std::vector<std::string>& questPaths, int json)
     int status = kExitDone;
     for (const std::string& path : questPaths) {
         QuestFileInfo info;
-        if (!ReadQuestFileInfo(&ui, path.c_str(), &info)) {
+        unsigned char image[kSlotSize];
+        if (IsStandardStream(path.c_str())) {
+            if (!ReadQuestFromStdin(&ui, image)) {
+                status = kExitRefused;
+                continue;
+            }
+            QuestInfoFromImage(image, &info);
+        } else if (!ReadQuestFileInfo(&ui, path.c_str(), &info)) {
             status = kExitRefused;
             continue;
         }

@@ -3,6 +3,7 @@
 #include <string.h>
 
 #include "commands.h"
+#include "platform/folders.h"
 #include "quest_ui.h"
 #include "save_lock.h"
 #include "save_open.h"
@@ -20,6 +21,11 @@ int OpenSaveForCommand(QuestUi* ui, TerminalUiState* state, SlotTable* table, co
     SaveLock lock;
     int busy = 0;
     int locked = LockSaveFile(savePath, &lock, &busy);
+    // Where the lock is a hold on the save file itself, the write it waited out is over: let it go for the test.
+    if (locked && !CanHoldLockThroughOpen(savePath)) {
+        UnlockSaveFile(&lock);
+        locked = 0;
+    }
     int opened = OpenSaveFileWithoutDisplayNames(ui, table, savePath);
     if (locked) UnlockSaveFile(&lock);
     return opened;

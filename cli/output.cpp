@@ -23,6 +23,14 @@ void PrintOut(const std::string& text)
     if (!WriteText(kStandardOutput, text.data(), text.size())) NoteOutputFailure();
 }
 
+int FlushOutput(void)
+{
+    if (g_outputFailed) return 0;
+    ClearSystemError();
+    if (!FlushText(kStandardOutput)) NoteOutputFailure();
+    return !g_outputFailed;
+}
+
 void PrintError(const std::string& message)
 {
     std::string line = "sorvane: " + message + "\n";

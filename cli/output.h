@@ -6,6 +6,10 @@
 // Writes UTF-8 text to stdout. A failure is remembered for FinishOutput; nothing more is written after it.
 void PrintOut(const std::string& text);
 
+// Pushes everything written to stdout so far out now; gives 1 when all of it got out, 0 when any output failed
+// (FinishOutput then says why).
+int FlushOutput(void);
+
 // Prints "sorvane: " and the message (UTF-8) as one line on stderr.
 void PrintError(const std::string& message);
 

@@ -42,8 +42,32 @@ static int IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '
 // The Japanese user's Yes, as UTF-8; the console hands its answer over as UTF-8 on every platform.
 static const char kJapaneseYes[] = "はい";
 
-int IsYesAnswer(const char* answer)
+// The answer with the full-width forms of ASCII (U+FF01..U+FF5E, typed with the input method on) as ASCII and the
+// ideographic space as a blank, so that ｙ and ｙｅｓ count as y and yes.
+static std::string FoldFullWidth(const char* answer)
 {
+    std::string folded;
+    for (const unsigned char* at = (const unsigned char*)answer; *at; at++) {
+        if (at[0] == 0xEF && at[1] == 0xBC && at[2] >= 0x81 && at[2] <= 0xBF) {
+            folded += (char)(0x21 + (at[2] - 0x81));
+            at += 2;
+        } else if (at[0] == 0xEF && at[1] == 0xBD && at[2] >= 0x80 && at[2] <= 0x9E) {
+            folded += (char)(0x60 + (at[2] - 0x80));
+            at += 2;
+        } else if (at[0] == 0xE3 && at[1] == 0x80 && at[2] == 0x80) {
+            folded += ' ';
+            at += 2;
+        } else {
+            folded += (char)at[0];
+        }
+    }
+    return folded;
+}
+
+int IsYesAnswer(const char* typed)
+{
+    std::string folded = FoldFullWidth(typed);
+    const char* answer = folded.c_str();
     while (IsBlank(*answer)) answer++;
     size_t length = strlen(answer);
     while (length > 0 && IsBlank(answer[length - 1])) length--;
@@ -75,44 +99,85 @@ static std::string QuestionText(const TerminalUiState* state, const QuestionSubj
     return question;
 }
 
+// What the write will meet in the save file's folder, known before the question: a folder that takes no new file
+// gets the slot written in place, without a backup, which the user hears before answering; a backup's name that a
+// folder holds would refuse the write, which is said of that folder.
+static int LookAtSaveFolder(TerminalUiState* state, const char* savePath)
+{
+    if (!FolderTakesNewFile(savePath)) {
+        if (!state->assumeYes) {
+            PrintError(PathText(savePath, kNameForTerminal) +
+                       (state->keepBackup ? ": no backup will be kept: the folder takes no new file, so the slot will "
+                                            "be written into the save file in place"
+                                          : ": the folder takes no new file, so the slot will be written into the save "
+                                            "file in place"));
+            state->inPlaceForeseen = 1;
+        }
+        return 1;
+    }
+    std::string backup = std::string(savePath) + ".bak";
+    if (state->keepBackup && IsFolder(backup.c_str())) {
+        PrintError(PathText(backup.c_str(), kNameForTerminal) +
+                   " is a folder, so the save file as it was cannot be kept under that name; nothing written (give "
+                   "--no-backup to write without keeping it)");
+        state->errorShown = 1;
+        return 0;
+    }
+    return 1;
+}
+
 static int AskOnTerminal(const QuestUi* ui, const char* text, const char* caption, const QuestionSubject* subject)
 {
     (void)text;
     (void)caption;
     TerminalUiState* state = StateOf(ui);
-    if (state->assumeYes) return 1;
-    if (!CanAskUser()) {
+    if (!state->assumeYes && !CanAskUser()) {
         state->noTerminal = 1;
         return 0;
     }
+    const char* savePath = state->table ? state->table->savePath : nullptr;
 
     // A Yes that could only end in the save file's error is not asked for.
     ClearSystemError();
-    if (state->table && !CanWriteFile(state->table->savePath)) {
+    if (!state->assumeYes && savePath && !CanWriteFile(savePath)) {
         uint32_t code = subject->kind == kQuestionWrite ? kErrorImportSave : ClearSlotErrorCode(subject->slot);
-        ReportFileError(ui, code, kSentenceSaveCannotOpen, kCaptionFileOpenError, state->table->savePath);
+        ReportFileError(ui, code, kSentenceSaveCannotOpen, kCaptionFileOpenError, savePath);
         return 0;
     }
+    if (savePath && !LookAtSaveFolder(state, savePath)) return 0;
+    if (state->assumeYes) return 1;
 
     PrintPrompt(QuestionText(state, subject) + " [y/N] ");
     std::string answer;
-    int yes = 0;
-    if (ReadAnswer(&answer))
-        yes = IsYesAnswer(answer.c_str());
-    else
-        PrintPrompt("\n");
+    int lineEnded = 0;
+    int yes = ReadAnswer(&answer, &lineEnded) && IsYesAnswer(answer.c_str());
+    // Input that ended without Enter leaves the cursor after the answer: what follows starts on its own line.
+    if (!lineEnded) PrintPrompt("\n");
     if (!yes) state->answeredNo = 1;
     return yes;
 }
 
-// An encrypted save is a dead end unless the user learns how to get the unencrypted one: the README tells.
-static const char kEncryptedSaveHint[] = "; see \"Encrypted saves\" in the README";
+// An encrypted save is a dead end unless the user learns how to get the unencrypted one: the README tells, and
+// elsewhere the manual page too (a package installs the README as /usr/share/doc/sorvane/README.md).
+#ifdef _WIN32
+static const char kEncryptedSaveHint[] = "; see \"Encrypted saves\" in the README (README.txt)";
+#else
+static const char kEncryptedSaveHint[] =
+    "; see \"Encrypted saves\" in the README or the section ENCRYPTED SAVES of 'man sorvane'";
+#endif
 
-static int IsEncryptedSaveRefusal(const char* text)
+// The window's sentence for a save file changed since it was read sends the user to its 更新; on the command line
+// every run reads the save file afresh, so running the command again is the way on.
+static const char kSaveChangedSentence[] =
+    "読み込んだ後にセーブデータが変更されました。もう一度実行すると、今の内容を読み直します。";
+static const char kSaveChangedHint[] = "; run the command again: it reads the save file afresh";
+
+// Gives 1 when text is the box's text of code and sentence.
+static int IsErrorText(const char* text, uint32_t code, const char* sentence)
 {
-    char refusal[kErrorTextSize];
-    FormatErrorText(refusal, sizeof refusal, kErrorSaveEncrypted, kSentenceEncrypted);
-    return strcmp(text, refusal) == 0;
+    char expected[kErrorTextSize];
+    FormatErrorText(expected, sizeof expected, code, sentence);
+    return strcmp(text, expected) == 0;
 }
 
 // The window's box shows "ErrorCode 0x...", an empty line and the sentence; on one line the empty line becomes
@@ -122,14 +187,23 @@ static void PrintCoreError(const QuestUi* ui, const char* text, const char* capt
     (void)caption;
     StateOf(ui)->errorShown = 1;
     if (detail->slotPartlyWritten) StateOf(ui)->slotPartlyWritten = 1;
-    std::string line = Cp932ToUtf8(text);
-    for (size_t at = line.find("\n\n"); at != std::string::npos; at = line.find("\n\n", at + 2))
-        line.replace(at, 2, ": ");
-    for (char& c : line)
-        if (c == '\n' || c == '\r') c = ' ';
+    int changed = IsErrorText(text, kErrorSaveChanged, kSentenceSaveChanged);
+    std::string line;
+    if (changed) {
+        char code[32];
+        snprintf(code, sizeof code, "ErrorCode 0x%08X: ", (unsigned)kErrorSaveChanged);
+        line = code + std::string(kSaveChangedSentence);
+    } else {
+        line = Cp932ToUtf8(text);
+        for (size_t at = line.find("\n\n"); at != std::string::npos; at = line.find("\n\n", at + 2))
+            line.replace(at, 2, ": ");
+        for (char& c : line)
+            if (c == '\n' || c == '\r') c = ' ';
+    }
     if (detail->path) line = PathText(detail->path, kNameForTerminal) + ": " + line;
     if (detail->reason[0]) line += std::string(" (") + detail->reason + ")";
-    if (IsEncryptedSaveRefusal(text)) line += kEncryptedSaveHint;
+    if (IsErrorText(text, kErrorSaveEncrypted, kSentenceEncrypted)) line += kEncryptedSaveHint;
+    if (changed) line += kSaveChangedHint;
     PrintError(line);
 }
 
@@ -154,7 +228,7 @@ static void NoteWrite(const QuestUi* ui, const WriteNotes* notes)
 
 void ReportWriteNotes(const TerminalUiState* state, const char* savePath)
 {
-    if (state->writtenInPlace)
+    if (state->writtenInPlace && !state->inPlaceForeseen)
         PrintError(PathText(savePath, kNameForTerminal) +
                    ": no backup was kept: the folder takes no new file, so the slot was written into the save file "
                    "in place");

@@ -9,6 +9,7 @@ struct SlotTable;
 struct TerminalUiState {
     const char* questPath;   // the quest file that the file dialog chooses
     int assumeYes;           // --yes: every question is answered Yes without asking
+    int keepBackup;          // import and clear keep the save as it was as SAVE.bak
     const SlotTable* table;  // the command's slots, for what an import replaces
 
     int errorShown;   // an error line went to stderr
@@ -17,6 +18,7 @@ struct TerminalUiState {
     int answeredNo;
     int slotPartlyWritten;  // the error line was of a slot written in place that failed part way
     int writtenInPlace;     // the slot went into the save file in place: no backup was kept
+    int inPlaceForeseen;    // the user was told so before the question
     int ownerNotKept;       // the save file now belongs to this user rather than to its former owner or group
 };
 
@@ -27,12 +29,13 @@ void InitTerminalQuestUi(QuestUi* ui, TerminalUiState* state);
 // on, or the answer was No); says nothing when the core already printed its error.
 void ReportUnwritten(const TerminalUiState* state, const char* questPath);
 
-// After an import or a clear: says that no backup was kept when the slot was written in place, or that the save
-// file's owner could not be kept; and gives the exit status of a failure, which is kExitPartlyWritten when the slot
-// may be partly written and says so.
+// After an import or a clear: says that no backup was kept when the slot was written in place (unless the user
+// heard so before the question), or that the save file's owner could not be kept; and gives the exit status of a
+// failure, which is kExitPartlyWritten when the slot may be partly written and says so.
 void ReportWriteNotes(const TerminalUiState* state, const char* savePath);
 int ReportSlotWriteFailure(const TerminalUiState* state, const char* savePath, int slot);
 
-// Gives 1 when a typed answer (UTF-8) is a Yes: "y" or "yes" as a whole, in any case, or "はい", blanks around
-// it aside. Anything else, "n", "no" and "いいえ" among it, is a No.
+// Gives 1 when a typed answer (UTF-8) is a Yes: "y" or "yes" as a whole, in any case and in half-width or
+// full-width letters ("ｙ", "ＹＥＳ"), or "はい", blanks (the ideographic space too) around it aside. Anything else,
+// "n", "ｎ", "no" and "いいえ" among it, is a No.
 int IsYesAnswer(const char* answer);

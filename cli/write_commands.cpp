@@ -13,6 +13,7 @@
 #include "quest_transfer.h"
 #include "quest_ui.h"
 #include "slot_table.h"
+#include "standard_stream.h"
 #include "terminal_ui.h"
 #include "utf8_text.h"
 
@@ -27,25 +28,34 @@ int RunImport(const char* savePath, int slot, const char* questPath, int assumeY
 
     // Quest number 0 is what marks a slot empty: imported, the quest could be neither exported nor cleared. The
     // file is read as the import reads it, so its refusals come first and are the same.
+    int fromStdin = IsStandardStream(questPath);
+    const char* questName = fromStdin ? kStdinName : questPath;
+    unsigned char image[kSlotSize];
     QuestFileInfo info = {};
-    if (PathWithinLimit(questPath)) {
+    if (fromStdin) {
+        if (!ReadQuestFromStdin(&ui, image)) return kExitRefused;
+        QuestInfoFromImage(image, &info);
+    } else if (PathWithinLimit(questPath)) {
         if (!ReadQuestFileInfo(&ui, questPath, &info)) return kExitRefused;
-        if (info.number == 0) {
-            PrintError(PathText(questPath, kNameForTerminal) +
-                       ": quest number 0 marks an empty slot, so this quest file is not imported");
-            return kExitRefused;
-        }
+    }
+    if (info.number == 0 && (fromStdin || PathWithinLimit(questPath))) {
+        PrintError(PathText(questName, kNameForTerminal) +
+                   ": quest number 0 marks an empty slot, so this quest file is not imported");
+        return kExitRefused;
     }
 
     state.questPath = questPath;
     state.assumeYes = assumeYes;
-    if (!ImportQuest(&ui, &table, slot, BackupChoice(noBackup))) {
-        ReportUnwritten(&state, questPath);
+    state.keepBackup = !noBackup;
+    int done = fromStdin ? ImportQuestImage(&ui, &table, slot, image, BackupChoice(noBackup))
+                         : ImportQuest(&ui, &table, slot, BackupChoice(noBackup));
+    if (!done) {
+        ReportUnwritten(&state, questName);
         return ReportSlotWriteFailure(&state, savePath, slot);
     }
     NoteFilesWritten();
     ReportWriteNotes(&state, savePath);
-    PrintOut(PathText(questPath, kNameForTerminal) + " (" + QuestLabel(info.number, info.rawName) + ") -> slot " +
+    PrintOut(PathText(questName, kNameForTerminal) + " (" + QuestLabel(info.number, info.rawName) + ") -> slot " +
              std::to_string(slot) + "\n");
     return kExitDone;
 }
@@ -64,6 +74,7 @@ int RunClear(const char* savePath, int slot, int assumeYes, int noBackup)
         return kExitRefused;
     }
     state.assumeYes = assumeYes;
+    state.keepBackup = !noBackup;
     if (!ClearQuestSlot(&ui, &table, slot, BackupChoice(noBackup))) {
         ReportUnwritten(&state, "");
         return ReportSlotWriteFailure(&state, savePath, slot);

@@ -47,6 +47,16 @@ int32_t ReadQuestNumber(FILE* stream)
     return (int32_t)(bytes[0] | (bytes[1] << 8));
 }
 
+void QuestInfoFromImage(const unsigned char* image, QuestFileInfo* info)
+{
+    memset(info->rawName, 0, kRawNameSize);
+    for (int i = 0; i < kQuestNameSize; i++) {
+        info->rawName[i] = (char)image[kQuestNameOffset + i];
+        if (image[kQuestNameOffset + i] == 0) break;
+    }
+    info->number = (int32_t)(image[kQuestNumberOffset] | (image[kQuestNumberOffset + 1] << 8));
+}
+
 int ReadQuestFileInfo(const QuestUi* ui, const char* path, QuestFileInfo* info)
 {
     if (!TestQuestFile(ui, path)) return 0;

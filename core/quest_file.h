@@ -24,6 +24,9 @@ struct QuestFileInfo {
     char rawName[kRawNameSize];
 };
 
+// The number and name of a quest image of kSlotSize bytes, read as ReadQuestName and ReadQuestNumber read a file.
+void QuestInfoFromImage(const unsigned char* image, QuestFileInfo* info);
+
 // The size test, then the number and name of the quest file at path, as the import reads them before it asks.
 // Gives 1 when info holds them; 0 after an error box (0xC00, 0xD00, or 0xE00 it cannot be read).
 int ReadQuestFileInfo(const QuestUi* ui, const char* path, QuestFileInfo* info);

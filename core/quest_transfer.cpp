@@ -213,15 +213,10 @@ static int ChooseQuestFile(QuestUi* ui, FileDialogKind kind, const char* title, 
     return ui->chooseFile(ui, &request);
 }
 
-int ExportQuest(QuestUi* ui, const SlotTable* table, int slot)
+int ReadSlotImage(QuestUi* ui, const SlotTable* table, int slot, unsigned char image[kSlotSize])
 {
     if (!IsSlotNumber(slot)) return 0;
-    if (!ChooseQuestFile(ui, kSaveFileDialog, kExportTitle, kDialogOverwritePrompt | kDialogHideReadOnly,
-                         ui->exportPath, ui->exportTitle))
-        return 0;
-
-    unsigned char image[kSlotSize];
-    memset(image, 0, sizeof image);
+    memset(image, 0, kSlotSize);
 
     // A save file that shrank since it was opened would give zeros passed off as quest data. No writer changes it
     // while it is read.
@@ -234,13 +229,21 @@ int ExportQuest(QuestUi* ui, const SlotTable* table, int slot)
     }
     ClearSystemError();
     FILE* save = OpenStream(table->savePath, "rb");
-    int read = save && ReadAndClose(save, SlotStart(slot), image, sizeof image);
+    int read = save && ReadAndClose(save, SlotStart(slot), image, kSlotSize);
     if (!read) NoteSaveFailure(&failure, kErrorExportSave, table->savePath);
     UnlockSaveFile(&lock);
-    if (!read) {
-        ReportSaveFailure(ui, table->savePath, &failure);
+    if (!read) ReportSaveFailure(ui, table->savePath, &failure);
+    return read;
+}
+
+int ExportQuest(QuestUi* ui, const SlotTable* table, int slot)
+{
+    if (!IsSlotNumber(slot)) return 0;
+    if (!ChooseQuestFile(ui, kSaveFileDialog, kExportTitle, kDialogOverwritePrompt | kDialogHideReadOnly,
+                         ui->exportPath, ui->exportTitle))
         return 0;
-    }
+    unsigned char image[kSlotSize];
+    if (!ReadSlotImage(ui, table, slot, image)) return 0;
 
     // The quest file replaces whatever the chosen name holds: were it the save file itself, the save would be lost.
     if (IsSameFile(ui->exportPath, table->savePath)) {
@@ -339,6 +342,26 @@ static int ConfirmWrite(const QuestUi* ui, int slot, int32_t number, const char*
     return ui->askYesNo(ui, question, kCaptionConfirm, &subject);
 }
 
+// The import from the duplicate test on, for a quest image read whole with its number and name.
+static int ImportImage(QuestUi* ui, const SlotTable* table, int slot, int32_t number, const char* name,
+                       const unsigned char image[kSlotSize], SaveBackup backup)
+{
+    int other = FindDuplicateSlot(table, slot, number);
+    if (other) {
+        char sentence[kErrorTextSize];
+        snprintf(sentence, sizeof sentence, kSentenceDuplicateFormat, other);
+        char reason[kErrorReasonSize];
+        snprintf(reason, sizeof reason, "slot %d already holds quest %d", other, (int)number);
+        ReportErrorAbout(ui, kErrorDuplicateNumber, sentence, kCaptionError, table->savePath, reason);
+        return 0;
+    }
+
+    if (!ConfirmWrite(ui, slot, number, name)) return 0;
+
+    SlotWrite write = {slot, image, kSlotSize, &number, kErrorImportSave};
+    return WriteSaveSlot(ui, table, &write, backup);
+}
+
 int ImportQuest(QuestUi* ui, const SlotTable* table, int slot, SaveBackup backup)
 {
     if (!IsSlotNumber(slot)) return 0;
@@ -365,20 +388,16 @@ int ImportQuest(QuestUi* ui, const SlotTable* table, int slot, SaveBackup backup
         return 0;
     }
 
-    int other = FindDuplicateSlot(table, slot, number);
-    if (other) {
-        char sentence[kErrorTextSize];
-        snprintf(sentence, sizeof sentence, kSentenceDuplicateFormat, other);
-        char reason[kErrorReasonSize];
-        snprintf(reason, sizeof reason, "slot %d already holds quest %d", other, (int)number);
-        ReportErrorAbout(ui, kErrorDuplicateNumber, sentence, kCaptionError, table->savePath, reason);
-        return 0;
-    }
+    return ImportImage(ui, table, slot, number, name, image, backup);
+}
 
-    if (!ConfirmWrite(ui, slot, number, name)) return 0;
-
-    SlotWrite write = {slot, image, sizeof image, &number, kErrorImportSave};
-    return WriteSaveSlot(ui, table, &write, backup);
+int ImportQuestImage(QuestUi* ui, const SlotTable* table, int slot, const unsigned char image[kSlotSize],
+                     SaveBackup backup)
+{
+    if (!IsSlotNumber(slot)) return 0;
+    QuestFileInfo info;
+    QuestInfoFromImage(image, &info);
+    return ImportImage(ui, table, slot, info.number, info.rawName, image, backup);
 }
 
 int ClearQuestSlot(QuestUi* ui, const SlotTable* table, int slot, SaveBackup backup)

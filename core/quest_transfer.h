@@ -24,6 +24,10 @@ enum SaveBackup {
     kNoSaveBackup,
 };
 
+// The bytes of slot 1..6 of the table's save file, as the export reads them (under the save file's lock). Gives 1
+// when image holds all kSlotSize of them; 0 when slot is out of range or after the error box 0x1100.
+int ReadSlotImage(QuestUi* ui, const SlotTable* table, int slot, unsigned char image[kSlotSize]);
+
 // Exports slot 1..6 of the table's save file to a quest file that the user chooses.
 // Gives 1 when the quest file was written whole; 0 when the dialog was cancelled, slot is out of range, or after
 // an error box (0x1100 the save file cannot be read whole, 0x1200 the quest file cannot be written whole or is the
@@ -36,6 +40,12 @@ int ExportQuest(QuestUi* ui, const SlotTable* table, int slot);
 // The save file must still be a whole save file and open for update; it is then replaced in one step by itself
 // with the slot's new bytes, or, where its folder takes no new file, the slot is written in place.
 int ImportQuest(QuestUi* ui, const SlotTable* table, int slot, SaveBackup backup = kKeepSaveBackup);
+
+// As ImportQuest, for a quest image of kSlotSize bytes that the front end has read itself (the command line's
+// stdin) instead of a chosen file: its number and name are read from it as from a quest file, and it goes through
+// the same duplicate test, question and write.
+int ImportQuestImage(QuestUi* ui, const SlotTable* table, int slot, const unsigned char image[kSlotSize],
+                     SaveBackup backup = kKeepSaveBackup);
 
 // Clears slot 1..6 after the user's Yes: its first 26,639 bytes become zero, the last keeps its value. Written as
 // ImportQuest writes. Gives 1 when written; 0 when answered No, slot is out of range, or after the slot's error

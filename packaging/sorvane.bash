@@ -66,7 +66,11 @@ _sorvane()
         local options=
         case $command in
             list | info) options="--json" ;;
-            export) options="--all -f --force" ;;
+            export)
+                # --all stands for SLOT and QUEST.que: not once a SLOT is given, nor twice.
+                options="-f --force"
+                [[ -z $all ]] && ((${#operands[@]} < 2)) && options="--all $options"
+                ;;
             import | clear) options="-y --yes --no-backup" ;;
         esac
         mapfile -t COMPREPLY < <(compgen -W "$options -h --help" -- "$cur")

@@ -13,8 +13,8 @@ enum OutputStream {
 };
 
 // Writes UTF-8 text: to a Windows console as UTF-16, so that every name shows whatever its code page; anywhere
-// else as the bytes themselves. Gives 1 when the text was handed on; 0 when the write failed, with the reason
-// left for DescribeFileFailure.
+// else as the bytes themselves, so that a file or a pipe also takes a quest file's bytes unchanged. Gives 1 when the
+// text was handed on; 0 when the write failed, with the reason left for DescribeFileFailure.
 int WriteText(OutputStream stream, const char* text, size_t size);
 
 // Makes sure that everything written so far has reached the stream's file; gives 1 when it has, 0 as WriteText.
@@ -23,8 +23,17 @@ int FlushText(OutputStream stream);
 // Gives 1 when stdin is a terminal (a console on Windows) that the user can answer a question on.
 int CanAskUser(void);
 
-// Reads one line that the user typed, as UTF-8 without its line end; gives 0 at the end of input.
-int ReadAnswer(std::string* line);
+// Gives 1 when the stream goes to a terminal (a console on Windows): no place for a quest file's bytes.
+int IsTerminalOutput(OutputStream stream);
+
+// Reads stdin's bytes as they are (never translated, on Windows neither) into data until size bytes or the end
+// of the input; gives 1 with their count in *got, 0 when a read failed, with the reason left for
+// DescribeFileFailure.
+int ReadInputBytes(void* data, size_t size, size_t* got);
+
+// Reads one line that the user typed, as UTF-8 without its line end; gives 0 at the end of input. *lineEnded is 1
+// when the terminal has moved to a new line (Enter was pressed), 0 when the input ended in the middle of the line.
+int ReadAnswer(std::string* line, int* lineEnded);
 
 // The arguments after the program's name as the platform gives them; on Windows as UTF-8 from the wide command
 // line (argc and argv are not used there), and a file argument with * or ? becomes the files it matches, in name

@@ -1,6 +1,7 @@
 // The command line's edges on POSIX systems: stdio streams, isatty, and the arguments as the shell expanded them.
 #include "console.h"
 
+#include <errno.h>
 #include <stdio.h>
 #include <unistd.h>
 
@@ -20,11 +21,29 @@ int FlushText(OutputStream stream)
 
 int CanAskUser(void) { return isatty(STDIN_FILENO); }
 
-int ReadAnswer(std::string* line)
+int IsTerminalOutput(OutputStream stream) { return isatty(stream == kStandardOutput ? STDOUT_FILENO : STDERR_FILENO); }
+
+int ReadInputBytes(void* data, size_t size, size_t* got)
+{
+    *got = 0;
+    while (*got < size) {
+        ssize_t n = read(STDIN_FILENO, (char*)data + *got, size - *got);
+        if (n == 0) break;
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return 0;
+        }
+        *got += (size_t)n;
+    }
+    return 1;
+}
+
+int ReadAnswer(std::string* line, int* lineEnded)
 {
     line->clear();
     int c;
     while ((c = getchar()) != EOF && c != '\n') *line += (char)c;
+    *lineEnded = c == '\n';
     return c != EOF || !line->empty();
 }
 

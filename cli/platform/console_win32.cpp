@@ -66,15 +66,46 @@ int FlushText(OutputStream stream)
 
 int CanAskUser(void) { return IsConsole(GetStdHandle(STD_INPUT_HANDLE)); }
 
-int ReadAnswer(std::string* line)
+int IsTerminalOutput(OutputStream stream) { return IsConsole(HandleOf(stream)); }
+
+// Straight from the handle: the C runtime's stdin is in text mode, which would end a quest file at its first byte
+// 0x1A and take CR LF for LF.
+int ReadInputBytes(void* data, size_t size, size_t* got)
+{
+    *got = 0;
+    HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
+    if (input == NULL || input == INVALID_HANDLE_VALUE) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return 0;
+    }
+    while (*got < size) {
+        DWORD read = 0;
+        if (!ReadFile(input, (char*)data + *got, (DWORD)(size - *got), &read, NULL)) {
+            // The writing end of a pipe closed: the end of the input.
+            if (GetLastError() == ERROR_BROKEN_PIPE) break;
+            return 0;
+        }
+        if (read == 0) break;
+        *got += read;
+    }
+    return 1;
+}
+
+// The console reads a line only once Enter is pressed, and echoes it: the cursor is then on a new line, also after
+// Ctrl+Z, which comes with its Enter.
+int ReadAnswer(std::string* line, int* lineEnded)
 {
     line->clear();
+    *lineEnded = 1;
     HANDLE input = GetStdHandle(STD_INPUT_HANDLE);
     std::wstring typed;
     for (;;) {
         wchar_t unit;
         DWORD read = 0;
-        if (!ReadConsoleW(input, &unit, 1, &read, NULL) || read == 0) break;
+        if (!ReadConsoleW(input, &unit, 1, &read, NULL) || read == 0) {
+            *lineEnded = 0;
+            break;
+        }
         if (unit == L'\n') {
             int bytes = WideCharToMultiByte(CP_UTF8, 0, typed.data(), (int)typed.size(), NULL, 0, NULL, NULL);
             line->resize(bytes > 0 ? (size_t)bytes : 0);

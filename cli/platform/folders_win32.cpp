@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include "platform/file_access.h"
+#include "platform/fresh_name.h"
 #include "platform/wide_path_win32.h"
 
 // The file layer's own conversion: a path that is no UTF-8 names no file the user could have meant, and a long
@@ -41,6 +43,25 @@ int CanWriteFile(const char* path)
     CloseHandle(file);
     return 1;
 }
+
+// A fresh file beside the save that the system deletes when its one handle is closed, however the program ends.
+int FolderTakesNewFile(const char* path)
+{
+    char name[kStagedPathSize];
+    uint64_t seed = ((uint64_t)GetCurrentProcessId() << 32) ^ (uint64_t)GetTickCount();
+    wchar_t wide[kWidePathUnits];
+    if (!MakeFreshName(path, "\\/:", "", seed, name, sizeof name) || !ToWide(name, wide)) return 1;
+    HANDLE file = CreateFileW(wide, GENERIC_WRITE, 0, NULL, CREATE_NEW,
+                              FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, NULL);
+    if (file != INVALID_HANDLE_VALUE) {
+        CloseHandle(file);
+        return 1;
+    }
+    DWORD code = GetLastError();
+    return !(code == ERROR_ACCESS_DENIED || code == ERROR_WRITE_PROTECT);
+}
+
+int CanHoldLockThroughOpen(const char* path) { return FolderTakesNewFile(path); }
 
 int MakeFolder(const char* path)
 {

@@ -23,8 +23,10 @@ Bytes WithSlot(Bytes save, int slot, const Bytes& image)
 }
 
 const char kBusyReason[] = "(another program is writing the save file)";
-const char kChangedLine[] = ": ErrorCode 0x03000000: 読み込んだ後にセーブデータが変更されたので、更新で今の内容を"
-                            "表示してください。 (the save file has changed since it was read)";
+// The window's sentence sends the user to its 更新; the command line's says to run the command again.
+const char kChangedLine[] = ": ErrorCode 0x03000000: 読み込んだ後にセーブデータが変更されました。もう一度実行すると、"
+                            "今の内容を読み直します。 (the save file has changed since it was read); run the command "
+                            "again: it reads the save file afresh";
 
 // Two imports into the two empty slots of one save file, started together, round after round: each says done and
 // its quest is in the save file, or says that another program was writing and its quest is not; never both done
@@ -156,6 +158,7 @@ TEST(ChangedWhileAsked, ClearAndImportAnsweredYesWriteNothing)
         EXPECT_EQ(run.status, 1) << run.out;
         EXPECT_NE(run.out.find("[y/N] "), std::string::npos) << run.out;
         EXPECT_NE(run.out.find("sorvane: " + files.save + kChangedLine + "\n"), std::string::npos) << run.out;
+        EXPECT_EQ(run.out.find("更新"), std::string::npos) << run.out;
         EXPECT_EQ(ReadFile(files.save), changed) << "the other program's change is all there is";
         EXPECT_EQ(FolderNames(files.folder.path), (std::set<std::string>{"in.que", "save.bin"}));
     }

@@ -19,6 +19,7 @@ std::string Fill(std::string text, const TempFolder& folder, const char* questNa
         {"@/", ProgramJoin("", "")},  // the separator of paths the program makes
         {"@nosuch", ReasonText(kReasonNoSuchFile)},
         {"@nopath", ReasonText(kReasonNoSuchFolder)},
+        {"@encrypted", EncryptedSaveHint()},
     };
     for (const auto& name : names)
         for (size_t at = text.find(name.first); at != std::string::npos; at = text.find(name.first, at))
@@ -74,13 +75,13 @@ TEST(Refusals, SaveFileThatTheOpenRefuses)
          "sorvane: @dir: ErrorCode 0x00000100: セーブデータが開けません。 (a folder, not a file)\n"},
         {"encrypted save", {"list", "@save"},
          "sorvane: @save: ErrorCode 0x00000200: 暗号化されたセーブデータには対応していません。 (462,864 bytes, the "
-         "size of encrypted save data); see \"Encrypted saves\" in the README\n",
+         "size of encrypted save data)@encrypted\n",
          kEncryptedSaveSize},
         {"one byte short", {"list", "@save"}, "sorvane: @save" + wrongSize + "462,847" + sizes, kSaveFileSize - 1},
         {"one byte long", {"list", "@save"}, "sorvane: @save" + wrongSize + "462,849" + sizes, kSaveFileSize + 1},
         {"import tests the save first", {"import", "@save", "2", "@quest", "--yes"},
          "sorvane: @save: ErrorCode 0x00000200: 暗号化されたセーブデータには対応していません。 (462,864 bytes, the "
-         "size of encrypted save data); see \"Encrypted saves\" in the README\n",
+         "size of encrypted save data)@encrypted\n",
          kEncryptedSaveSize, kNewQuest},
         {"export tests the save first", {"export", "@save", "1", "@dir/out.que"},
          "sorvane: @save" + wrongSize + "462,847" + sizes, kSaveFileSize - 1},
@@ -209,6 +210,9 @@ TEST(UsageErrors, GiveStatusTwoAndTouchNothing)
         {"export", "@save", "--all"},
         {"export", "@save", "1", "@dir/out.que", "--yes"},
         {"import", "@save", "1", "@quest", "--force"},
+        {"import", "@save", "1", "-"},
+        {"info", "-", "@quest", "-"},
+        {"export", "@save", "--all", "-"},
         {"list", "@save", "-y"},
         {"info"},
         {"info", "@quest", "--force"},
@@ -262,6 +266,9 @@ TEST(UsageErrors, SayWhatIsWrongAndShowTheUsage)
         {{}, "sorvane: a command is required\n" + allUsage},
         {{"--bogus"}, "sorvane: unknown option '--bogus'\n" + allUsage},
         {{"frob"}, "sorvane: no such command 'frob'\n" + allUsage},
+        // The help of help would not say which topics there are.
+        {{"help", "frob"}, "sorvane: help: no such command 'frob'\nThe commands are list, export, import, clear, info "
+                           "and help.\nRun '" + program + " --help' for more information.\n"},
         {{"import", "save.bin", "2"}, "sorvane: import: missing QUEST.que\n" + importUsage},
         {{"import", "save.bin"}, "sorvane: import: missing SLOT and QUEST.que\n" + importUsage},
         {{"import"}, "sorvane: import: missing SAVE, SLOT and QUEST.que\n" + importUsage},
@@ -284,6 +291,67 @@ TEST(UsageErrors, SayWhatIsWrongAndShowTheUsage)
         EXPECT_EQ(run.err, c.err);
         EXPECT_EQ(run.out, "");
     }
+}
+
+// The backup's name taken by a folder: the refusal names that folder, not the save file, and --no-backup writes.
+TEST(Refusals, ABackupFolderIsNamed)
+{
+    const struct {
+        std::vector<std::string> args;  // after the program's name; @save and @quest are filled
+    } cases[] = {
+        {{"clear", "@save", "1", "--yes"}},
+        {{"import", "@save", "2", "@quest", "--yes"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        TempFolder folder;
+        std::string save = folder.Path("save.bin");
+        Bytes image = MakeSave(kStandardSlots);
+        WriteFileBytes(save, image);
+        WriteFileBytes(folder.Path("in.que"), kNewQuest);
+        std::filesystem::create_directory(save + ".bak");
+        std::vector<std::string> args;
+        for (const std::string& arg : c.args) args.push_back(Fill(arg, folder));
+
+        RunResult run = RunSorvane(args);
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "sorvane: " + save + ".bak is a folder, so the save file as it was cannot be kept under "
+                           "that name; nothing written (give --no-backup to write without keeping it)\n");
+        EXPECT_EQ(ReadFile(save), image);
+
+        args.push_back("--no-backup");
+        RunResult without = RunSorvane(args);
+        EXPECT_EQ(without.status, 0) << without.err;
+        EXPECT_NE(ReadFile(save), image);
+        EXPECT_EQ(FolderNames(folder.path), (std::set<std::string>{"in.que", "save.bin", "save.bin.bak"}));
+    }
+}
+
+// In a folder that takes no new file every command still opens the save file (on Windows its lock is then a hold
+// on the save file itself); with --yes the write is done in place and said so after it.
+TEST(Refusals, InPlaceWithYesSaysSoAfterTheWrite)
+{
+    TempFolder folder, elsewhere;
+    std::string save = folder.Path("save.bin");
+    Bytes image = MakeSave(kStandardSlots);
+    WriteFileBytes(save, image);
+    NoNewFiles guard(folder.path);
+    if (!guard.made) GTEST_SKIP() << "this system gives no folder that takes no new file";
+
+    RunResult list = RunSorvane({"list", save});
+    EXPECT_EQ(list.status, 0) << list.err;
+    EXPECT_NE(list.out.find("   1     105  砂漠の決戦・第二幕\n"), std::string::npos) << list.out;
+    RunResult exported = RunSorvane({"export", save, "1", elsewhere.Path("out.que")});
+    EXPECT_EQ(exported.status, 0) << exported.err;
+    EXPECT_EQ(ReadFile(elsewhere.Path("out.que")), SlotImage(image, 1));
+
+    RunResult run = RunSorvane({"clear", save, "1", "--yes"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "sorvane: " + save + ": no backup was kept: the folder takes no new file, so the slot was "
+                       "written into the save file in place\n");
+    EXPECT_EQ(run.out, "slot 1 cleared\n");
+    EXPECT_NE(ReadFile(save), image);
+    EXPECT_EQ(FolderNames(folder.path), (std::set<std::string>{"save.bin"}));
 }
 
 }  // namespace

@@ -75,7 +75,38 @@ static int WaitForExit(pid_t pid)
     return WEXITSTATUS(wstatus);
 }
 
-static StartedRun Start(const std::vector<std::string>& args, const std::string* outPath)
+// The reading end of a pipe that a process of its own (*feeder) fills with input; -1 when it cannot be made.
+static int FeedInput(const std::string& input, pid_t* feeder)
+{
+    int ends[2];
+    if (pipe(ends) != 0) return -1;
+    fflush(nullptr);
+    *feeder = fork();
+    if (*feeder == 0) {
+        close(ends[0]);
+        signal(SIGPIPE, SIG_DFL); // a reader that stops early ends the feeder
+        // In two pieces, so that the reader meets a pipe that gives less than it asks for.
+        size_t half = input.size() / 2;
+        if (write(ends[1], input.data(), half) == (ssize_t)half) {
+            struct timespec pause = {0, 20 * 1000 * 1000};
+            nanosleep(&pause, nullptr);
+            for (size_t done = half; done < input.size();) {
+                ssize_t n = write(ends[1], input.data() + done, input.size() - done);
+                if (n <= 0) break;
+                done += (size_t)n;
+            }
+        }
+        _exit(0);
+    }
+    close(ends[1]);
+    if (*feeder < 0) {
+        close(ends[0]);
+        return -1;
+    }
+    return ends[0];
+}
+
+static StartedRun Start(const std::vector<std::string>& args, const std::string* outPath, int inFd = -1)
 {
     std::vector<std::string> words = CommandWords(args);
     std::vector<char*> argv = ArgumentVector(words);
@@ -83,7 +114,7 @@ static StartedRun Start(const std::vector<std::string>& args, const std::string*
     fflush(nullptr);
     run.pid = fork();
     if (run.pid == 0) {
-        int in = open("/dev/null", O_RDONLY);
+        int in = inFd >= 0 ? inFd : open("/dev/null", O_RDONLY);
         dup2(in, 0);
         int target = outPath ? open(outPath->c_str(), O_WRONLY) : fileno(run.out);
         dup2(target, 1);
@@ -113,6 +144,29 @@ static RunResult Run(const std::vector<std::string>& args, const std::string* ou
 }
 
 RunResult RunSorvane(const std::vector<std::string>& args) { return Run(args, nullptr); }
+
+RunResult RunSorvaneWithStdin(const std::vector<std::string>& args, const std::string& inPath, long* readTo)
+{
+    int in = open(inPath.c_str(), O_RDONLY);
+    EXPECT_GE(in, 0) << inPath;
+    StartedRun run = Start(args, nullptr, in);
+    RunResult result = WaitForSorvane(&run);
+    *readTo = in >= 0 ? (long)lseek(in, 0, SEEK_CUR) : -1;
+    if (in >= 0) close(in);
+    return result;
+}
+
+RunResult RunSorvaneWithInput(const std::vector<std::string>& args, const std::string& input)
+{
+    pid_t feeder = -1;
+    int in = FeedInput(input, &feeder);
+    EXPECT_GE(in, 0) << "no pipe for the input";
+    StartedRun run = Start(args, nullptr, in);
+    if (in >= 0) close(in);
+    RunResult result = WaitForSorvane(&run);
+    if (feeder > 0) waitpid(feeder, nullptr, 0);
+    return result;
+}
 
 RunResult RunSorvaneWithStdout(const std::vector<std::string>& args, const std::string& outPath)
 {
@@ -150,7 +204,21 @@ static void WaitForReader(int master)
     }
 }
 
+static RunResult RunOnTerminal(const std::vector<std::string>& args, const std::string& typed,
+                               const std::function<void()>& beforeAnswer);
+
 RunResult RunSorvaneOnTerminal(const std::vector<std::string>& args, const std::string& answer,
+                               const std::function<void()>& beforeAnswer)
+{
+    return RunOnTerminal(args, answer + "\r", beforeAnswer); // the Enter key
+}
+
+RunResult RunSorvaneOnTerminalTyping(const std::vector<std::string>& args, const std::string& typed)
+{
+    return RunOnTerminal(args, typed, nullptr);
+}
+
+static RunResult RunOnTerminal(const std::vector<std::string>& args, const std::string& typed,
                                const std::function<void()>& beforeAnswer)
 {
     std::vector<std::string> words = CommandWords(args);
@@ -186,8 +254,7 @@ RunResult RunSorvaneOnTerminal(const std::vector<std::string>& args, const std::
         if (!answered && raw.find("[y/N]") != std::string::npos) {
             WaitForReader(master);
             if (beforeAnswer) beforeAnswer();
-            std::string line = answer + "\r"; // the Enter key
-            if (write(master, line.data(), line.size()) != (ssize_t)line.size()) break;
+            if (write(master, typed.data(), typed.size()) != (ssize_t)typed.size()) break;
             answered = true;
         }
     }
@@ -207,6 +274,12 @@ std::string ReasonText(SystemReason reason)
         return UnderWine() ? "The system cannot find the path specified" : "No such file or directory";
     }
     return std::string();
+}
+
+std::string EncryptedSaveHint()
+{
+    if (UnderWine()) return "; see \"Encrypted saves\" in the README (README.txt)";
+    return "; see \"Encrypted saves\" in the README or the section ENCRYPTED SAVES of 'man sorvane'";
 }
 
 std::string ProgramJoin(const std::string& folder, const std::string& name)

@@ -26,6 +26,14 @@ RunResult RunSorvane(const std::vector<std::string>& args);
 // As RunSorvane, with stdout going to the file at outPath (opened for writing as it is, not emptied).
 RunResult RunSorvaneWithStdout(const std::vector<std::string>& args, const std::string& outPath);
 
+// As RunSorvane, with input as the bytes on stdin, through a pipe that a process of its own fills (and that may
+// be closed before all of them were read).
+RunResult RunSorvaneWithInput(const std::vector<std::string>& args, const std::string& input);
+
+// As RunSorvane, with stdin reading the file at inPath; *readTo is where its reading stopped, shared with the
+// program as a file position is.
+RunResult RunSorvaneWithStdin(const std::vector<std::string>& args, const std::string& inPath, long* readTo);
+
 // A run started and not yet waited for, so that two can run at once.
 struct StartedRun {
     pid_t pid;
@@ -43,6 +51,13 @@ RunResult WaitForSorvane(StartedRun* run);
 // beforeAnswer, when given, runs once the question has been asked and before the answer is typed.
 RunResult RunSorvaneOnTerminal(const std::vector<std::string>& args, const std::string& answer,
                                const std::function<void()>& beforeAnswer = nullptr);
+
+// As RunSorvaneOnTerminal, with typed as the keys pressed after the question, Enter or not ("y\x04\x04": y, then
+// the end of input).
+RunResult RunSorvaneOnTerminalTyping(const std::vector<std::string>& args, const std::string& typed);
+
+// What the program under test says after refusing an encrypted save: where the way on is written.
+std::string EncryptedSaveHint();
 
 // What the program under test says where the two systems' words differ.
 enum SystemReason {

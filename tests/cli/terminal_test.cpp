@@ -6,6 +6,8 @@
 #include <iterator>
 #include <vector>
 
+#include <set>
+
 #include "cli_fixtures.h"
 #include "run_sorvane.h"
 
@@ -71,9 +73,13 @@ const TypedAnswer kLatinAnswers[] = {
     {"yes no", false}, {"y\tn", false}, {"ye", false},  {"yess", false}, {"y,", false},
 };
 
-// Typed in Japanese; on Windows through the console, which must hand it over as UTF-8.
+// Typed in Japanese; on Windows through the console, which must hand it over as UTF-8. With the input method on,
+// y and n come as full-width letters and a blank as the ideographic space.
 const TypedAnswer kJapaneseAnswers[] = {
-    {"はい", true}, {" はい\t", true}, {"いいえ", false}, {"はいはい", false}, {"は", false}, {"はい いいえ", false},
+    {"はい", true},     {" はい\t", true},  {"　はい　", true},  {"ｙ", true},      {"Ｙ", true},
+    {"ｙｅｓ", true},   {"ＹＥＳ", true},    {"Ｙｅｓ", true},    {"　ｙ　", true},  {"いいえ", false},
+    {"はいはい", false}, {"は", false},      {"はい いいえ", false}, {"ｎ", false},  {"Ｎ", false},
+    {"ｎｏ", false},    {"ｙｅ", false},     {"ｙ ｎ", false},    {"ｙｅｓｓ", false},
 };
 
 TEST(TerminalQuestion, OnlyAWholeYesWrites)
@@ -141,6 +147,96 @@ TEST(TerminalQuestion, ReadOnlySaveRefusedBeforeTheQuestion)
         EXPECT_EQ(ReadFile(save), image);
         chmod(save.c_str(), 0644);
     }
+}
+
+// An answer that ends with the end of input rather than Enter (Ctrl+D) leaves the cursor after it: the next
+// line still starts on its own. A Windows console reads a line only on Enter, even its end of input (Ctrl+Z): the
+// next line then follows with no empty one between.
+TEST(TerminalQuestion, AnAnswerEndedByTheEndOfInputEndsItsLine)
+{
+    const struct {
+        bool wine; // a Windows console's case rather than a POSIX terminal's
+        const char* typed;
+        int status;
+        std::string shown;
+    } cases[] = {
+        {false, "y\x04\x04", 0, "[y/N] y\nslot 1 cleared\n"},
+        {false, "\x04", 1, "[y/N] \nsorvane: answered No; the save file is unchanged\n"},
+        {false, "n\x04\x04", 1, "[y/N] n\nsorvane: answered No; the save file is unchanged\n"},
+        // Ctrl+Z and Enter: the console has moved to a new line itself.
+        {true, "\x1a\r", 1, "[y/N] \nsorvane: answered No; the save file is unchanged\n"},
+    };
+    for (const auto& c : cases) {
+        if (c.wine != UnderWine()) continue;
+        SCOPED_TRACE(c.shown);
+        TempFolder folder;
+        std::string save = folder.Path("save.bin");
+        Bytes image = MakeSave(kStandardSlots);
+        WriteFileBytes(save, image);
+
+        RunResult run = RunSorvaneOnTerminalTyping({"clear", save, "1"}, c.typed);
+        EXPECT_EQ(run.status, c.status) << run.out;
+        EXPECT_NE(run.out.find(c.shown), std::string::npos) << run.out;
+        EXPECT_EQ(ReadFile(save) == image, c.status != 0);
+    }
+}
+
+// In a folder that takes no new file the slot can only be written into the save file in place, with no backup:
+// the user hears so before answering, and once, not again after the write.
+TEST(TerminalQuestion, NoBackupIsSaidBeforeTheQuestion)
+{
+    const std::string inPlace = "the folder takes no new file, so the slot will be written into the save file in place";
+    const struct {
+        const char* what;
+        std::vector<std::string> args; // after the save file; in.que is completed with the folder
+        const char* answer;
+        std::string before;
+        std::string after;
+        bool written;
+    } cases[] = {
+        {"clear, answered Yes", {"clear", "1"}, "y", "no backup will be kept: " + inPlace, "slot 1 cleared\n", true},
+        {"import, answered Yes", {"import", "2", "in.que"}, "y", "no backup will be kept: " + inPlace, " -> slot 2\n",
+         true},
+        {"clear, answered No", {"clear", "1"}, "n", "no backup will be kept: " + inPlace,
+         "sorvane: answered No; the save file is unchanged\n", false},
+        {"clear without a backup asked for", {"clear", "1", "--no-backup"}, "y", inPlace, "slot 1 cleared\n", true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SaveAndQuest files(2, 300, "新しいクエスト");
+        std::vector<std::string> args = {c.args[0], files.save};
+        for (size_t i = 1; i < c.args.size(); i++) args.push_back(c.args[i] == "in.que" ? files.quest : c.args[i]);
+        NoNewFiles guard(files.folder.path);
+        if (!guard.made) GTEST_SKIP() << "this system gives no folder that takes no new file";
+
+        RunResult run = RunSorvaneOnTerminal(args, c.answer);
+        EXPECT_EQ(run.status, c.written ? 0 : 1) << run.out;
+        size_t note = run.out.find("sorvane: " + files.save + ": " + c.before + "\n");
+        size_t question = run.out.find("[y/N]");
+        EXPECT_NE(note, std::string::npos) << run.out;
+        EXPECT_LT(note, question) << run.out;
+        EXPECT_NE(run.out.find(c.after, question), std::string::npos) << run.out;
+        EXPECT_EQ(run.out.find("no backup was kept"), std::string::npos) << "said twice:\n" << run.out;
+        EXPECT_EQ(ReadFile(files.save) == files.image, !c.written);
+        EXPECT_EQ(FolderNames(files.folder.path), (std::set<std::string>{"in.que", "save.bin"}));
+    }
+}
+
+// A folder under the backup's name would refuse the write after a Yes: it is named before the question instead.
+TEST(TerminalQuestion, ABackupFolderIsNamedBeforeTheQuestion)
+{
+    SaveAndQuest files(2, 300, "新しいクエスト");
+    WriteFileBytes(files.save, files.image);
+    ASSERT_EQ(mkdir((files.save + ".bak").c_str(), 0755), 0);
+
+    RunResult run = RunSorvaneOnTerminal({"clear", files.save, "1"}, "y");
+    EXPECT_EQ(run.status, 1) << run.out;
+    EXPECT_EQ(run.out.find("[y/N]"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("sorvane: " + files.save + ".bak is a folder, so the save file as it was cannot be kept "
+                           "under that name; nothing written (give --no-backup to write without keeping it)\n"),
+              std::string::npos)
+        << run.out;
+    EXPECT_EQ(ReadFile(files.save), files.image);
 }
 
 } // namespace

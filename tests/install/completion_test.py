@@ -44,6 +44,12 @@ CASES = [
     (["sorvane", "export", "a.bin", "--all", ""], {"dir"}),
     (["sorvane", "export", "a.bin", "--all", "dir", ""], set()),
     (["sorvane", "export", "-"], {"-h", "--help", "--all", "-f", "--force"}),
+    (["sorvane", "export", "a.bin", "-"], {"-h", "--help", "--all", "-f", "--force"}),
+    # --all takes the place of SLOT and QUEST.que: not offered once a SLOT is given, nor a second time.
+    (["sorvane", "export", "a.bin", "2", "-"], {"-h", "--help", "-f", "--force"}),
+    (["sorvane", "export", "a.bin", "2", "q.que", "--"], {"--help", "--force"}),
+    (["sorvane", "export", "a.bin", "--all", "dir", "-"], {"-h", "--help", "-f", "--force"}),
+    (["sorvane", "export", "--all", "dir", "a.bin", "-"], {"-h", "--help", "-f", "--force"}),
     (["sorvane", "import", "a.bin", ""], SLOTS),
     (["sorvane", "import", "--yes", "a.bin", "3", ""], {"q.que", "dir"}),
     (["sorvane", "import", "-"], {"-h", "--help", "-y", "--yes", "--no-backup"}),

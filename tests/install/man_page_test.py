@@ -8,6 +8,7 @@ import os
 import re
 import subprocess
 import sys
+import tempfile
 from pathlib import Path
 
 sys.path.insert(0, str(Path(__file__).resolve().parents[2] / "packaging"))
@@ -75,6 +76,25 @@ def main(argv):
                      "[SystemParam]", "EncryptSave = False", "save once", "save decrypter"):
             if step not in section:
                 failures.append("the section ENCRYPTED SAVES does not say '%s': %s" % (step, section))
+
+    # "-" as the quest file, as each command's help says it.
+    for name, stream in (("export", "standard output"), ("import", "standard input"), ("info", "standard input")):
+        said = " ".join(sections.get(name, "").split())
+        if name in sections and ("QUEST.que '-'" not in said or stream not in said):
+            failures.append("the subsection of 'sorvane %s' does not say that '-' is %s" % (name, stream))
+
+    # The refusal of an encrypted save sends the user to a section of this page, which must be there.
+    with tempfile.TemporaryDirectory() as folder:
+        save = Path(folder, "encrypted.bin")
+        save.write_bytes(bytes(462864))
+        refused = subprocess.run([program, "list", str(save)], stdout=subprocess.PIPE, stderr=subprocess.PIPE)
+        said = refused.stderr.decode("utf-8", "replace")
+        named = re.search(r"the section ([A-Z][A-Z ]*[A-Z]) of 'man sorvane'", said)
+        if refused.returncode != 1 or not named:
+            failures.append("the refusal of an encrypted save names no section of this page: %s" % said.strip())
+        elif not re.search(r"^%s\n" % re.escape(named.group(1)), text, flags=re.M):
+            failures.append("the refusal of an encrypted save names the section %s, which the page lacks"
+                            % named.group(1))
 
     for failure in failures:
         print("man page:", failure)
