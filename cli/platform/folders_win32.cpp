@@ -4,7 +4,7 @@
 #include <windows.h>
 
 #include "platform/file_access.h"
-#include "platform/fresh_name.h"
+#include "fresh_name.h"
 #include "platform/wide_path_win32.h"
 
 // The file layer's own conversion: a path that is no UTF-8 names no file the user could have meant, and a long
