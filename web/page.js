@@ -6,6 +6,7 @@
 (function () {
   const $ = (id) => document.getElementById(id);
   let core = null;
+  let coreLoaded = null; // the module, once loaded (see loadCore)
   let save = null; // { name, path, original, changed }
   let opened = 0; // each save opened gets a folder of its own in the module's memory
 
@@ -22,13 +23,16 @@
     }
   }
 
+  // The module's file takes the bytes as they are, with no copy: the core never writes a file in place (it writes
+  // a whole new file and puts it in place), so they stay the file as chosen, which the save as it was is made of.
   function putFile(path, bytes) {
-    const data = core._malloc(Math.max(bytes.length, 1));
-    core.HEAPU8.set(bytes, data);
     try {
-      return withText(path, (p) => core._sv_put_file(p, data, bytes.length)) === 1;
-    } finally {
-      core._free(data);
+      core.FS.mkdirTree(path.slice(0, path.lastIndexOf("/")));
+      core.FS.writeFile(path, bytes, { canOwn: true });
+      return true;
+    } catch (error) {
+      removeFile(path);
+      return false;
     }
   }
 
@@ -176,6 +180,8 @@
   }
 
   async function openSave(file, started) {
+    loadCore();
+    await coreLoaded;
     const path = "/save" + ++opened + "/" + file.name;
     const bytes = await handOver(path, file);
     if (withText(path, (p) => core._sv_open_save(p)) !== 1) {
@@ -239,7 +245,7 @@
   }
 
   function chooseSave() {
-    if (core) $("save-input").click();
+    $("save-input").click();
   }
 
   function start() {
@@ -291,13 +297,42 @@
       document.body.classList.remove("dragging");
       const started = performance.now();
       const file = event.dataTransfer.files[0];
-      if (file && core) guarded(() => openSave(file, started));
+      if (file) guarded(() => openSave(file, started));
     });
     document.body.dataset.ready = "1";
   }
 
-  SorvaneCore().then((module) => {
-    core = module;
-    start();
-  });
+  // The module is loaded once the page has been drawn, so that the open button shows and works at once; a save
+  // chosen before it is there waits for it.
+  function loadCore() {
+    if (coreLoaded) return;
+    coreLoaded = new Promise((resolve, reject) => {
+      const script = document.createElement("script");
+      script.src = "sorvane-core.js";
+      script.onload = () => SorvaneCore().then(resolve, reject);
+      script.onerror = reject;
+      document.head.appendChild(script);
+    }).then((module) => {
+      core = module;
+      warmUp();
+      document.body.dataset.core = "1";
+    });
+    coreLoaded.catch((error) => {
+      $("open").disabled = true;
+      console.error(error);
+    });
+  }
+
+  // The first open of a save compiles, on its way, the parts of the module it runs. A save of zeros opened once as
+  // soon as the module is there does that before the user's save comes; it is then forgotten.
+  function warmUp() {
+    const path = "/warm-up/save.bin";
+    if (putFile(path, new Uint8Array(0x71000))) withText(path, (p) => core._sv_open_save(p));
+    removeFile(path);
+  }
+
+  start();
+  requestAnimationFrame(() => setTimeout(loadCore, 0));
+  // A page opened behind other tabs draws no frame until it is shown.
+  setTimeout(loadCore, 500);
 })();
