@@ -27,8 +27,7 @@
   // a whole new file and puts it in place), so they stay the file as chosen, which the save as it was is made of.
   function putFile(path, bytes) {
     try {
-      core.FS.mkdirTree(path.slice(0, path.lastIndexOf("/")));
-      core.FS.writeFile(path, bytes, { canOwn: true });
+      core.putFile(path, bytes);
       return true;
     } catch (error) {
       removeFile(path);

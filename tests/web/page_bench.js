@@ -104,11 +104,25 @@ async function measure(browser, url, saveFile, waitCore, errors) {
     const input = await tab.$("#save-input");
     await input.uploadFile(saveFile);
     await tab.waitForFunction(() => window.__bench.shown !== undefined, { timeout: 20000 });
-    const marks = await tab.evaluate(() => window.__bench);
+    const marks = await tab.evaluate(() => {
+      const paint = performance.getEntriesByName("first-contentful-paint")[0];
+      const navigation = performance.getEntriesByType("navigation")[0];
+      return Object.assign(window.__bench, {
+        paint: paint ? paint.startTime : NaN,
+        parsed: navigation.domInteractive,
+      });
+    });
     const rows = await tab.$$eval("#slots tbody tr", (trs) =>
       trs.map((tr) => [Number(tr.cells[1].textContent), tr.cells[2].textContent])
     );
-    return { ready: marks.ready, core: marks.core, open: marks.shown - marks.chosen, rows };
+    return {
+      ready: marks.ready,
+      paint: marks.paint,
+      parsed: marks.parsed,
+      core: marks.core,
+      open: marks.shown - marks.chosen,
+      rows,
+    };
   } finally {
     await tab.close();
   }
