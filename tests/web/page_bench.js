@@ -3,7 +3,7 @@
 // Ten loads of each, alternating; the medians of
 //   ready: from navigation to the open button working (body[data-ready] set),
 //   open:  from the file chosen (its change event) to the frame that shows the six rows,
-// their ratios, when the page's module is loaded, how much of the page's JavaScript has not run once it is loaded
+// their ratios, the first contentful paint of each, when the page's module is loaded, how much of the page's JavaScript has not run once it is loaded
 // (function coverage, as Lighthouse counts unused JavaScript), the embedded module's decode and compile, and the
 // bytes. It reports; it asserts only that both pages show the six quests, never a time.
 //
@@ -106,11 +106,7 @@ async function measure(browser, url, saveFile, waitCore, errors) {
     await tab.waitForFunction(() => window.__bench.shown !== undefined, { timeout: 20000 });
     const marks = await tab.evaluate(() => {
       const paint = performance.getEntriesByName("first-contentful-paint")[0];
-      const navigation = performance.getEntriesByType("navigation")[0];
-      return Object.assign(window.__bench, {
-        paint: paint ? paint.startTime : NaN,
-        parsed: navigation.domInteractive,
-      });
+      return Object.assign(window.__bench, { paint: paint ? paint.startTime : NaN });
     });
     const rows = await tab.$$eval("#slots tbody tr", (trs) =>
       trs.map((tr) => [Number(tr.cells[1].textContent), tr.cells[2].textContent])
@@ -118,7 +114,6 @@ async function measure(browser, url, saveFile, waitCore, errors) {
     return {
       ready: marks.ready,
       paint: marks.paint,
-      parsed: marks.parsed,
       core: marks.core,
       open: marks.shown - marks.chosen,
       rows,
@@ -260,6 +255,7 @@ async function main() {
         ` ${(ready[0] / ready[1]).toFixed(2)}x`,
       `  open (file chosen to the six rows shown):      page ${ms(open[0])}, floor ${ms(open[1])},` +
         ` ${(open[0] / open[1]).toFixed(2)}x`,
+      `  first contentful paint:                        page ${ms(pick(page, "paint"))}, floor ${ms(pick(floor, "paint"))}`,
       `  page's module loaded (navigation to body[data-core]): ${ms(pick(page, "core"))}`,
       ...coverage.map(
         (c) =>
