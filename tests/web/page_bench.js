@@ -3,9 +3,9 @@
 // Ten loads of each, alternating; the medians of
 //   ready: from navigation to the open button working (body[data-ready] set),
 //   open:  from the file chosen (its change event) to the frame that shows the six rows,
-// their ratios, the first contentful paint of each, when the page's module is loaded, how much of the page's JavaScript has not run once it is loaded
-// (function coverage, as Lighthouse counts unused JavaScript), the embedded module's decode and compile, and the
-// bytes. It reports; it asserts only that both pages show the six quests, never a time.
+// their ratios, the first contentful paint of each, when the page's module is loaded, how much of the page's
+// JavaScript has not run once it is loaded (function coverage, as Lighthouse counts unused JavaScript), the embedded
+// module's decode and compile, and the bytes. It reports; it asserts only that both pages show the six quests, never a time.
 //
 //   node page_bench.js PAGE_DIR FLOOR_HTML FIGURES_FILE
 //
@@ -17,14 +17,7 @@ const fs = require("node:fs");
 const os = require("node:os");
 const path = require("node:path");
 const { pathToFileURL } = require("node:url");
-
-let puppeteer;
-try {
-  puppeteer = require("puppeteer-core");
-} catch (error) {
-  console.error("page bench: puppeteer-core is missing; run `npm ci --prefix tests/web` first");
-  process.exit(1);
-}
+const { SAVE_SIZE, SLOT_AREA, SLOT_SIZE, DEMO, launchChromium, median } = require("./chromium.js");
 
 const [pageDir, floorHtml, figuresFile] = process.argv.slice(2);
 if (!pageDir || !floorHtml || !figuresFile) {
@@ -34,21 +27,10 @@ if (!pageDir || !floorHtml || !figuresFile) {
 
 const RUNS = 10;
 const THROTTLING = 4;
-const SAVE_SIZE = 0x71000;
-const SLOT_AREA = 0x40000;
-const SLOT_SIZE = 0x6810;
-const QUESTS = [
-  [1001, "雪山の試練"],
-  [1002, "砂漠の夜明け"],
-  [2010, "火山の番人"],
-  [2024, "森と丘の採取ツアー"],
-  [3100, "沼地の狩人"],
-  [5050, "古塔の調査"],
-];
 
 function demoSave() {
   const bytes = Buffer.alloc(SAVE_SIZE);
-  QUESTS.forEach(([number, name], index) => {
+  DEMO.forEach(([number, name], index) => {
     const base = SLOT_AREA + index * SLOT_SIZE;
     bytes.writeUInt16LE(number, base + 0x64);
     Buffer.from(name, "utf8").copy(bytes, base + 0x80);
@@ -77,15 +59,8 @@ function observe(lastName) {
   window.addEventListener("change", () => (marks.chosen = performance.now()), { capture: true });
 }
 
-function median(values) {
-  const sorted = [...values].sort((a, b) => a - b);
-  const middle = sorted.length >> 1;
-  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
-}
-
 async function newTab(browser) {
   const tab = await browser.newPage();
-  await tab.setViewport({ width: 360, height: 800 });
   await tab.setOfflineMode(true);
   const session = await tab.createCDPSession();
   await session.send("Emulation.setCPUThrottlingRate", { rate: THROTTLING });
@@ -97,7 +72,7 @@ async function measure(browser, url, saveFile, waitCore, errors) {
   const tab = await newTab(browser);
   try {
     tab.on("pageerror", (error) => errors.push(String(error)));
-    await tab.evaluateOnNewDocument(observe, QUESTS[5][1]);
+    await tab.evaluateOnNewDocument(observe, DEMO[5][1]);
     await tab.goto(url);
     await tab.waitForFunction(() => window.__bench.ready !== undefined, { timeout: 20000 });
     if (waitCore) await tab.waitForFunction(() => window.__bench.core !== undefined, { timeout: 20000 });
@@ -198,24 +173,7 @@ async function main() {
   const work = fs.mkdtempSync(path.join(os.tmpdir(), "sorvane-bench-"));
   const saveFile = path.join(work, "save.bin");
   fs.writeFileSync(saveFile, demoSave());
-  const args = [
-    "--headless=new",
-    "--disable-gpu",
-    "--no-first-run",
-    "--disable-background-networking",
-    "--disable-component-update",
-    "--disable-sync",
-    "--user-data-dir=" + path.join(work, "profile"),
-    "--window-size=360,800",
-    "--host-resolver-rules=MAP * ~NOTFOUND",
-  ];
-  if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
-  const browser = await puppeteer.launch({
-    executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
-    headless: true,
-    args,
-    ignoreDefaultArgs: ["--headless"],
-  });
+  const browser = await launchChromium(work);
   let status = 0;
   try {
     const pageUrl = pathToFileURL(path.join(pageDir, "index.html")).href;
@@ -233,7 +191,7 @@ async function main() {
         else floor.push(await measure(browser, floorUrl, saveFile, false, errors));
       }
     }
-    for (const run of [...page, ...floor]) assert.deepEqual(run.rows, QUESTS, "the six quests shown");
+    for (const run of [...page, ...floor]) assert.deepEqual(run.rows, DEMO, "the six quests shown");
     assert.deepEqual(errors, [], "no error on either page");
 
     const coverage = await unusedScript(browser, pageUrl);
