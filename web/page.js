@@ -322,11 +322,11 @@
     });
   }
 
-  // The first open of a save compiles, on its way, the parts of the module it runs. A save of zeros opened once as
-  // soon as the module is there does that before the user's save comes; it is then forgotten.
+  // The first open of a save compiles, on its way, the parts of the module it runs. An open of a save of zeros as
+  // soon as the module is there does that before the user's save comes; the module then forgets it.
   function warmUp() {
     const path = "/warm-up/save.bin";
-    if (putFile(path, new Uint8Array(0x71000))) withText(path, (p) => core._sv_open_save(p));
+    if (putFile(path, new Uint8Array(0x71000))) withText(path, (p) => core._sv_warm_up(p));
     removeFile(path);
   }
 
