@@ -113,7 +113,8 @@ async function unusedScript(browser, url) {
       .filter((entry) => entry.url.startsWith("file:"))
       .map((entry) => {
         const used = entry.ranges.reduce((sum, range) => sum + range.end - range.start, 0);
-        return { name: path.basename(new URL(entry.url).pathname), total: entry.text.length, unused: entry.text.length - used };
+        const total = entry.text.length;
+        return { name: path.basename(new URL(entry.url).pathname), total, unused: total - used };
       });
   } finally {
     await tab.close();
@@ -227,8 +228,7 @@ async function main() {
           ` decode ${cost.decode.toFixed(1)} ms, compile ${cost.compile.toFixed(1)} ms`
       );
     lines.push(
-      ...sizes.map(([name, size]) => `  ${name.padEnd(16)} ${String(size).padStart(8)} bytes`),
-      `  module and page  ${String(total).padStart(8)} bytes (${(total / 1024).toFixed(1)} KiB);` +
+      `  ${sizes.map(([name, size]) => `${name} ${size}`).join(" + ")} = ${total} bytes;` +
         ` floor ${fs.statSync(floorHtml).size} bytes`
     );
     const figures = lines.join("\n") + "\n";
