@@ -5,7 +5,8 @@
 //   open:  from the file chosen (its change event) to the frame that shows the six rows,
 // their ratios, the first contentful paint of each, when the page's module is loaded, how much of the page's
 // JavaScript has not run once it is loaded (function coverage, as Lighthouse counts unused JavaScript), the embedded
-// module's decode and compile, and the bytes. It reports; it asserts only that both pages show the six quests, never a time.
+// module's decode and compile, and the bytes. It reports; it asserts only that both pages show the six quests,
+// never a time.
 //
 //   node page_bench.js PAGE_DIR FLOOR_HTML FIGURES_FILE
 //
@@ -214,12 +215,13 @@ async function main() {
         ` ${(ready[0] / ready[1]).toFixed(2)}x`,
       `  open (file chosen to the six rows shown):      page ${ms(open[0])}, floor ${ms(open[1])},` +
         ` ${(open[0] / open[1]).toFixed(2)}x`,
-      `  first contentful paint:                        page ${ms(pick(page, "paint"))}, floor ${ms(pick(floor, "paint"))}`,
+      `  first contentful paint:                        page ${ms(pick(page, "paint"))},` +
+        ` floor ${ms(pick(floor, "paint"))}`,
       `  page's module loaded (navigation to body[data-core]): ${ms(pick(page, "core"))}`,
       ...coverage.map(
         (c) =>
-          `  ${c.name.padEnd(16)} not run once loaded: ${String(c.unused).padStart(7)} of ${String(c.total).padStart(7)}` +
-          ` bytes (${((100 * c.unused) / c.total).toFixed(0)} %)`
+          `  ${c.name.padEnd(16)} not run once loaded: ${String(c.unused).padStart(7)}` +
+          ` of ${String(c.total).padStart(7)} bytes (${((100 * c.unused) / c.total).toFixed(0)} %)`
       ),
     ];
     if (cost)
