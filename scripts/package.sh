@@ -14,6 +14,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 cd "$root"
 
 bash scripts/setup.sh
+# The page's module is minified with the compiler web/package-lock.json pins.
+npm ci --prefix web --no-audit --no-fund >/dev/null
 jobs=${SORVANE_BUILD_JOBS:-$(nproc)}
 out=$root/build/packages
 rm -rf "$out"

@@ -31,8 +31,10 @@ cmake --build --preset win32 -j "$jobs"
 run_tests --preset win32
 
 step "the page: the core's tests under Node, the page in headless Chromium"
-# puppeteer-core, as the committed lock file pins it; it uses the system's Chromium and downloads no browser.
+# puppeteer-core, as the committed lock file pins it; it uses the system's Chromium and downloads no browser. The
+# module's minifier, as web/package-lock.json pins it.
 npm ci --prefix tests/web --no-audit --no-fund
+npm ci --prefix web --no-audit --no-fund
 cmake --preset web >/dev/null
 cmake --build --preset web -j "$jobs"
 run_tests --preset web -j "$jobs"

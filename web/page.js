@@ -6,6 +6,7 @@
 (function () {
   const $ = (id) => document.getElementById(id);
   let core = null;
+  let coreLoaded = null; // the module, once loaded (see loadCore)
   let save = null; // { name, path, original, changed }
   let opened = 0; // each save opened gets a folder of its own in the module's memory
 
@@ -22,13 +23,15 @@
     }
   }
 
+  // The module's file takes the bytes as they are, with no copy: the core never writes a file in place (it writes
+  // a whole new file and puts it in place), so they stay the file as chosen, which the save as it was is made of.
   function putFile(path, bytes) {
-    const data = core._malloc(Math.max(bytes.length, 1));
-    core.HEAPU8.set(bytes, data);
     try {
-      return withText(path, (p) => core._sv_put_file(p, data, bytes.length)) === 1;
-    } finally {
-      core._free(data);
+      core.putFile(path, bytes);
+      return true;
+    } catch (error) {
+      removeFile(path);
+      return false;
     }
   }
 
@@ -461,6 +464,8 @@
       return;
     }
     if (askFirst && !(await mayDiscard())) return;
+    loadCore();
+    await coreLoaded;
     const path = "/save" + ++opened + "/" + file.name;
     const bytes = await handOver(path, file);
     if (withText(path, (p) => core._sv_open_save(p)) !== 1) {
@@ -558,7 +563,6 @@
 
   // Through the browser's file picker where it gives a handle for saving in place, else through the file input.
   function chooseSave() {
-    if (!core) return;
     guarded(async () => {
       if (!(await mayDiscard())) return;
       if (typeof window.showOpenFilePicker !== "function") {
@@ -580,6 +584,8 @@
 
   // A chosen file that cannot be read: the core finds no file and says so as the window does.
   async function openUnreadable(name) {
+    loadCore();
+    await coreLoaded;
     const path = "/save" + ++opened + "/" + name;
     if (withText(path, (p) => core._sv_open_save(p)) !== 1 && core._sv_failed()) await showCoreError();
     focusOn($("open"));
@@ -674,7 +680,7 @@
         item && item.kind === "file" && typeof item.getAsFileSystemHandle === "function"
           ? item.getAsFileSystemHandle().catch(() => null)
           : Promise.resolve(null);
-      if (!file || !core) return;
+      if (!file) return;
       guarded(async () => {
         let h = await handle;
         if (h && h.kind !== "file") h = null;
@@ -684,8 +690,37 @@
     document.body.dataset.ready = "1";
   }
 
-  SorvaneCore().then((module) => {
-    core = module;
-    start();
-  });
+  // The module is loaded once the page has been drawn, so that the open button shows and works at once; a save
+  // chosen before it is there waits for it.
+  function loadCore() {
+    if (coreLoaded) return;
+    coreLoaded = new Promise((resolve, reject) => {
+      const script = document.createElement("script");
+      script.src = "sorvane-core.js";
+      script.onload = () => SorvaneCore().then(resolve, reject);
+      script.onerror = reject;
+      document.head.appendChild(script);
+    }).then((module) => {
+      core = module;
+      warmUp();
+      document.body.dataset.core = "1";
+    });
+    coreLoaded.catch((error) => {
+      $("open").disabled = true;
+      console.error(error);
+    });
+  }
+
+  // The first open of a save compiles, on its way, the parts of the module it runs. An open of a save of zeros as
+  // soon as the module is there does that before the user's save comes; the module then forgets it.
+  function warmUp() {
+    const path = "/warm-up/save.bin";
+    if (putFile(path, new Uint8Array(0x71000))) withText(path, (p) => core._sv_warm_up(p));
+    removeFile(path);
+  }
+
+  start();
+  requestAnimationFrame(() => setTimeout(loadCore, 0));
+  // A page opened behind other tabs draws no frame until it is shown.
+  setTimeout(loadCore, 500);
 })();

@@ -77,6 +77,14 @@ EMSCRIPTEN_KEEPALIVE int sv_open_save(const char* path)
     return OpenSaveFileWithoutDisplayNames(&g_ui, &g_table, path);
 }
 
+EMSCRIPTEN_KEEPALIVE void sv_warm_up(const char* path)
+{
+    SlotTable kept = g_table;
+    (void)sv_open_save(path);
+    g_table = kept;
+    BeginStep(NULL, 0);
+}
+
 EMSCRIPTEN_KEEPALIVE int sv_slot_number(int slot) { return IsSlotNumber(slot) ? g_table.slots[slot - 1].number : 0; }
 
 EMSCRIPTEN_KEEPALIVE const char* sv_slot_name(int slot)

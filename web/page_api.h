@@ -15,6 +15,9 @@ void sv_remove_file(const char* path);
 
 // Makes the file at path the current save file, as the window's open does; 0 after an error (see sv_error).
 int sv_open_save(const char* path);
+// Runs the open on the save file at path and then puts the table back as it was: the module's code for an open is
+// then compiled before the user's save comes.
+void sv_warm_up(const char* path);
 int sv_slot_number(int slot);
 // The slot's name as stored: UTF-8, shown in full.
 const char* sv_slot_name(int slot);

@@ -189,13 +189,13 @@ done
 ## The web zip: one folder with the page, the module and the read-me; the page works from there
 unzip -q "$packages/$web" -d "$work/web"
 site=$work/web/${web%.zip}
-want_web="LICENSE.txt README.txt $demo_names index.html page.css page.js sorvane-core.js"
+want_web="LICENSE.txt README.txt $demo_names index.html sorvane-core.js"
 got_web=$(cd "$work/web" && find . -type f | sed "s|^\./${web%.zip}/||" | LC_ALL=C sort | xargs)
 [ "$got_web" = "$want_web" ] || fail "the web zip holds '$got_web', not '$want_web' in ${web%.zip}/"
 grep -q "Sorvane $version" "$site/README.txt" || fail "the web zip's README.txt does not name version $version"
 same_demo "$site" "the web zip"
 cmp -s "$site/LICENSE.txt" "$root/LICENSE" || fail "the web zip's LICENSE.txt is not the LICENSE"
-web_bytes=$(cat "$site/index.html" "$site/page.css" "$site/page.js" "$site/sorvane-core.js" | wc -c)
+web_bytes=$(cat "$site/index.html" "$site/sorvane-core.js" | wc -c)
 [ "$web_bytes" -lt $((150 * 1024)) ] || fail "the page and its module are $web_bytes bytes, not under 150 KiB as the README says"
 if ! node "$root/tests/web/page_test.js" "$site" "$root/build/native/cli/sorvane" "$work/page-figures.txt" \
   >"$work/page.log" 2>&1; then

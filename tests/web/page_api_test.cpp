@@ -158,4 +158,21 @@ TEST_F(PageApiTest, RefusedOpenKeepsTheCurrentSaveAndClearsTheLastReport)
     EXPECT_TRUE(Get(kExportPath) == SlotImage(save, 2));
 }
 
+TEST_F(PageApiTest, WarmUpLeavesTheCurrentSaveAndNoReport)
+{
+    const char* zeros = "/warm-up/save.bin";
+    ASSERT_TRUE(Put(zeros, Bytes(kSaveFileSize, 0)));
+    sv_warm_up(zeros);
+    sv_remove_file(zeros);
+    EXPECT_EQ(sv_failed(), 0);
+    EXPECT_EQ(sv_asked(), 0);
+    for (int slot = 1; slot <= kSlotCount; slot++) EXPECT_EQ(sv_slot_number(slot), kFixtureNumbers[slot - 1]);
+
+    // Writes still go to the current save.
+    EXPECT_EQ(sv_clear(3, 1), 1);
+    EXPECT_EQ(sv_slot_number(3), 0);
+    EXPECT_TRUE(Get(kSavePath) != save);
+    EXPECT_EQ(sv_file_size(zeros), -1);
+}
+
 } // namespace

@@ -604,9 +604,11 @@ async function main() {
         assert.deepEqual(names, DEMO.map(([, name]) => name));
       } finally {
         await served_page.close();
+        // The browser may hold a connection it opened ahead and never used; close waits for none.
+        server.closeAllConnections();
         await new Promise((resolve) => server.close(resolve));
       }
-      assert.deepEqual(served.sort(), ["/index.html", "/page.css", "/page.js", "/sorvane-core.js"]);
+      assert.deepEqual(served.sort(), ["/index.html", "/sorvane-core.js"]);
     });
 
     // Saving in place, served (the origin-private file system needs an origin; from a folder it throws

@@ -1,0 +1,43 @@
+"""Makes the page one file to load: page.css and page.js go into index.html in place of the tags that name them,
+and the page's Content-Security-Policy allows exactly those two by their SHA-256 (the module, sorvane-core.js,
+stays a file of its own, loaded by page.js once the page is drawn).
+
+    python3 inline_page.py INDEX_HTML PAGE_CSS PAGE_JS OUT_HTML
+"""
+import base64
+import hashlib
+import os
+import sys
+
+STYLE_TAG = '<link rel="stylesheet" href="page.css">'
+SCRIPT_TAG = '<script src="page.js"></script>'
+
+
+def digest(text):
+    return "'sha256-%s'" % base64.b64encode(hashlib.sha256(text.encode("utf-8")).digest()).decode("ascii")
+
+
+def replace_once(text, old, new, what):
+    if text.count(old) != 1:
+        sys.exit("inline_page: %s is not in index.html exactly once: %s" % (what, old))
+    return text.replace(old, new)
+
+
+def main(argv):
+    html_path, css_path, js_path, out_path = argv[1:5]
+    read = lambda path: open(path, encoding="utf-8", newline="").read()
+    html, css, js = read(html_path), read(css_path), read(js_path)
+    if "</style" in css.lower() or "</script" in js.lower() or "<!--" in js:
+        sys.exit("inline_page: page.css or page.js holds text that would end its element early")
+    html = replace_once(html, STYLE_TAG, "<style>%s</style>" % css, "the stylesheet's tag")
+    html = replace_once(html, SCRIPT_TAG, "<script>%s</script>" % js, "the script's tag")
+    html = replace_once(html, "script-src 'self'", "script-src 'self' %s" % digest(js), "script-src 'self'")
+    html = replace_once(html, "style-src 'self'", "style-src %s" % digest(css), "style-src 'self'")
+    os.makedirs(os.path.dirname(out_path) or ".", exist_ok=True)
+    with open(out_path, "w", encoding="utf-8", newline="") as out:
+        out.write(html)
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv))

@@ -1,0 +1,255 @@
+// How near the page is to its floor (floor.html: FileReader, the six numbers and names, six rows), in the system's
+// headless Chromium with the CPU slowed four times (a phone), both opened from their folders with the network off.
+// Ten loads of each, alternating; the medians of
+//   ready: from navigation to the open button working (body[data-ready] set),
+//   open:  from the file chosen (its change event) to the frame that shows the six rows,
+// their ratios, the first contentful paint of each, when the page's module is loaded, how much of the page's
+// JavaScript has not run once it is loaded (function coverage, as Lighthouse counts unused JavaScript), the embedded
+// module's decode and compile, and the bytes. It reports; it asserts only that both pages show the six quests,
+// never a time.
+//
+//   node page_bench.js PAGE_DIR FLOOR_HTML FIGURES_FILE
+//
+// The figures replace this benchmark's part of FIGURES_FILE (the page test writes the rest).
+"use strict";
+
+const assert = require("node:assert/strict");
+const fs = require("node:fs");
+const os = require("node:os");
+const path = require("node:path");
+const { pathToFileURL } = require("node:url");
+const { SAVE_SIZE, SLOT_AREA, SLOT_SIZE, DEMO, launchChromium, median } = require("./chromium.js");
+
+const [pageDir, floorHtml, figuresFile] = process.argv.slice(2);
+if (!pageDir || !floorHtml || !figuresFile) {
+  console.error("usage: node page_bench.js PAGE_DIR FLOOR_HTML FIGURES_FILE");
+  process.exit(2);
+}
+
+const RUNS = 10;
+const THROTTLING = 4;
+
+function demoSave() {
+  const bytes = Buffer.alloc(SAVE_SIZE);
+  DEMO.forEach(([number, name], index) => {
+    const base = SLOT_AREA + index * SLOT_SIZE;
+    bytes.writeUInt16LE(number, base + 0x64);
+    Buffer.from(name, "utf8").copy(bytes, base + 0x80);
+  });
+  return bytes;
+}
+
+// Runs in each page before its own scripts: notes when the open button starts working, when the module is loaded
+// (the page's body[data-core]), and, from the change event of the file input (seen first, at the window) to the
+// frame after the six rows are written, the open.
+function observe(lastName) {
+  const marks = (window.__bench = {});
+  new MutationObserver(() => {
+    const body = document.body;
+    if (!body) return;
+    if (marks.ready === undefined && body.dataset.ready) marks.ready = performance.now();
+    if (marks.core === undefined && body.dataset.core) marks.core = performance.now();
+    if (marks.chosen !== undefined && marks.shown === undefined && !marks.waiting) {
+      const rows = document.querySelectorAll("#slots tbody tr");
+      if (rows.length === 6 && rows[5].cells[2] && rows[5].cells[2].textContent === lastName) {
+        marks.waiting = true;
+        requestAnimationFrame(() => (marks.shown = performance.now()));
+      }
+    }
+  }).observe(document, { subtree: true, childList: true, characterData: true, attributes: true });
+  window.addEventListener("change", () => (marks.chosen = performance.now()), { capture: true });
+}
+
+async function newTab(browser) {
+  const tab = await browser.newPage();
+  await tab.setOfflineMode(true);
+  const session = await tab.createCDPSession();
+  await session.send("Emulation.setCPUThrottlingRate", { rate: THROTTLING });
+  return tab;
+}
+
+// One load and one open: the times, and the six rows as shown.
+async function measure(browser, url, saveFile, waitCore, errors) {
+  const tab = await newTab(browser);
+  try {
+    tab.on("pageerror", (error) => errors.push(String(error)));
+    await tab.evaluateOnNewDocument(observe, DEMO[5][1]);
+    await tab.goto(url);
+    await tab.waitForFunction(() => window.__bench.ready !== undefined, { timeout: 20000 });
+    if (waitCore) await tab.waitForFunction(() => window.__bench.core !== undefined, { timeout: 20000 });
+    const input = await tab.$("#save-input");
+    await input.uploadFile(saveFile);
+    await tab.waitForFunction(() => window.__bench.shown !== undefined, { timeout: 20000 });
+    const marks = await tab.evaluate(() => {
+      const paint = performance.getEntriesByName("first-contentful-paint")[0];
+      return Object.assign(window.__bench, { paint: paint ? paint.startTime : NaN });
+    });
+    const rows = await tab.$$eval("#slots tbody tr", (trs) =>
+      trs.map((tr) => [Number(tr.cells[1].textContent), tr.cells[2].textContent])
+    );
+    return {
+      ready: marks.ready,
+      paint: marks.paint,
+      core: marks.core,
+      open: marks.shown - marks.chosen,
+      rows,
+    };
+  } finally {
+    await tab.close();
+  }
+}
+
+// The share of each script's text that has not run once the page is ready and its module loaded, counted by
+// functions as Lighthouse counts unused JavaScript.
+async function unusedScript(browser, url) {
+  const tab = await newTab(browser);
+  try {
+    await tab.evaluateOnNewDocument(observe, "");
+    await tab.coverage.startJSCoverage({ resetOnNavigation: false, useBlockCoverage: false });
+    await tab.goto(url);
+    await tab.waitForFunction(() => window.__bench.core !== undefined, { timeout: 20000 });
+    await new Promise((resolve) => setTimeout(resolve, 500));
+    const entries = await tab.coverage.stopJSCoverage();
+    return entries
+      .filter((entry) => entry.url.startsWith("file:"))
+      .map((entry) => {
+        const used = entry.ranges.reduce((sum, range) => sum + range.end - range.start, 0);
+        const total = entry.text.length;
+        return { name: path.basename(new URL(entry.url).pathname), total, unused: total - used };
+      });
+  } finally {
+    await tab.close();
+  }
+}
+
+// The module embedded in sorvane-core.js as base64: its size, and the decode and compile in a throttled tab.
+async function moduleCost(browser, script) {
+  const found = /data:application\/octet-stream;base64,([A-Za-z0-9+/=]+)/.exec(script);
+  if (!found) return null;
+  const tab = await newTab(browser);
+  try {
+    const times = [];
+    for (let i = 0; i < RUNS; i++) {
+      times.push(
+        await tab.evaluate(async (base64) => {
+          const started = performance.now();
+          const text = atob(base64);
+          const bytes = new Uint8Array(text.length);
+          for (let j = 0; j < text.length; j++) bytes[j] = text.charCodeAt(j);
+          const decoded = performance.now();
+          await WebAssembly.compile(bytes);
+          return [decoded - started, performance.now() - decoded, bytes.length];
+        }, found[1])
+      );
+    }
+    return {
+      wasm: times[0][2],
+      base64: found[1].length,
+      decode: median(times.map((t) => t[0])),
+      compile: median(times.map((t) => t[1])),
+    };
+  } finally {
+    await tab.close();
+  }
+}
+
+// The lines of FIGURES_FILE that are not this benchmark's: its heading and the indented lines under it go.
+function otherFigures(file) {
+  if (!fs.existsSync(file)) return "";
+  let ours = false;
+  return fs
+    .readFileSync(file, "utf8")
+    .split("\n")
+    .filter((line) => {
+      if (line.startsWith("page against its floor")) ours = true;
+      else if (!line.startsWith("  ")) ours = false;
+      return !ours && line !== "";
+    })
+    .map((line) => line + "\n")
+    .join("");
+}
+
+const ms = (value) => value.toFixed(1).padStart(6) + " ms";
+
+async function main() {
+  const work = fs.mkdtempSync(path.join(os.tmpdir(), "sorvane-bench-"));
+  const saveFile = path.join(work, "save.bin");
+  fs.writeFileSync(saveFile, demoSave());
+  const browser = await launchChromium(work);
+  let status = 0;
+  try {
+    const pageUrl = pathToFileURL(path.join(pageDir, "index.html")).href;
+    const floorUrl = pathToFileURL(path.resolve(floorHtml)).href;
+    const errors = [];
+    const page = [];
+    const floor = [];
+    // One load of each first, not counted: it warms what a second visit finds warm.
+    await measure(browser, pageUrl, saveFile, true, errors);
+    await measure(browser, floorUrl, saveFile, false, errors);
+    for (let i = 0; i < RUNS; i++) {
+      const order = i % 2 ? ["floor", "page"] : ["page", "floor"];
+      for (const which of order) {
+        if (which === "page") page.push(await measure(browser, pageUrl, saveFile, true, errors));
+        else floor.push(await measure(browser, floorUrl, saveFile, false, errors));
+      }
+    }
+    for (const run of [...page, ...floor]) assert.deepEqual(run.rows, DEMO, "the six quests shown");
+    assert.deepEqual(errors, [], "no error on either page");
+
+    const coverage = await unusedScript(browser, pageUrl);
+    const moduleFile = path.join(pageDir, "sorvane-core.js");
+    const cost = await moduleCost(browser, fs.readFileSync(moduleFile, "latin1"));
+
+    const pick = (runs, key) => median(runs.map((run) => run[key]));
+    const ready = [pick(page, "ready"), pick(floor, "ready")];
+    const open = [pick(page, "open"), pick(floor, "open")];
+    const sizes = fs
+      .readdirSync(pageDir)
+      .filter((name) => /\.(html|css|js)$/.test(name))
+      .map((name) => [name, fs.statSync(path.join(pageDir, name)).size]);
+    const total = sizes.reduce((sum, [, size]) => sum + size, 0);
+    const lines = [
+      `page against its floor (Chromium ${await browser.version()}, headless, CPU ${THROTTLING}x slower,` +
+        ` from the folder, median of ${RUNS})`,
+      `  ready (navigation to the open button working): page ${ms(ready[0])}, floor ${ms(ready[1])},` +
+        ` ${(ready[0] / ready[1]).toFixed(2)}x`,
+      `  open (file chosen to the six rows shown):      page ${ms(open[0])}, floor ${ms(open[1])},` +
+        ` ${(open[0] / open[1]).toFixed(2)}x`,
+      `  first contentful paint:                        page ${ms(pick(page, "paint"))},` +
+        ` floor ${ms(pick(floor, "paint"))}`,
+      `  page's module loaded (navigation to body[data-core]): ${ms(pick(page, "core"))}`,
+      ...coverage.map(
+        (c) =>
+          `  ${c.name.padEnd(16)} not run once loaded: ${String(c.unused).padStart(7)}` +
+          ` of ${String(c.total).padStart(7)} bytes (${((100 * c.unused) / c.total).toFixed(0)} %)`
+      ),
+    ];
+    if (cost)
+      lines.push(
+        `  embedded module: ${cost.wasm} bytes of WebAssembly as ${cost.base64} of base64;` +
+          ` decode ${cost.decode.toFixed(1)} ms, compile ${cost.compile.toFixed(1)} ms`
+      );
+    lines.push(
+      `  ${sizes.map(([name, size]) => `${name} ${size}`).join(" + ")} = ${total} bytes;` +
+        ` floor ${fs.statSync(floorHtml).size} bytes`
+    );
+    const figures = lines.join("\n") + "\n";
+    console.log(figures);
+    fs.writeFileSync(figuresFile, otherFigures(figuresFile) + figures);
+  } catch (error) {
+    console.error(error);
+    status = 1;
+  } finally {
+    await browser.close();
+    fs.rmSync(work, { recursive: true, force: true });
+  }
+  return status;
+}
+
+main().then(
+  (status) => process.exit(status),
+  (error) => {
+    console.error(error);
+    process.exit(1);
+  }
+);
