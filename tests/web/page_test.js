@@ -376,8 +376,11 @@ async function main() {
         await client.detach();
       }
       // Where a mouse is (which no headless browser has), the rule shows it.
-      const css = fs.readFileSync(path.join(pageDir, "page.css"), "utf8");
-      assert.match(css, /@media \(hover: hover\) and \(pointer: fine\) \{ \.key-hint \{ display: inline; \} \}/);
+      // The page's style is inside index.html: its rules are read as the browser parsed them.
+      const css = await page.evaluate(() =>
+        [...document.styleSheets].flatMap((sheet) => [...sheet.cssRules].map((rule) => rule.cssText)).join("\n")
+      );
+      assert.match(css, /@media \(hover: hover\) and \(pointer: fine\)\s*\{\s*\.key-hint\s*\{\s*display: inline;\s*\}\s*\}/);
     });
 
     await check("export downloads the slot byte for byte, named as export --all names it", async () => {
