@@ -586,7 +586,7 @@
   }
 
   function answerByKey(event) {
-    if (event.ctrlKey || event.altKey || event.metaKey || event.isComposing) return;
+    if (event.repeat || event.ctrlKey || event.altKey || event.metaKey || event.isComposing) return;
     const key = event.key.toLowerCase();
     const value = key === "y" ? "yes" : key === "n" ? "no" : "";
     if (!value) return;
@@ -598,6 +598,16 @@
     $("open").disabled = false;
     $("open").addEventListener("click", chooseSave);
     $("question").addEventListener("keydown", answerByKey);
+    // A held Enter or Space is not a new press: its repeats would answer the question that the first press
+    // opened, or press the button that takes the focus after a step (上書き保存).
+    document.addEventListener(
+      "keydown",
+      (event) => {
+        if (event.repeat && (event.key === "Enter" || event.key === " ") && event.target.closest("button"))
+          event.preventDefault();
+      },
+      true
+    );
     $("save-input").addEventListener("change", (event) => {
       const started = performance.now();
       const file = event.target.files[0];

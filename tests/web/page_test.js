@@ -501,11 +501,20 @@ async function main() {
         assert.deepEqual(await rows(), before);
       });
 
-    await check("clear by keyboard: the slot's button and Yes with Enter", async () => {
+    // A held key repeats its keydown: the repeats are no new press, neither on the question that the first press
+    // opened nor on the button that takes the focus after the step.
+    await check("clear by keyboard: the slot's button and Yes with Enter, each held down", async () => {
+      const downloadsBefore = finished.length;
       await page.focus('#slots button[data-slot="6"][data-action="clear"]');
-      await page.keyboard.press("Enter");
+      await page.keyboard.down("Enter");
       await waitDialog("question");
-      await page.keyboard.press("Enter");
+      await page.keyboard.down("Enter"); // the key's repeats
+      await page.keyboard.down("Enter");
+      await page.keyboard.up("Enter");
+      await new Promise((r) => setTimeout(r, 200));
+      assert.equal(await dialogOpen("question"), true, "the repeats of the Enter that opened it are no answer");
+      assert.deepEqual((await rows())[5][1], "5050");
+      await page.keyboard.down("Enter");
       await page.waitForFunction(() => !document.getElementById("question").open, { timeout: 5000 });
       await page.waitForFunction(
         () => document.querySelector('#slots tbody tr[data-slot="6"]').cells[1].textContent === "0",
@@ -513,6 +522,12 @@ async function main() {
       );
       assert.deepEqual((await rows())[5], ["6.", "0", "空き"]);
       await waitFocus("download-save");
+      await page.keyboard.down("Enter");
+      await page.keyboard.down("Enter");
+      await page.keyboard.up("Enter");
+      await new Promise((r) => setTimeout(r, 300));
+      assert.equal(finished.length, downloadsBefore, "the repeats pressed nothing");
+      assert.match(await saveState(), /^未保存の変更があります。/);
     });
 
     await check("the new save and the save as it was match what the command line makes", async () => {
