@@ -821,6 +821,27 @@ async function main() {
           assert.ok((await readOpfs("save.bin.bak")).equals(onDevice), "the .bak holds the save as it was");
         });
 
+        await check("served: a long save name wraps at 360 px in the notes before and after 上書き保存", async () => {
+          const long = "ULJM05500_MonsterHunterPortable2ndSaveDataFromMyOldPhone.bin";
+          await writeOpfs(long, original);
+          await sp.evaluate(async (n) => {
+            const handle = await testFiles.root.getFileHandle(n);
+            window.showOpenFilePicker = async () => [handle];
+          }, long);
+          await sp.evaluate(() => delete document.body.dataset.openMs);
+          await sp.click("#open");
+          await sp.waitForSelector("body[data-open-ms]", { timeout: 10000 });
+          await spClear(2);
+          const width = () => sp.evaluate(() => document.documentElement.scrollWidth);
+          assert.match(await sp.$eval("#in-place-note", (p) => (p.hidden ? "" : p.textContent)), /MonsterHunter/);
+          assert.ok((await width()) <= 360, "with the change, the page is " + (await width()) + " px wide");
+          await sp.click("#save-in-place");
+          await sp.waitForFunction(() => /上書き保存しました/.test(document.getElementById("save-state").textContent),
+            { timeout: 5000 });
+          assert.ok((await readOpfs(long)).equals(cleared(original, 2)), "the file holds the new save");
+          assert.ok((await width()) <= 360, "once saved, the page is " + (await width()) + " px wide");
+        });
+
         await check("served: with everything saved the tab closes without the browser's question", async () => {
           await sp.close({ runBeforeUnload: true });
           await new Promise((r) => setTimeout(r, 300));
