@@ -554,6 +554,15 @@
     steps = steps.then(step).catch((error) => console.error(error));
   }
 
+  // 上書き保存 pressed again (a double click, Ctrl+S) while one waits or runs is the same press, not a second
+  // attempt that would ask for the backup's place again after the first was cancelled or failed.
+  let saving = false;
+  function requestSave() {
+    if (saving) return;
+    saving = true;
+    guarded(() => saveInPlace().finally(() => (saving = false)));
+  }
+
   const saveTypes = [{ description: "セーブデータ(*.bin)", accept: { "application/octet-stream": [".bin"] } }];
 
   // Through the browser's file picker where it gives a handle for saving in place, else through the file input.
@@ -631,7 +640,7 @@
         $("quest-input").click();
       }
     });
-    $("save-in-place").addEventListener("click", () => guarded(saveInPlace));
+    $("save-in-place").addEventListener("click", requestSave);
     $("backup-folder").addEventListener("click", () => guarded(chooseBackupFolder));
     $("download-save").addEventListener("click", () => {
       const bytes = save && currentSaveBytes();
@@ -658,7 +667,7 @@
         chooseSave();
       } else if (key === "s" && save) {
         event.preventDefault();
-        if (save.changed && canSaveInPlace()) guarded(saveInPlace);
+        if (save.changed && canSaveInPlace()) requestSave();
         else if (save.changed) focusSaveOffer();
       }
     });

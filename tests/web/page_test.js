@@ -716,6 +716,10 @@ async function main() {
           window.showOpenFilePicker = async () => [save];
           window.showSaveFilePicker = async (options) => {
             testFiles.suggested.push(options.suggestedName);
+            if (testFiles.fail === "abort") {
+              await new Promise((r) => setTimeout(r, 200));
+              throw new DOMException("The user aborted a request.", "AbortError");
+            }
             if (testFiles.backupIsSave) return save;
             const backup = await root.getFileHandle(options.suggestedName, { create: true });
             if (testFiles.fail === "backup") failing(backup);
@@ -755,6 +759,30 @@ async function main() {
           assert.equal(await sp.$eval("#downloads", (s) => s.hidden), true, "nothing left to offer");
           assert.equal(await spFocused(), "save-state", "focus on what was done");
           assert.equal(await sp.$eval("#save-state", (p) => p.classList.contains("unsaved")), false);
+        });
+
+        await check("served: a second press of 上書き保存 or Ctrl+S while one runs is the same press", async () => {
+          await spClear(4);
+          const before = await readOpfs("save.bin");
+          const asked = (await sp.evaluate(() => testFiles.suggested)).length;
+          await sp.evaluate(() => (testFiles.fail = "abort"));
+          try {
+            await sp.click("#save-in-place");
+            await sp.click("#save-in-place");
+            await sp.keyboard.down("Control");
+            await sp.keyboard.press("s");
+            await sp.keyboard.up("Control");
+            await sp.waitForFunction(() => /選ばれなかった/.test(document.getElementById("save-state").textContent),
+              { timeout: 5000 });
+            await new Promise((r) => setTimeout(r, 800));
+          } finally {
+            await sp.evaluate(() => (testFiles.fail = ""));
+          }
+          assert.equal((await sp.evaluate(() => testFiles.suggested)).length, asked + 1, "the backup's dialog once");
+          assert.equal(await sp.evaluate(() => !!document.querySelector("dialog[open]")), false, "no box after it");
+          assert.ok((await readOpfs("save.bin")).equals(before), "the save is as it was");
+          assert.match(await spState(), /^未保存の変更があります。/);
+          assert.equal(await spFocused(), "save-in-place");
         });
 
         // Each row: what goes wrong, the slot changed first, what the .bak holds afterwards, a part of the message.
