@@ -204,6 +204,7 @@
     $("in-place-note").textContent = save.beside
       ? `上書きの前に、元のセーブデータを同じフォルダに ${save.name}.bak として残します。`
       : `上書きの前に、元のセーブデータを残すバックアップ (${save.name}.bak) の保存先を尋ねます。`;
+    $("unchanged-note").hidden = !!save.written;
     $("in-place-why").hidden = inPlace;
     $("in-place-why").textContent = inPlace ? "" : whyNotInPlace();
     $("download-save").textContent = save.name + " をダウンロード";
@@ -253,8 +254,10 @@
       await Promise.resolve(stream.abort()).catch(() => {});
       throw error;
     }
-    if (!sameBytes(await bytesOf(handle), bytes)) {
-      const error = new Error("the file does not hold what was written");
+    // Closed: the file is replaced, even when it cannot be read back (a program may hold it open just then).
+    const back = await bytesOf(handle).catch(() => null);
+    if (!back || !sameBytes(back, bytes)) {
+      const error = new Error(back ? "the file does not hold what was written" : "the written file cannot be read");
       error.written = true; // closed: the file is no longer what it was
       throw error;
     }
@@ -275,6 +278,10 @@
     const current = currentSaveBytes();
     const fail = async (sentence, error, written) => {
       const kept = written ? "" : `${name} は元のままです。`;
+      if (written) {
+        save.written = true; // the device's file is no longer the one read
+        showSaveState();
+      }
       await showError(
         "上書き保存",
         `${name} に上書き保存できませんでした。\n\n${sentence}`,

@@ -828,6 +828,51 @@ async function main() {
             assert.equal(await spFocused(), "save-in-place");
           });
 
+        // A program that opens the new file at once (a virus scanner) can keep it from being read back: the write
+        // was closed, so the page must not say that the file is as it was.
+        await check("served: a save written but not readable afterwards is not called unchanged", async () => {
+          // Opened again as the device has it (the change above is unsaved, so asked first).
+          await sp.evaluate(() => delete document.body.dataset.openMs);
+          await sp.click("#open");
+          await spWaitDialog("question");
+          await sp.keyboard.press("y");
+          await sp.waitForSelector("body[data-open-ms]", { timeout: 10000 });
+          await spClear(3);
+          await sp.evaluate(() => {
+            const real = FileSystemFileHandle.prototype.createWritable;
+            const getFile = FileSystemFileHandle.prototype.getFile;
+            testFiles.save.createWritable = async function (options) {
+              const inner = await real.call(this, options);
+              return {
+                write: (data) => inner.write(data),
+                close: async () => {
+                  await inner.close();
+                  testFiles.save.getFile = () => Promise.reject(new DOMException("locked", "NotReadableError"));
+                },
+                abort: () => inner.abort(),
+              };
+            };
+            testFiles.restore = () => {
+              delete testFiles.save.createWritable;
+              testFiles.save.getFile = getFile;
+              delete testFiles.save.getFile;
+            };
+          });
+          let box;
+          try {
+            await sp.click("#save-in-place");
+            box = await spWaitDialog("error");
+            await spAnswer("error", "ok");
+          } finally {
+            await sp.evaluate(() => testFiles.restore());
+          }
+          assert.match(box, /save\.bin に上書き保存できませんでした/);
+          assert.doesNotMatch(box, /save\.bin は元のままです/);
+          assert.equal(await sp.$eval("#unchanged-note", (p) => p.hidden), true, "no 端末のセーブデータはまだ変わっていません");
+          assert.equal(await sp.$eval("#downloads", (s) => s.hidden), false, "the download offer stays");
+          assert.match(await spState(), /^未保存の変更があります。/);
+        });
+
         await check("served: with the save's folder granted, the .bak goes beside it without a question", async () => {
           // Opening again asks first: the change above is unsaved.
           await sp.evaluate(() => delete document.body.dataset.openMs);
