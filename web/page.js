@@ -353,7 +353,9 @@
       await writeWhole(save.handle, current);
     } catch (error) {
       const written = !!(error && error.written);
-      return fail(`書き込みに失敗しました。元のセーブデータは ${backup.name} にもあります。`, error, written);
+      // Once the write was closed, the save as it was is only in the backup.
+      const where = written ? "に" : "にも";
+      return fail(`書き込みに失敗しました。元のセーブデータは ${backup.name} ${where}あります。`, error, written);
     }
     // A file that cannot be read again counts as changed at the next 上書き保存, which then refuses.
     const file = await save.handle.getFile().catch(() => null);
