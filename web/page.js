@@ -207,6 +207,7 @@
     $("in-place-note").textContent = save.beside
       ? `上書きの前に、元のセーブデータを同じフォルダに ${save.name}.bak として残します。`
       : `上書きの前に、元のセーブデータを残すバックアップ (${save.name}.bak) の保存先を尋ねます。`;
+    $("unchanged-note").hidden = !!save.written;
     $("in-place-why").hidden = inPlace;
     $("in-place-why").textContent = inPlace ? "" : whyNotInPlace();
     $("download-save").textContent = save.name + " をダウンロード";
@@ -256,8 +257,10 @@
       await Promise.resolve(stream.abort()).catch(() => {});
       throw error;
     }
-    if (!sameBytes(await bytesOf(handle), bytes)) {
-      const error = new Error("the file does not hold what was written");
+    // Closed: the file is replaced, even when it cannot be read back (a program may hold it open just then).
+    const back = await bytesOf(handle).catch(() => null);
+    if (!back || !sameBytes(back, bytes)) {
+      const error = new Error(back ? "the file does not hold what was written" : "the written file cannot be read");
       error.written = true; // closed: the file is no longer what it was
       throw error;
     }
@@ -278,6 +281,10 @@
     const current = currentSaveBytes();
     const fail = async (sentence, error, written) => {
       const kept = written ? "" : `${name} は元のままです。`;
+      if (written) {
+        save.written = true; // the device's file is no longer the one read
+        showSaveState();
+      }
       await showError(
         "上書き保存",
         `${name} に上書き保存できませんでした。\n\n${sentence}`,
@@ -349,7 +356,9 @@
       await writeWhole(save.handle, current);
     } catch (error) {
       const written = !!(error && error.written);
-      return fail(`書き込みに失敗しました。元のセーブデータは ${backup.name} にもあります。`, error, written);
+      // Once the write was closed, the save as it was is only in the backup.
+      const where = written ? "に" : "にも";
+      return fail(`書き込みに失敗しました。元のセーブデータは ${backup.name} ${where}あります。`, error, written);
     }
     // A file that cannot be read again counts as changed at the next 上書き保存, which then refuses.
     const file = await save.handle.getFile().catch(() => null);
@@ -559,6 +568,15 @@
     steps = steps.then(step).catch((error) => console.error(error));
   }
 
+  // 上書き保存 pressed again (a double click, Ctrl+S) while one waits or runs is the same press, not a second
+  // attempt that would ask for the backup's place again after the first was cancelled or failed.
+  let saving = false;
+  function requestSave() {
+    if (saving) return;
+    saving = true;
+    guarded(() => saveInPlace().finally(() => (saving = false)));
+  }
+
   const saveTypes = [{ description: "セーブデータ(*.bin)", accept: { "application/octet-stream": [".bin"] } }];
 
   // Through the browser's file picker where it gives a handle for saving in place, else through the file input.
@@ -592,7 +610,7 @@
   }
 
   function answerByKey(event) {
-    if (event.ctrlKey || event.altKey || event.metaKey || event.isComposing) return;
+    if (event.repeat || event.ctrlKey || event.altKey || event.metaKey || event.isComposing) return;
     const key = event.key.toLowerCase();
     const value = key === "y" ? "yes" : key === "n" ? "no" : "";
     if (!value) return;
@@ -604,6 +622,16 @@
     $("open").disabled = false;
     $("open").addEventListener("click", chooseSave);
     $("question").addEventListener("keydown", answerByKey);
+    // A held Enter or Space is not a new press: its repeats would answer the question that the first press
+    // opened, or press the button that takes the focus after a step (上書き保存).
+    document.addEventListener(
+      "keydown",
+      (event) => {
+        if (event.repeat && (event.key === "Enter" || event.key === " ") && event.target.closest("button"))
+          event.preventDefault();
+      },
+      true
+    );
     $("save-input").addEventListener("change", (event) => {
       const started = performance.now();
       const file = event.target.files[0];
@@ -627,7 +655,7 @@
         $("quest-input").click();
       }
     });
-    $("save-in-place").addEventListener("click", () => guarded(saveInPlace));
+    $("save-in-place").addEventListener("click", requestSave);
     $("backup-folder").addEventListener("click", () => guarded(chooseBackupFolder));
     $("download-save").addEventListener("click", () => {
       const bytes = save && currentSaveBytes();
@@ -654,7 +682,7 @@
         chooseSave();
       } else if (key === "s" && save) {
         event.preventDefault();
-        if (save.changed && canSaveInPlace()) guarded(saveInPlace);
+        if (save.changed && canSaveInPlace()) requestSave();
         else if (save.changed) focusSaveOffer();
       }
     });

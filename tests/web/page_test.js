@@ -504,11 +504,20 @@ async function main() {
         assert.deepEqual(await rows(), before);
       });
 
-    await check("clear by keyboard: the slot's button and Yes with Enter", async () => {
+    // A held key repeats its keydown: the repeats are no new press, neither on the question that the first press
+    // opened nor on the button that takes the focus after the step.
+    await check("clear by keyboard: the slot's button and Yes with Enter, each held down", async () => {
+      const downloadsBefore = finished.length;
       await page.focus('#slots button[data-slot="6"][data-action="clear"]');
-      await page.keyboard.press("Enter");
+      await page.keyboard.down("Enter");
       await waitDialog("question");
-      await page.keyboard.press("Enter");
+      await page.keyboard.down("Enter"); // the key's repeats
+      await page.keyboard.down("Enter");
+      await page.keyboard.up("Enter");
+      await new Promise((r) => setTimeout(r, 200));
+      assert.equal(await dialogOpen("question"), true, "the repeats of the Enter that opened it are no answer");
+      assert.deepEqual((await rows())[5][1], "5050");
+      await page.keyboard.down("Enter");
       await page.waitForFunction(() => !document.getElementById("question").open, { timeout: 5000 });
       await page.waitForFunction(
         () => document.querySelector('#slots tbody tr[data-slot="6"]').cells[1].textContent === "0",
@@ -516,6 +525,12 @@ async function main() {
       );
       assert.deepEqual((await rows())[5], ["6.", "0", "空き"]);
       await waitFocus("download-save");
+      await page.keyboard.down("Enter");
+      await page.keyboard.down("Enter");
+      await page.keyboard.up("Enter");
+      await new Promise((r) => setTimeout(r, 300));
+      assert.equal(finished.length, downloadsBefore, "the repeats pressed nothing");
+      assert.match(await saveState(), /^未保存の変更があります。/);
     });
 
     await check("the new save and the save as it was match what the command line makes", async () => {
@@ -706,6 +721,10 @@ async function main() {
           window.showOpenFilePicker = async () => [save];
           window.showSaveFilePicker = async (options) => {
             testFiles.suggested.push(options.suggestedName);
+            if (testFiles.fail === "abort") {
+              await new Promise((r) => setTimeout(r, 200));
+              throw new DOMException("The user aborted a request.", "AbortError");
+            }
             if (testFiles.backupIsSave) return save;
             const backup = await root.getFileHandle(options.suggestedName, { create: true });
             if (testFiles.fail === "backup") failing(backup);
@@ -745,6 +764,30 @@ async function main() {
           assert.equal(await sp.$eval("#downloads", (s) => s.hidden), true, "nothing left to offer");
           assert.equal(await spFocused(), "save-state", "focus on what was done");
           assert.equal(await sp.$eval("#save-state", (p) => p.classList.contains("unsaved")), false);
+        });
+
+        await check("served: a second press of 上書き保存 or Ctrl+S while one runs is the same press", async () => {
+          await spClear(4);
+          const before = await readOpfs("save.bin");
+          const asked = (await sp.evaluate(() => testFiles.suggested)).length;
+          await sp.evaluate(() => (testFiles.fail = "abort"));
+          try {
+            await sp.click("#save-in-place");
+            await sp.click("#save-in-place");
+            await sp.keyboard.down("Control");
+            await sp.keyboard.press("s");
+            await sp.keyboard.up("Control");
+            await sp.waitForFunction(() => /選ばれなかった/.test(document.getElementById("save-state").textContent),
+              { timeout: 5000 });
+            await new Promise((r) => setTimeout(r, 800));
+          } finally {
+            await sp.evaluate(() => (testFiles.fail = ""));
+          }
+          assert.equal((await sp.evaluate(() => testFiles.suggested)).length, asked + 1, "the backup's dialog once");
+          assert.equal(await sp.evaluate(() => !!document.querySelector("dialog[open]")), false, "no box after it");
+          assert.ok((await readOpfs("save.bin")).equals(before), "the save is as it was");
+          assert.match(await spState(), /^未保存の変更があります。/);
+          assert.equal(await spFocused(), "save-in-place");
         });
 
         // Each row: what goes wrong, the slot changed first, what the .bak holds afterwards, a part of the message.
@@ -790,6 +833,52 @@ async function main() {
             assert.equal(await spFocused(), "save-in-place");
           });
 
+        // A program that opens the new file at once (a virus scanner) can keep it from being read back: the write
+        // was closed, so the page must not say that the file is as it was.
+        await check("served: a save written but not readable afterwards is not called unchanged", async () => {
+          // Opened again as the device has it (the change above is unsaved, so asked first).
+          await sp.evaluate(() => delete document.body.dataset.openMs);
+          await sp.click("#open");
+          await spWaitDialog("question");
+          await sp.keyboard.press("y");
+          await sp.waitForSelector("body[data-open-ms]", { timeout: 10000 });
+          await spClear(3);
+          await sp.evaluate(() => {
+            const real = FileSystemFileHandle.prototype.createWritable;
+            const getFile = FileSystemFileHandle.prototype.getFile;
+            testFiles.save.createWritable = async function (options) {
+              const inner = await real.call(this, options);
+              return {
+                write: (data) => inner.write(data),
+                close: async () => {
+                  await inner.close();
+                  testFiles.save.getFile = () => Promise.reject(new DOMException("locked", "NotReadableError"));
+                },
+                abort: () => inner.abort(),
+              };
+            };
+            testFiles.restore = () => {
+              delete testFiles.save.createWritable;
+              testFiles.save.getFile = getFile;
+              delete testFiles.save.getFile;
+            };
+          });
+          let box;
+          try {
+            await sp.click("#save-in-place");
+            box = await spWaitDialog("error");
+            await spAnswer("error", "ok");
+          } finally {
+            await sp.evaluate(() => testFiles.restore());
+          }
+          assert.match(box, /save\.bin に上書き保存できませんでした/);
+          assert.doesNotMatch(box, /save\.bin は元のままです/);
+          assert.match(box, /元のセーブデータは save\.bin\.bak にあります/, "only the .bak holds it now");
+          assert.equal(await sp.$eval("#unchanged-note", (p) => p.hidden), true, "no 端末のセーブデータはまだ変わっていません");
+          assert.equal(await sp.$eval("#downloads", (s) => s.hidden), false, "the download offer stays");
+          assert.match(await spState(), /^未保存の変更があります。/);
+        });
+
         await check("served: with the save's folder granted, the .bak goes beside it without a question", async () => {
           // Opening again asks first: the change above is unsaved.
           await sp.evaluate(() => delete document.body.dataset.openMs);
@@ -809,6 +898,27 @@ async function main() {
           assert.equal((await sp.evaluate(() => testFiles.suggested)).length, asked, "no save dialog");
           assert.ok((await readOpfs("save.bin")).equals(cleared(onDevice, 1)), "the file holds the new save");
           assert.ok((await readOpfs("save.bin.bak")).equals(onDevice), "the .bak holds the save as it was");
+        });
+
+        await check("served: a long save name wraps at 360 px in the notes before and after 上書き保存", async () => {
+          const long = "ULJM05500_MonsterHunterPortable2ndSaveDataFromMyOldPhone.bin";
+          await writeOpfs(long, original);
+          await sp.evaluate(async (n) => {
+            const handle = await testFiles.root.getFileHandle(n);
+            window.showOpenFilePicker = async () => [handle];
+          }, long);
+          await sp.evaluate(() => delete document.body.dataset.openMs);
+          await sp.click("#open");
+          await sp.waitForSelector("body[data-open-ms]", { timeout: 10000 });
+          await spClear(2);
+          const width = () => sp.evaluate(() => document.documentElement.scrollWidth);
+          assert.match(await sp.$eval("#in-place-note", (p) => (p.hidden ? "" : p.textContent)), /MonsterHunter/);
+          assert.ok((await width()) <= 360, "with the change, the page is " + (await width()) + " px wide");
+          await sp.click("#save-in-place");
+          await sp.waitForFunction(() => /上書き保存しました/.test(document.getElementById("save-state").textContent),
+            { timeout: 5000 });
+          assert.ok((await readOpfs(long)).equals(cleared(original, 2)), "the file holds the new save");
+          assert.ok((await width()) <= 360, "once saved, the page is " + (await width()) + " px wide");
         });
 
         await check("served: with everything saved the tab closes without the browser's question", async () => {
