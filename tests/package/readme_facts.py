@@ -316,11 +316,14 @@ def check_encrypted_section(program, readme, readme_txt, page_text):
         save.write_bytes(bytes(462864))
         done = subprocess.run([program, "list", str(save)], stdout=subprocess.PIPE, stderr=subprocess.PIPE,
                               universal_newlines=True)
-    hint = re.search(r'; see "([^"]+)" in the README$', done.stderr.strip())
+    hint = re.search(r'; see "([^"]+)" in the README(?: or the section ([A-Z ]+) of \'man sorvane\')?$',
+                     done.stderr.strip())
     if done.returncode != 1 or not hint:
         fail("sorvane list of an encrypted save says: %s" % done.stderr)
         return
     name = hint.group(1)
+    if hint.group(2) and hint.group(2) != name.upper():
+        fail("the error line points to the README's \"%s\" but to the manual page's %s" % (name, hint.group(2)))
     steps = ("EncryptSave = False", "[SystemParam]", "memstick/PSP/SYSTEM/ppsspp.ini", "save once",
              "keep a copy of the encrypted save", "save decrypter")
     for where, body in (("README.md", section(readme, name)), ("README.txt", text_section(readme_txt, name)),
