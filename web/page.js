@@ -146,7 +146,7 @@
     return true;
   }
 
-  // Back to the slot's button that started the step; the rows are new after every step.
+  // Back to the slot's button that started the step, which may have been disabled by it.
   function focusRowButton(slot, action) {
     const at = (a) => $("slots").querySelector(`button[data-slot="${slot}"][data-action="${a}"]`);
     if (!focusOn(at(action))) focusOn(at("import"));
@@ -408,32 +408,48 @@
     return c;
   }
 
-  function showSlots() {
+  // The six rows are made once, before a save is opened (see warmUp), and only filled after: an open or a step
+  // then changes the cells that differ and lays out no new rows.
+  function slotRows() {
     const body = $("slots").tBodies[0];
-    body.textContent = "";
+    if (body.rows.length !== 6) {
+      body.textContent = "";
+      for (let slot = 1; slot <= 6; slot++) {
+        const row = body.insertRow();
+        row.dataset.slot = String(slot);
+        cell(row, "slot", "No.", slot + ".");
+        cell(row, "number", "クエスト番号", "");
+        cell(row, "name", "クエスト名", "");
+        cell(row, "actions", "", "").append(
+          button("削除", slot, "clear", false),
+          button("保存", slot, "export", false),
+          button("書き込み", slot, "import", true)
+        );
+      }
+    }
+    return body.rows;
+  }
+
+  function setText(element, value) {
+    if (element.textContent !== value) element.textContent = value;
+  }
+
+  function showSlots() {
+    const rows = slotRows();
     for (let slot = 1; slot <= 6; slot++) {
       const number = core._sv_slot_number(slot);
       const name = text(core._sv_slot_name(slot));
-      const row = body.insertRow();
-      row.dataset.slot = String(slot);
-      cell(row, "slot", "No.", slot + ".");
-      cell(row, "number", "クエスト番号", String(number));
-      const nameCell = cell(row, "name", "クエスト名", name);
-      if (number === 0 && !name) {
-        nameCell.classList.add("empty");
-        nameCell.textContent = "空き";
-      }
-      const actions = cell(row, "actions", "", "");
+      const empty = number === 0 && !name;
+      const cells = rows[slot - 1].cells;
+      setText(cells[1], String(number));
+      setText(cells[2], empty ? "空き" : name);
+      cells[2].classList.toggle("empty", empty);
       // An empty slot (number 0) has nothing to export or clear, as in the window.
-      actions.append(
-        button("削除", slot, "clear", number !== 0),
-        button("保存", slot, "export", number !== 0),
-        button("書き込み", slot, "import", true)
-      );
+      for (const b of cells[3].children) b.disabled = b.dataset.action !== "import" && number === 0;
     }
     $("slots").hidden = false;
     $("save-name").hidden = false;
-    $("save-name").textContent = save.name;
+    setText($("save-name"), save.name);
     showSaveState();
   }
 
@@ -481,7 +497,7 @@
       original: bytes,
       handle: handle,
       disk: { size: file.size, lastModified: file.lastModified },
-      beside: await folderBeside(handle),
+      beside: handle && backupFolder ? await folderBeside(handle) : null,
       changed: false,
       unsaved: false,
       note: "",
@@ -712,11 +728,13 @@
   }
 
   // The first open of a save compiles, on its way, the parts of the module it runs. An open of a save of zeros as
-  // soon as the module is there does that before the user's save comes; the module then forgets it.
+  // soon as the module is there does that before the user's save comes; the module then forgets it. The table's
+  // rows are made then too, while it is hidden.
   function warmUp() {
     const path = "/warm-up/save.bin";
     if (putFile(path, new Uint8Array(0x71000))) withText(path, (p) => core._sv_warm_up(p));
     removeFile(path);
+    slotRows();
   }
 
   start();
