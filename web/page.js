@@ -729,12 +729,25 @@
 
   // The first open of a save compiles, on its way, the parts of the module it runs. An open of a save of zeros as
   // soon as the module is there does that before the user's save comes; the module then forgets it. The table's
-  // rows are made then too, while it is hidden.
+  // rows are made and laid out then too, while it is hidden.
   function warmUp() {
     const path = "/warm-up/save.bin";
     if (putFile(path, new Uint8Array(0x71000))) withText(path, (p) => core._sv_warm_up(p));
     removeFile(path);
     slotRows();
+    layOutUnseen($("slots"));
+  }
+
+  // Laid out once, unseen and for no frame, so that the first open's layout finds the headings' and buttons' text
+  // already shaped in the page's font and lays out only the save's numbers and names.
+  function layOutUnseen(element) {
+    const style = element.style;
+    style.position = "absolute";
+    style.visibility = "hidden";
+    element.hidden = false;
+    void element.offsetHeight;
+    element.hidden = true;
+    style.position = style.visibility = "";
   }
 
   start();
