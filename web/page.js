@@ -568,11 +568,12 @@
 
   let importSlot = 0;
   let backupFolder = null; // a folder the player granted for the backups beside the save
-  // Steps run one after another: a file chosen while a dialog is closing waits for the step before it.
+  // Steps run one after another, in a page read to its end: a file chosen while a dialog is closing waits for the
+  // step before it.
   let steps = Promise.resolve();
 
   function guarded(step) {
-    steps = steps.then(step).catch((error) => console.error(error));
+    steps = steps.then(() => parsed).then(step).catch((error) => console.error(error));
   }
 
   const saveTypes = [{ description: "セーブデータ(*.bin)", accept: { "application/octet-stream": [".bin"] } }];
@@ -616,10 +617,11 @@
     $("question").querySelector(`button[value="${value}"]`).click();
   }
 
+  // The open button's wiring. The script comes right after the button in the page, so that it works before the
+  // rest of the page has been read (and drawn).
   function start() {
     $("open").disabled = false;
     $("open").addEventListener("click", chooseSave);
-    $("question").addEventListener("keydown", answerByKey);
     $("save-input").addEventListener("change", (event) => {
       const started = performance.now();
       const file = event.target.files[0];
@@ -631,30 +633,6 @@
       event.target.value = "";
       const slot = importSlot;
       if (file && save) guarded(() => importInto(slot, file));
-    });
-    $("slots").addEventListener("click", (event) => {
-      const b = event.target.closest("button[data-action]");
-      if (!b || b.disabled || !save) return;
-      const slot = Number(b.dataset.slot);
-      if (b.dataset.action === "export") guarded(() => exportSlot(slot));
-      else if (b.dataset.action === "clear") guarded(() => clearSlot(slot));
-      else {
-        importSlot = slot;
-        $("quest-input").click();
-      }
-    });
-    $("save-in-place").addEventListener("click", () => guarded(saveInPlace));
-    $("backup-folder").addEventListener("click", () => guarded(chooseBackupFolder));
-    $("download-save").addEventListener("click", () => {
-      const bytes = save && currentSaveBytes();
-      if (!bytes) return;
-      download(save.name, bytes);
-      save.unsaved = false;
-      save.note = `変更後のセーブデータ (${save.name}) をダウンロードしました。元のファイルと置き換えると、変更が反映されます。`;
-      showSaveState();
-    });
-    $("download-backup").addEventListener("click", () => {
-      if (save) download(save.name + ".bak", save.original);
     });
     document.addEventListener("keydown", (event) => {
       if (!(event.ctrlKey || event.metaKey) || event.altKey) return;
@@ -706,6 +684,41 @@
     document.body.dataset.ready = "1";
   }
 
+  // The rest of the page's wiring, once the rest of the page is there.
+  function startPage() {
+    $("question").addEventListener("keydown", answerByKey);
+    $("slots").addEventListener("click", (event) => {
+      const b = event.target.closest("button[data-action]");
+      if (!b || b.disabled || !save) return;
+      const slot = Number(b.dataset.slot);
+      if (b.dataset.action === "export") guarded(() => exportSlot(slot));
+      else if (b.dataset.action === "clear") guarded(() => clearSlot(slot));
+      else {
+        importSlot = slot;
+        $("quest-input").click();
+      }
+    });
+    $("save-in-place").addEventListener("click", () => guarded(saveInPlace));
+    $("backup-folder").addEventListener("click", () => guarded(chooseBackupFolder));
+    $("download-save").addEventListener("click", () => {
+      const bytes = save && currentSaveBytes();
+      if (!bytes) return;
+      download(save.name, bytes);
+      save.unsaved = false;
+      save.note = `変更後のセーブデータ (${save.name}) をダウンロードしました。元のファイルと置き換えると、変更が反映されます。`;
+      showSaveState();
+    });
+    $("download-backup").addEventListener("click", () => {
+      if (save) download(save.name + ".bak", save.original);
+    });
+  }
+
+  // A save is shown only in a page that has been read to its end.
+  const parsed = new Promise((resolve) => {
+    if (document.readyState !== "loading") resolve();
+    else document.addEventListener("DOMContentLoaded", resolve, { once: true });
+  });
+
   // The module is loaded once the page has been drawn, so that the open button shows and works at once; a save
   // chosen before it is there waits for it.
   function loadCore() {
@@ -713,7 +726,7 @@
     coreLoaded = new Promise((resolve, reject) => {
       const script = document.createElement("script");
       script.src = "sorvane-core.js";
-      script.onload = () => SorvaneCore().then(resolve, reject);
+      script.onload = () => SorvaneCore().then((module) => parsed.then(() => resolve(module)), reject);
       script.onerror = reject;
       document.head.appendChild(script);
     }).then((module) => {
@@ -751,6 +764,7 @@
   }
 
   start();
+  parsed.then(startPage);
   requestAnimationFrame(() => setTimeout(loadCore, 0));
   // A page opened behind other tabs draws no frame until it is shown.
   setTimeout(loadCore, 500);
