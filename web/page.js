@@ -617,11 +617,19 @@
     $("question").querySelector(`button[value="${value}"]`).click();
   }
 
-  // The open button's wiring. The script comes right after the button in the page, so that it works before the
-  // rest of the page has been read (and drawn).
+  // The open button works as soon as the script has run, which comes right after the button in the page, before
+  // the rest of the page is read and drawn; the rest is wired once the page has been read (start, whose own lines
+  // for the button then change nothing: a listener added again is the same one).
+  function startOpenButton() {
+    $("open").disabled = false;
+    $("open").addEventListener("click", chooseSave);
+    document.body.dataset.ready = "1";
+  }
+
   function start() {
     $("open").disabled = false;
     $("open").addEventListener("click", chooseSave);
+    $("question").addEventListener("keydown", answerByKey);
     $("save-input").addEventListener("change", (event) => {
       const started = performance.now();
       const file = event.target.files[0];
@@ -633,6 +641,30 @@
       event.target.value = "";
       const slot = importSlot;
       if (file && save) guarded(() => importInto(slot, file));
+    });
+    $("slots").addEventListener("click", (event) => {
+      const b = event.target.closest("button[data-action]");
+      if (!b || b.disabled || !save) return;
+      const slot = Number(b.dataset.slot);
+      if (b.dataset.action === "export") guarded(() => exportSlot(slot));
+      else if (b.dataset.action === "clear") guarded(() => clearSlot(slot));
+      else {
+        importSlot = slot;
+        $("quest-input").click();
+      }
+    });
+    $("save-in-place").addEventListener("click", () => guarded(saveInPlace));
+    $("backup-folder").addEventListener("click", () => guarded(chooseBackupFolder));
+    $("download-save").addEventListener("click", () => {
+      const bytes = save && currentSaveBytes();
+      if (!bytes) return;
+      download(save.name, bytes);
+      save.unsaved = false;
+      save.note = `変更後のセーブデータ (${save.name}) をダウンロードしました。元のファイルと置き換えると、変更が反映されます。`;
+      showSaveState();
+    });
+    $("download-backup").addEventListener("click", () => {
+      if (save) download(save.name + ".bak", save.original);
     });
     document.addEventListener("keydown", (event) => {
       if (!(event.ctrlKey || event.metaKey) || event.altKey) return;
@@ -682,35 +714,6 @@
       });
     });
     document.body.dataset.ready = "1";
-  }
-
-  // The rest of the page's wiring, once the rest of the page is there.
-  function startPage() {
-    $("question").addEventListener("keydown", answerByKey);
-    $("slots").addEventListener("click", (event) => {
-      const b = event.target.closest("button[data-action]");
-      if (!b || b.disabled || !save) return;
-      const slot = Number(b.dataset.slot);
-      if (b.dataset.action === "export") guarded(() => exportSlot(slot));
-      else if (b.dataset.action === "clear") guarded(() => clearSlot(slot));
-      else {
-        importSlot = slot;
-        $("quest-input").click();
-      }
-    });
-    $("save-in-place").addEventListener("click", () => guarded(saveInPlace));
-    $("backup-folder").addEventListener("click", () => guarded(chooseBackupFolder));
-    $("download-save").addEventListener("click", () => {
-      const bytes = save && currentSaveBytes();
-      if (!bytes) return;
-      download(save.name, bytes);
-      save.unsaved = false;
-      save.note = `変更後のセーブデータ (${save.name}) をダウンロードしました。元のファイルと置き換えると、変更が反映されます。`;
-      showSaveState();
-    });
-    $("download-backup").addEventListener("click", () => {
-      if (save) download(save.name + ".bak", save.original);
-    });
   }
 
   // A save is shown only in a page that has been read to its end.
@@ -763,8 +766,8 @@
     style.position = style.visibility = "";
   }
 
-  start();
-  parsed.then(startPage);
+  startOpenButton();
+  parsed.then(start);
   requestAnimationFrame(() => setTimeout(loadCore, 0));
   // A page opened behind other tabs draws no frame until it is shown.
   setTimeout(loadCore, 500);
