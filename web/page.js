@@ -146,7 +146,7 @@
     return true;
   }
 
-  // Back to the slot's button that started the step; the rows are new after every step.
+  // Back to the slot's button that started the step, which may have been disabled by it.
   function focusRowButton(slot, action) {
     const at = (a) => $("slots").querySelector(`button[data-slot="${slot}"][data-action="${a}"]`);
     if (!focusOn(at(action))) focusOn(at("import"));
@@ -417,32 +417,48 @@
     return c;
   }
 
-  function showSlots() {
+  // The six rows are made once, before a save is opened (see warmUp), and only filled after: an open or a step
+  // then changes the cells that differ and lays out no new rows.
+  function slotRows() {
     const body = $("slots").tBodies[0];
-    body.textContent = "";
+    if (body.rows.length !== 6) {
+      body.textContent = "";
+      for (let slot = 1; slot <= 6; slot++) {
+        const row = body.insertRow();
+        row.dataset.slot = String(slot);
+        cell(row, "slot", "No.", slot + ".");
+        cell(row, "number", "クエスト番号", "");
+        cell(row, "name", "クエスト名", "");
+        cell(row, "actions", "", "").append(
+          button("削除", slot, "clear", false),
+          button("保存", slot, "export", false),
+          button("書き込み", slot, "import", true)
+        );
+      }
+    }
+    return body.rows;
+  }
+
+  function setText(element, value) {
+    if (element.textContent !== value) element.textContent = value;
+  }
+
+  function showSlots() {
+    const rows = slotRows();
     for (let slot = 1; slot <= 6; slot++) {
       const number = core._sv_slot_number(slot);
       const name = text(core._sv_slot_name(slot));
-      const row = body.insertRow();
-      row.dataset.slot = String(slot);
-      cell(row, "slot", "No.", slot + ".");
-      cell(row, "number", "クエスト番号", String(number));
-      const nameCell = cell(row, "name", "クエスト名", name);
-      if (number === 0 && !name) {
-        nameCell.classList.add("empty");
-        nameCell.textContent = "空き";
-      }
-      const actions = cell(row, "actions", "", "");
+      const empty = number === 0 && !name;
+      const cells = rows[slot - 1].cells;
+      setText(cells[1], String(number));
+      setText(cells[2], empty ? "空き" : name);
+      cells[2].classList.toggle("empty", empty);
       // An empty slot (number 0) has nothing to export or clear, as in the window.
-      actions.append(
-        button("削除", slot, "clear", number !== 0),
-        button("保存", slot, "export", number !== 0),
-        button("書き込み", slot, "import", true)
-      );
+      for (const b of cells[3].children) b.disabled = b.dataset.action !== "import" && number === 0;
     }
     $("slots").hidden = false;
     $("save-name").hidden = false;
-    $("save-name").textContent = save.name;
+    setText($("save-name"), save.name);
     showSaveState();
   }
 
@@ -490,7 +506,7 @@
       original: bytes,
       handle: handle,
       disk: { size: file.size, lastModified: file.lastModified },
-      beside: await folderBeside(handle),
+      beside: handle && backupFolder ? await folderBeside(handle) : null,
       changed: false,
       unsaved: false,
       note: "",
@@ -561,11 +577,12 @@
 
   let importSlot = 0;
   let backupFolder = null; // a folder the player granted for the backups beside the save
-  // Steps run one after another: a file chosen while a dialog is closing waits for the step before it.
+  // Steps run one after another, in a page read to its end: a file chosen while a dialog is closing waits for the
+  // step before it.
   let steps = Promise.resolve();
 
   function guarded(step) {
-    steps = steps.then(step).catch((error) => console.error(error));
+    steps = steps.then(() => parsed).then(step).catch((error) => console.error(error));
   }
 
   // 上書き保存 pressed again (a double click, Ctrl+S) while one waits or runs is the same press, not a second
@@ -616,6 +633,15 @@
     if (!value) return;
     event.preventDefault();
     $("question").querySelector(`button[value="${value}"]`).click();
+  }
+
+  // The open button works as soon as the script has run, which comes right after the button in the page, before
+  // the rest of the page is read and drawn; the rest is wired once the page has been read (start, whose own lines
+  // for the button then change nothing: a listener added again is the same one).
+  function startOpenButton() {
+    $("open").disabled = false;
+    $("open").addEventListener("click", chooseSave);
+    document.body.dataset.ready = "1";
   }
 
   function start() {
@@ -718,6 +744,12 @@
     document.body.dataset.ready = "1";
   }
 
+  // A save is shown only in a page that has been read to its end.
+  const parsed = new Promise((resolve) => {
+    if (document.readyState !== "loading") resolve();
+    else document.addEventListener("DOMContentLoaded", resolve, { once: true });
+  });
+
   // The module is loaded once the page has been drawn, so that the open button shows and works at once; a save
   // chosen before it is there waits for it.
   function loadCore() {
@@ -725,7 +757,7 @@
     coreLoaded = new Promise((resolve, reject) => {
       const script = document.createElement("script");
       script.src = "sorvane-core.js";
-      script.onload = () => SorvaneCore().then(resolve, reject);
+      script.onload = () => SorvaneCore().then((module) => parsed.then(() => resolve(module)), reject);
       script.onerror = reject;
       document.head.appendChild(script);
     }).then((module) => {
@@ -740,14 +772,30 @@
   }
 
   // The first open of a save compiles, on its way, the parts of the module it runs. An open of a save of zeros as
-  // soon as the module is there does that before the user's save comes; the module then forgets it.
+  // soon as the module is there does that before the user's save comes; the module then forgets it. The table's
+  // rows are made and laid out then too, while it is hidden.
   function warmUp() {
     const path = "/warm-up/save.bin";
     if (putFile(path, new Uint8Array(0x71000))) withText(path, (p) => core._sv_warm_up(p));
     removeFile(path);
+    slotRows();
+    layOutUnseen($("slots"));
   }
 
-  start();
+  // Laid out once, unseen and for no frame, so that the first open's layout finds the headings' and buttons' text
+  // already shaped in the page's font and lays out only the save's numbers and names.
+  function layOutUnseen(element) {
+    const style = element.style;
+    style.position = "absolute";
+    style.visibility = "hidden";
+    element.hidden = false;
+    void element.offsetHeight;
+    element.hidden = true;
+    style.position = style.visibility = "";
+  }
+
+  startOpenButton();
+  parsed.then(start);
   requestAnimationFrame(() => setTimeout(loadCore, 0));
   // A page opened behind other tabs draws no frame until it is shown.
   setTimeout(loadCore, 500);

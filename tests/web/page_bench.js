@@ -2,7 +2,8 @@
 // headless Chromium with the CPU slowed four times (a phone), both opened from their folders with the network off.
 // Ten loads of each, alternating; the medians of
 //   ready: from navigation to the open button working (body[data-ready] set),
-//   open:  from the file chosen (its change event) to the frame that shows the six rows,
+//   open:  from the file chosen (its change event) to the end of the frame that draws the six rows (its layout and
+//          paint included for both pages, whether the page lays them out before the frame or the frame does),
 // their ratios, the first contentful paint of each, when the page's module is loaded, how much of the page's
 // JavaScript has not run once it is loaded (function coverage, as Lighthouse counts unused JavaScript), the embedded
 // module's decode and compile, and the bytes. It reports; it asserts only that both pages show the six quests,
@@ -41,7 +42,7 @@ function demoSave() {
 
 // Runs in each page before its own scripts: notes when the open button starts working, when the module is loaded
 // (the page's body[data-core]), and, from the change event of the file input (seen first, at the window) to the
-// frame after the six rows are written, the open.
+// end of the frame after the six rows are written, the open.
 function observe(lastName) {
   const marks = (window.__bench = {});
   new MutationObserver(() => {
@@ -53,7 +54,12 @@ function observe(lastName) {
       const rows = document.querySelectorAll("#slots tbody tr");
       if (rows.length === 6 && rows[5].cells[2] && rows[5].cells[2].textContent === lastName) {
         marks.waiting = true;
-        requestAnimationFrame(() => (marks.shown = performance.now()));
+        // The frame's own callbacks run before its style, layout and paint; a task they post runs after them.
+        requestAnimationFrame(() => {
+          const channel = new MessageChannel();
+          channel.port1.onmessage = () => (marks.shown = performance.now());
+          channel.port2.postMessage(0);
+        });
       }
     }
   }).observe(document, { subtree: true, childList: true, characterData: true, attributes: true });
@@ -213,7 +219,7 @@ async function main() {
         ` from the folder, median of ${RUNS})`,
       `  ready (navigation to the open button working): page ${ms(ready[0])}, floor ${ms(ready[1])},` +
         ` ${(ready[0] / ready[1]).toFixed(2)}x`,
-      `  open (file chosen to the six rows shown):      page ${ms(open[0])}, floor ${ms(open[1])},` +
+      `  open (file chosen to the six rows drawn):      page ${ms(open[0])}, floor ${ms(open[1])},` +
         ` ${(open[0] / open[1]).toFixed(2)}x`,
       `  first contentful paint:                        page ${ms(pick(page, "paint"))},` +
         ` floor ${ms(pick(floor, "paint"))}`,
