@@ -18,13 +18,7 @@ const os = require("node:os");
 const path = require("node:path");
 const { pathToFileURL } = require("node:url");
 
-let puppeteer;
-try {
-  puppeteer = require("puppeteer-core");
-} catch (error) {
-  console.error("page test: puppeteer-core is missing; run `npm ci --prefix tests/web` first");
-  process.exit(1);
-}
+const { SAVE_SIZE, SLOT_AREA, SLOT_SIZE, DEMO, launchChromium, median } = require("./chromium.js");
 
 const [pageDir, sorvane, figuresFile] = process.argv.slice(2);
 if (!pageDir || !sorvane || !figuresFile) {
@@ -32,18 +26,7 @@ if (!pageDir || !sorvane || !figuresFile) {
   process.exit(2);
 }
 
-const SAVE_SIZE = 0x71000;
 const ENCRYPTED_SIZE = 0x71010;
-const SLOT_AREA = 0x40000;
-const SLOT_SIZE = 0x6810;
-const DEMO = [
-  [1001, "雪山の試練"],
-  [1002, "砂漠の夜明け"],
-  [2010, "火山の番人"],
-  [2024, "森と丘の採取ツアー"],
-  [3100, "沼地の狩人"],
-  [5050, "古塔の調査"],
-];
 
 // A slot image: number and name in their fields, every other byte a pattern of its position and seed, so a
 // misplaced or partial copy shows.
@@ -85,12 +68,6 @@ async function check(name, body) {
   }
 }
 
-function median(values) {
-  const sorted = [...values].sort((a, b) => a - b);
-  const middle = sorted.length >> 1;
-  return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
-}
-
 // The page's folder served on this machine's own address; the paths asked for go to served.
 async function servePage(pageDir, served) {
   const types = { ".html": "text/html", ".css": "text/css", ".js": "text/javascript" };
@@ -130,27 +107,7 @@ async function main() {
   fs.writeFileSync(files.short, patternSave(SAVE_SIZE - 1));
   fs.writeFileSync(files.shortQuest, quest.subarray(0, SLOT_SIZE - 1));
 
-  const args = [
-    "--headless=new",
-    "--disable-gpu",
-    "--no-first-run",
-    "--disable-background-networking",
-    "--disable-component-update",
-    "--disable-sync",
-    "--user-data-dir=" + path.join(work, "profile"),
-    "--window-size=360,800",
-    // The network is off: no name resolves but this machine's own address (for the local server), and the
-    // page opened from its folder runs offline.
-    "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1",
-  ];
-  if (process.getuid && process.getuid() === 0) args.push("--no-sandbox");
-  const browser = await puppeteer.launch({
-    executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
-    headless: true,
-    args,
-    ignoreDefaultArgs: ["--headless"],
-    defaultViewport: { width: 360, height: 800 },
-  });
+  const browser = await launchChromium(work);
 
   try {
     const page = (await browser.pages())[0] || (await browser.newPage());
