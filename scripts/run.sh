@@ -16,8 +16,10 @@ scripts/setup.sh
 
 if [ "${1:-}" = "--web" ]; then
   port=${2:-8016}
+  # The module's minifier, as web/package-lock.json pins it.
+  npm ci --prefix web --no-audit --no-fund >/dev/null
   cmake --preset web
-  cmake --build --preset web --target sorvane_web
+  cmake --build --preset web --target sorvane_web sorvane_page_html
   site=$root/build/web/web/page
   mkdir -p "$site/demo"
   python3 scripts/make_demo_save.py "$site/demo/demo-save.bin"
