@@ -91,11 +91,29 @@ static void ReportPathTooLong()
     ReportError(&g_app.ui, kErrorSaveOpenTest, kSentenceSaveCannotOpen, kCaptionFileOpenError);
 }
 
+// A path relative to the folder the program started in names the save file only while that folder is current;
+// the file dialogs make the folder they browsed current, and every later write would go to another file of that
+// name there. Such an argument is made a full path once, at start; a full path stays exactly as given.
+static const char* FullArgumentPath(const char* argument, char* full)
+{
+    int separator0 = argument[0] == '\\' || argument[0] == '/';
+    int unc = separator0 && (argument[1] == '\\' || argument[1] == '/');
+    int drive = ((argument[0] | 0x20) >= 'a' && (argument[0] | 0x20) <= 'z') && argument[1] == ':' &&
+                (argument[2] == '\\' || argument[2] == '/');
+    if (unc || drive) return argument;
+    wchar_t wide[kPathBufferSize], wideFull[kPathBufferSize];
+    if (!Utf8ToWide(argument, wide, kPathBufferSize)) return argument;
+    DWORD length = GetFullPathNameW(wide, kPathBufferSize, wideFull, NULL);
+    if (length == 0 || length >= kPathBufferSize || !WideToUtf8(wideFull, full, kPathBufferSize)) return argument;
+    return full;
+}
+
 BOOL OpenFromCommandLine(HWND window, int argc, char** argv)
 {
     if (argc < 2) return TRUE;
     // The open sequence itself refuses an argument too long for the save path.
-    if (!OpenSaveFile(&g_app.ui, &g_app.table, argv[1])) return FALSE;
+    char full[kPathBufferSize];
+    if (!OpenSaveFile(&g_app.ui, &g_app.table, FullArgumentPath(argv[1], full))) return FALSE;
     TakeFileTitle(g_app.table.savePath);
     return ShowOpenedFile(window);
 }

@@ -27,6 +27,7 @@ static const char kImportTitle[] = "クエストデータを開く";
 static const char kReasonSaveFileItself[] = "the save file itself";
 static const char kReasonSaveBusy[] = "another program is writing the save file";
 static const char kReasonSaveChanged[] = "the save file has changed since it was read";
+static const char kReasonSaveResized[] = "no longer 462,848 bytes: the save file has changed since it was read";
 
 enum { kClearedBytes = kSlotSize - 1 };  // the slot's last byte keeps its value
 
@@ -146,10 +147,15 @@ static int WriteLockedSlot(const SlotTable* table, const SlotWrite* write, SaveB
     if (!save) return NoteSaveFailure(failure, write->code, savePath);
     unsigned char* image = (unsigned char*)malloc(kSaveFileSize + 1);
     // One byte more than a save file holds, to see that it has not grown.
-    int whole = image && fread(image, 1, kSaveFileSize + 1, save) == (size_t)kSaveFileSize && !ferror(save);
+    size_t got = image ? fread(image, 1, kSaveFileSize + 1, save) : 0;
+    int readFailed = !image || ferror(save);
     fclose(save);
-    if (!whole) {
+    if (readFailed || got != (size_t)kSaveFileSize) {
         free(image);
+        // A read that went well found a file of another size: the reason says so, as nothing else would.
+        if (!readFailed)
+            return NoteFailure(failure, write->code, kSentenceSaveCannotOpen, kCaptionFileOpenError,
+                               kReasonSaveResized);
         return NoteSaveFailure(failure, write->code, savePath);
     }
     if (!SlotIsAsShown(image, table, write)) {

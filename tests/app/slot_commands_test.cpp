@@ -127,6 +127,56 @@ TEST_F(SlotCommandTest, WriteAndDeleteKeepTheSaveAsItWas)
     EXPECT_EQ(ListFolder(dir), names);
 }
 
+// Makes a folder current while it lives, as a file dialog that browsed there leaves it, and puts back the one before.
+struct CurrentFolder {
+    explicit CurrentFolder(const std::string& folder)
+    {
+        GetCurrentDirectoryW(MAX_PATH, before);
+        made = SetCurrentDirectoryW(Cp932ToWide(folder).c_str()) != 0;
+    }
+    ~CurrentFolder() { SetCurrentDirectoryW(before); }
+    wchar_t before[MAX_PATH] = L"";
+    bool made = false;
+};
+
+// A save file named on the command line by a path relative to the folder the program started in: once a file
+// dialog has made another folder current, 削除 and 書き込み still write the file the window shows, never a file
+// of the same name (and the same slots) in that other folder.
+TEST_F(SlotCommandTest, ARelativeCommandLineSaveIsStillTheFileWrittenOnceAnotherFolderIsCurrent)
+{
+    std::string other = Path("other");
+    ASSERT_TRUE(CreateDirectoryW(Cp932ToWide(other).c_str(), NULL));
+    std::string otherSave = JoinPath(other, "a.bin");
+    ASSERT_TRUE(WriteFileBytes(otherSave, saveA));
+    Bytes quest = PatternQuest(2, 702, u8"控え");
+    std::string questPath = JoinPath(other, "in.que");
+    ASSERT_TRUE(WriteFileBytes(questPath, quest));
+    {
+        CurrentFolder started(dir);
+        ASSERT_TRUE(started.made);
+        CreateMainWindow({"a.bin"});
+    }
+    EXPECT_EQ(Caption(), "Sorvane - a.bin");
+    CurrentFolder browsed(other);
+    ASSERT_TRUE(browsed.made);
+
+    QueueAnswer(&g_fake, true);
+    EXPECT_EQ(Command(IDC_SLOT5_DELETE), TRUE);
+    QueueFile(&g_fake, questPath);
+    QueueAnswer(&g_fake, true);
+    EXPECT_EQ(Command(IDC_SLOT2_WRITE), TRUE);
+
+    Bytes written = saveA;
+    std::fill(written.begin() + SlotStart(5), written.begin() + SlotStart(5) + kSlotSize - 1, 0);
+    memcpy(&written[SlotStart(2)], quest.data(), quest.size());
+    EXPECT_TRUE(OnDisk(pathA) == written);
+    EXPECT_TRUE(OnDisk(otherSave) == saveA) << "the other folder's a.bin was written";
+    EXPECT_EQ(ListFolder(other), (std::vector<std::string>{"a.bin", "in.que"}));
+    EXPECT_EQ(Text(IDC_SLOT2_NUMBER), "702");
+    EXPECT_EQ(Text(IDC_SLOT5_NUMBER), "0");
+    EXPECT_TRUE(ErrorBoxes(&g_fake).empty());
+}
+
 // A save file that another program holds, or that is marked read-only: the write and the delete either land
 // whole, with the backup beside them, or give their own box and leave the file and the boxes as they were.
 TEST_F(SlotCommandTest, WriteAndDeleteOfASaveHeldOrReadOnly)

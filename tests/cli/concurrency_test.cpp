@@ -164,4 +164,41 @@ TEST(ChangedWhileAsked, ClearAndImportAnsweredYesWriteNothing)
     }
 }
 
+// A save file that another program gave another size while the question waited (an encrypted save copied over
+// it, a cut-off copy) is not written, and the line says why: it opened well, so "cannot be opened" alone is not true.
+TEST(ChangedWhileAsked, ASaveOfAnotherSizeIsNotWrittenAndTheLineSaysWhy)
+{
+    const struct {
+        const char* what;
+        std::vector<std::string> args; // after the save file; "in.que" is completed with the folder
+        size_t size;
+        std::string error; // after "sorvane: SAVE"
+    } cases[] = {
+        {"clear of a save that became encrypted save data",
+         {"clear", "4"},
+         kEncryptedSaveSize,
+         ": ErrorCode 0x00000800: セーブデータが開けません。"},
+        {"import into a save that was cut short",
+         {"import", "2", "in.que"},
+         kSaveFileSize - 1,
+         ": ErrorCode 0x00001000: セーブデータが開けません。"},
+    };
+    const std::string why = " (no longer 462,848 bytes: the save file has changed since it was read)\n";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SaveAndQuest files(2, 300, "新しいクエスト");
+        std::vector<std::string> args = {c.args[0], files.save};
+        for (size_t i = 1; i < c.args.size(); i++) args.push_back(c.args[i] == "in.que" ? files.quest : c.args[i]);
+        Bytes changed = files.image;
+        changed.resize(c.size, 0x5A);
+
+        RunResult run = RunSorvaneOnTerminal(args, "y", [&] { WriteFileBytes(files.save, changed); });
+        EXPECT_EQ(run.status, 1) << run.out;
+        EXPECT_NE(run.out.find("[y/N] "), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find("sorvane: " + files.save + c.error + why), std::string::npos) << run.out;
+        EXPECT_EQ(ReadFile(files.save), changed);
+        EXPECT_EQ(FolderNames(files.folder.path), (std::set<std::string>{"in.que", "save.bin"}));
+    }
+}
+
 } // namespace
