@@ -28,25 +28,6 @@ int TestQuestFile(const QuestUi* ui, const char* path)
     return 1;
 }
 
-void ReadQuestName(FILE* stream, char name[kRawNameSize])
-{
-    memset(name, 0, kRawNameSize);
-    if (fseek(stream, kQuestNameOffset, SEEK_SET) != 0) return;
-    for (int i = 0; i < kQuestNameSize; i++) {
-        int c = fgetc(stream);
-        if (c == EOF) return;
-        name[i] = (char)c;
-        if (c == 0) return;
-    }
-}
-
-int32_t ReadQuestNumber(FILE* stream)
-{
-    unsigned char bytes[2] = {0, 0};
-    if (fseek(stream, kQuestNumberOffset, SEEK_SET) == 0) (void)fread(bytes, 1, sizeof bytes, stream);
-    return (int32_t)(bytes[0] | (bytes[1] << 8));
-}
-
 void QuestInfoFromImage(const unsigned char* image, QuestFileInfo* info)
 {
     memset(info->rawName, 0, kRawNameSize);
@@ -66,8 +47,11 @@ int ReadQuestFileInfo(const QuestUi* ui, const char* path, QuestFileInfo* info)
         ReportFileError(ui, kErrorQuestRead, kSentenceQuestCannotOpen, kCaptionFileOpenError, path);
         return 0;
     }
-    ReadQuestName(quest, info->rawName);
-    info->number = ReadQuestNumber(quest);
+    // Bytes the stream does not deliver stay zero, as in a slot.
+    unsigned char image[kSlotSize];
+    memset(image, 0, sizeof image);
+    (void)fread(image, 1, sizeof image, quest);
+    QuestInfoFromImage(image, info);
     int failed = ferror(quest);
     fclose(quest);
     if (failed) {

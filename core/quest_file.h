@@ -2,7 +2,6 @@
 #pragma once
 
 #include <stdint.h>
-#include <stdio.h>
 
 #include "slot_table.h"
 
@@ -12,19 +11,13 @@ struct QuestUi;
 // one slot image. Gives 1 when it is; 0 after an error box (0xC00 it cannot be opened, 0xD00 wrong size).
 int TestQuestFile(const QuestUi* ui, const char* path);
 
-// Reads the name field from its offset: up to and including the first zero byte, at most 240 bytes. name is
-// kRawNameSize bytes and always ends terminated; bytes the stream does not deliver stay zero.
-void ReadQuestName(FILE* stream, char name[kRawNameSize]);
-
-// Reads the quest number, 0..65535; bytes the stream does not deliver count as zero.
-int32_t ReadQuestNumber(FILE* stream);
-
 struct QuestFileInfo {
     int32_t number;
     char rawName[kRawNameSize];
 };
 
-// The number and name of a quest image of kSlotSize bytes, read as ReadQuestName and ReadQuestNumber read a file.
+// The number (0..65535) and name of a quest image of kSlotSize bytes: the name field from its offset, up to and
+// including the first zero byte and at most 240 bytes, always terminated in rawName.
 void QuestInfoFromImage(const unsigned char* image, QuestFileInfo* info);
 
 // The size test, then the number and name of the quest file at path, as the import reads them before it asks.

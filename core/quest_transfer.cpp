@@ -348,26 +348,6 @@ static int ConfirmWrite(const QuestUi* ui, int slot, int32_t number, const char*
     return ui->askYesNo(ui, question, kCaptionConfirm, &subject);
 }
 
-// The import from the duplicate test on, for a quest image read whole with its number and name.
-static int ImportImage(QuestUi* ui, const SlotTable* table, int slot, int32_t number, const char* name,
-                       const unsigned char image[kSlotSize], SaveBackup backup)
-{
-    int other = FindDuplicateSlot(table, slot, number);
-    if (other) {
-        char sentence[kErrorTextSize];
-        snprintf(sentence, sizeof sentence, kSentenceDuplicateFormat, other);
-        char reason[kErrorReasonSize];
-        snprintf(reason, sizeof reason, "slot %d already holds quest %d", other, (int)number);
-        ReportErrorAbout(ui, kErrorDuplicateNumber, sentence, kCaptionError, table->savePath, reason);
-        return 0;
-    }
-
-    if (!ConfirmWrite(ui, slot, number, name)) return 0;
-
-    SlotWrite write = {slot, image, kSlotSize, &number, kErrorImportSave};
-    return WriteSaveSlot(ui, table, &write, backup);
-}
-
 int ImportQuest(QuestUi* ui, const SlotTable* table, int slot, SaveBackup backup)
 {
     if (!IsSlotNumber(slot)) return 0;
@@ -382,19 +362,16 @@ int ImportQuest(QuestUi* ui, const SlotTable* table, int slot, SaveBackup backup
         ReportFileError(ui, kErrorQuestRead, kSentenceQuestCannotOpen, kCaptionFileOpenError, ui->importPath);
         return 0;
     }
-    char name[kRawNameSize];
-    ReadQuestName(quest, name);
-    int32_t number = ReadQuestNumber(quest);
-
     unsigned char image[kSlotSize];
     memset(image, 0, sizeof image);
-    // A quest file that shrank after its size test would put zeros into the slot.
+    // A quest file that shrank after its size test would put zeros into the slot. Its number and name are those
+    // of the image read whole.
     if (!ReadAndClose(quest, 0, image, sizeof image)) {
         ReportFileError(ui, kErrorQuestRead, kSentenceQuestCannotOpen, kCaptionFileOpenError, ui->importPath);
         return 0;
     }
 
-    return ImportImage(ui, table, slot, number, name, image, backup);
+    return ImportQuestImage(ui, table, slot, image, backup);
 }
 
 int ImportQuestImage(QuestUi* ui, const SlotTable* table, int slot, const unsigned char image[kSlotSize],
@@ -403,7 +380,22 @@ int ImportQuestImage(QuestUi* ui, const SlotTable* table, int slot, const unsign
     if (!IsSlotNumber(slot)) return 0;
     QuestFileInfo info;
     QuestInfoFromImage(image, &info);
-    return ImportImage(ui, table, slot, info.number, info.rawName, image, backup);
+    int32_t number = info.number;
+
+    int other = FindDuplicateSlot(table, slot, number);
+    if (other) {
+        char sentence[kErrorTextSize];
+        snprintf(sentence, sizeof sentence, kSentenceDuplicateFormat, other);
+        char reason[kErrorReasonSize];
+        snprintf(reason, sizeof reason, "slot %d already holds quest %d", other, (int)number);
+        ReportErrorAbout(ui, kErrorDuplicateNumber, sentence, kCaptionError, table->savePath, reason);
+        return 0;
+    }
+
+    if (!ConfirmWrite(ui, slot, number, info.rawName)) return 0;
+
+    SlotWrite write = {slot, image, kSlotSize, &number, kErrorImportSave};
+    return WriteSaveSlot(ui, table, &write, backup);
 }
 
 int ClearQuestSlot(QuestUi* ui, const SlotTable* table, int slot, SaveBackup backup)
