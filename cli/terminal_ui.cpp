@@ -190,16 +190,16 @@ static void PrintCoreError(const QuestUi* ui, const char* text, const char* capt
     int changed = IsErrorText(text, kErrorSaveChanged, kSentenceSaveChanged);
     std::string line;
     if (changed) {
-        char code[32];
-        snprintf(code, sizeof code, "ErrorCode 0x%08X: ", (unsigned)kErrorSaveChanged);
-        line = code + std::string(kSaveChangedSentence);
+        char own[kErrorTextSize];
+        FormatErrorText(own, sizeof own, kErrorSaveChanged, kSaveChangedSentence);
+        line = own;
     } else {
         line = Cp932ToUtf8(text);
-        for (size_t at = line.find("\n\n"); at != std::string::npos; at = line.find("\n\n", at + 2))
-            line.replace(at, 2, ": ");
-        for (char& c : line)
-            if (c == '\n' || c == '\r') c = ' ';
     }
+    for (size_t at = line.find("\n\n"); at != std::string::npos; at = line.find("\n\n", at + 2))
+        line.replace(at, 2, ": ");
+    for (char& c : line)
+        if (c == '\n' || c == '\r') c = ' ';
     if (detail->path) line = PathText(detail->path, kNameForTerminal) + ": " + line;
     if (detail->reason[0]) line += std::string(" (") + detail->reason + ")";
     if (IsErrorText(text, kErrorSaveEncrypted, kSentenceEncrypted)) line += kEncryptedSaveHint;
