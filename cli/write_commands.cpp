@@ -31,14 +31,15 @@ int RunImport(const char* savePath, int slot, const char* questPath, int assumeY
     int fromStdin = IsStandardStream(questPath);
     const char* questName = fromStdin ? kStdinName : questPath;
     unsigned char image[kSlotSize];
+    int readHere = fromStdin || PathWithinLimit(questPath);
     QuestFileInfo info = {};
     if (fromStdin) {
         if (!ReadQuestFromStdin(&ui, image)) return kExitRefused;
         QuestInfoFromImage(image, &info);
-    } else if (PathWithinLimit(questPath)) {
+    } else if (readHere) {
         if (!ReadQuestFileInfo(&ui, questPath, &info)) return kExitRefused;
     }
-    if (info.number == 0 && (fromStdin || PathWithinLimit(questPath))) {
+    if (readHere && info.number == 0) {
         PrintError(PathText(questName, kNameForTerminal) +
                    ": quest number 0 marks an empty slot, so this quest file is not imported");
         return kExitRefused;
