@@ -45,12 +45,6 @@ static void MakeFolderOf(const char* path)
 
 extern "C" {
 
-EMSCRIPTEN_KEEPALIVE int sv_put_file(const char* path, const unsigned char* data, int size)
-{
-    MakeFolderOf(path);
-    return size >= 0 && ReplaceFileWhole(path, data, (size_t)size, 0, NULL);
-}
-
 EMSCRIPTEN_KEEPALIVE int sv_file_size(const char* path)
 {
     ExclusiveFile file;

@@ -5,8 +5,6 @@
 #include <stdint.h>
 
 extern "C" {
-// Puts size bytes under path, making its folder; gives 1 when they are all there.
-int sv_put_file(const char* path, const unsigned char* data, int size);
 // The size of the file at path, or -1 when there is none.
 int sv_file_size(const char* path);
 // Copies the file at path into out, which has room for size bytes; gives 1 when exactly size bytes were read.

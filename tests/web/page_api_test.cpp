@@ -2,6 +2,7 @@
 // nothing and leaves the question in its parts), the refusals with the window's texts, and the slots read again
 // after a write. Every file lives in the module's memory, as in the browser.
 #include <string.h>
+#include <sys/stat.h>
 
 #include <string>
 
@@ -32,9 +33,12 @@ class PageApiTest : public ::testing::Test
         for (const char* path : {kSavePath, kBackupPath, kQuestPath, kExportPath}) sv_remove_file(path);
     }
 
+    // The page hands the module a file's bytes through the module's own file system; so does the test.
     static bool Put(const char* path, const Bytes& bytes)
     {
-        return sv_put_file(path, bytes.data(), (int)bytes.size()) == 1;
+        std::string folder(path, strrchr(path, '/'));
+        (void)mkdir(folder.c_str(), 0777);
+        return WriteFileBytes(path, bytes);
     }
 
     static Bytes Get(const char* path)
