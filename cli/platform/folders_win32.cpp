@@ -47,10 +47,13 @@ int CanWriteFile(const char* path)
 // A fresh file beside the save that the system deletes when its one handle is closed, however the program ends.
 int FolderTakesNewFile(const char* path)
 {
+    // Named as the file layer names its new files beside a target.
+    const StagedWriteCalls* calls = &kPlatformWriteCalls;
     char name[kStagedPathSize];
-    uint64_t seed = ((uint64_t)GetCurrentProcessId() << 32) ^ (uint64_t)GetTickCount();
     wchar_t wide[kWidePathUnits];
-    if (!MakeFreshName(path, "\\/:", "", seed, name, sizeof name) || !ToWide(name, wide)) return 1;
+    if (!MakeFreshName(path, calls->separators, calls->lead, calls->freshSeed(), name, sizeof name) ||
+        !ToWide(name, wide))
+        return 1;
     HANDLE file = CreateFileW(wide, GENERIC_WRITE, 0, NULL, CREATE_NEW,
                               FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, NULL);
     if (file != INVALID_HANDLE_VALUE) {
