@@ -109,6 +109,10 @@ function registerWorker() {
 }
 
 function startShell() {
-  registerWorker();
   takeLaunchedFiles();
+  try {
+    registerWorker();
+  } catch (error) {
+    console.error(error); // a browser that refuses a worker here (its storage off): the page works without
+  }
 }

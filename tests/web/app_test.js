@@ -165,8 +165,8 @@ async function main() {
       assert.equal(kept.state, "activated");
       assert.equal(kept.names.length, 1);
       assert.match(kept.names[0], /^sorvane-\d+\.\d+\.\d+-[0-9a-f]{16}$/);
-      const files = fs.readdirSync(pageDir).filter((name) => name !== "service-worker.js");
-      assert.deepEqual(kept.urls, files.map((name) => "/" + name).sort());
+      const files = ["icon-192.png", "icon-512.png", "icon-maskable-512.png", "index.html", "manifest.webmanifest"];
+      assert.deepEqual(kept.urls, [...files, "sorvane-core.js"].map((name) => "/" + name));
     });
 
     await check("installable: Chromium finds no installability error", async () => {
