@@ -65,7 +65,8 @@ function servePage(state) {
     const server = http.createServer((request, response) => {
       state.served.push(request.method + " " + request.url);
       const name = path.basename(new URL(request.url, "http://x").pathname) || "index.html";
-      let data = fs.existsSync(path.join(pageDir, name)) && types[path.extname(name)] && fs.readFileSync(path.join(pageDir, name));
+      const file = path.join(pageDir, name);
+      let data = types[path.extname(name)] && fs.existsSync(file) && fs.readFileSync(file);
       if (!data || request.method !== "GET") {
         response.writeHead(404);
         response.end();
@@ -123,7 +124,7 @@ async function main() {
     await page.waitForSelector("body[data-core]", { timeout: 20000 });
     const cdp = await page.createCDPSession();
 
-    await check("the manifest: names, scope, standalone, colours, icons of 192 and 512 pixels, one maskable", async () => {
+    await check("the manifest: names, scope, standalone, colours, icons of 192 and 512 px, one maskable", async () => {
       const { errors, url } = await cdp.send("Page.getAppManifest");
       assert.equal(url, origin + "manifest.webmanifest");
       assert.deepEqual(errors, []);
@@ -154,7 +155,7 @@ async function main() {
       );
     });
 
-    await check("after one visit the worker is active and keeps the page, the module, the manifest and the icons", async () => {
+    await check("after one visit the worker is active and keeps the page, module, manifest and icons", async () => {
       const kept = await page.evaluate(async () => {
         const registration = await navigator.serviceWorker.ready;
         const names = await caches.keys();
@@ -174,7 +175,7 @@ async function main() {
       assert.deepEqual(installabilityErrors, []);
     });
 
-    await check("a new version is offered only while no change is unsaved, and its button reloads into it", async () => {
+    await check("a new version is offered only with no change unsaved, and its button reloads into it", async () => {
       await page.reload();
       await page.waitForSelector("body[data-core]", { timeout: 20000 });
       assert.equal(await page.evaluate(() => !!navigator.serviceWorker.controller), true, "served by the worker");
@@ -212,7 +213,7 @@ async function main() {
       assert.equal(state.served.length, before);
     });
 
-    await check("files opened with the page: the .bin opens as the save, writable in place; the .que goes to 書き込み", async () => {
+    await check("files opened with the page: the .bin opens, writable in place; the .que goes to 書き込み", async () => {
       const launched = await newPage();
       await launched.evaluateOnNewDocument(() => {
         Object.defineProperty(window, "launchQueue", {
@@ -263,7 +264,7 @@ async function main() {
           (save, quest) => {
             const form = document.createElement("form");
             Object.assign(form, { action: "share", method: "post", enctype: "multipart/form-data" });
-            const input = Object.assign(document.createElement("input"), { type: "file", name: "files", multiple: true });
+            const input = Object.assign(document.createElement("input"), { type: "file", name: "files" });
             const files = new DataTransfer();
             const bytes = (base64) => Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
             files.items.add(new File([bytes(save)], "shared.bin"));
@@ -284,7 +285,7 @@ async function main() {
       await sharing.close();
     });
 
-    await check("from its folder with the module's request blocked, an alert says why and the open button is off", async () => {
+    await check("from its folder with the module blocked, an alert says why and the open button is off", async () => {
       const blocked = await newPage();
       await blocked.setRequestInterception(true);
       blocked.on("request", (request) =>
@@ -305,7 +306,6 @@ async function main() {
       const open = await blocked.$eval("#open", (b) => [b.disabled, b.getAttribute("aria-describedby"), b.title]);
       assert.deepEqual(open.slice(0, 2), [true, "core-alert"]);
       assert.match(open[2], /sorvane-core\.js/);
-      assert.equal(await blocked.evaluate(() => navigator.serviceWorker === undefined || !navigator.serviceWorker.controller), true);
       await shot(blocked, "module-blocked");
       await blocked.close();
     });

@@ -5,8 +5,8 @@
 //   open:  from the file chosen (its change event) to the end of the frame that draws the six rows (its layout and
 //          paint included for both pages, whether the page lays them out before the frame or the frame does),
 // their ratios (and of their sum, ready and open), the first contentful paint of each, the same for a second visit
-// of the page served from this machine, where its service worker serves it from its cache, when the page's module is loaded, how much of the page's
-// JavaScript has not run once it is loaded (function coverage, as Lighthouse counts unused JavaScript), the embedded
+// of the page served from this machine, where its service worker serves it from its cache, when the page's module
+// is loaded, how much of the page's JavaScript has not run once it is loaded (function coverage, as Lighthouse counts unused JavaScript), the embedded
 // module's decode and compile, and the bytes. It reports; it asserts only that both pages show the six quests,
 // never a time.
 //
