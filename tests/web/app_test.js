@@ -170,6 +170,18 @@ async function main() {
       assert.deepEqual(kept.urls, [...files, "sorvane-core.js"].map((name) => "/" + name));
     });
 
+    await check("the policy: no JavaScript eval, only the sources the page uses", async () => {
+      const policy = await page.$eval('meta[http-equiv="Content-Security-Policy"]', (meta) => meta.content);
+      const directives = policy.split(";").map((d) => d.trim().replace(/'sha256-[^']+'/g, "HASH"));
+      assert.deepEqual(directives, [
+        "default-src 'none'",
+        "script-src 'self' HASH 'wasm-unsafe-eval'",
+        "style-src HASH",
+        "img-src 'self' data:",
+        "manifest-src 'self'",
+      ]);
+    });
+
     await check("installable: Chromium finds no installability error", async () => {
       const { installabilityErrors } = await cdp.send("Page.getInstallabilityErrors");
       assert.deepEqual(installabilityErrors, []);
