@@ -77,8 +77,8 @@ function guarded(step) {
   steps = steps
     .then(() => parsed)
     .then(step)
-    .catch((error) => console.error(error))
-    .then(offerNewVersion);
+    .finally(offerNewVersion)
+    .catch((error) => console.error(error));
 }
 
 // The open button works as soon as the script has run, which comes right after the button in the page, before
