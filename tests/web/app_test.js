@@ -1,8 +1,8 @@
 // The page as an installed app, in the system's headless Chromium, served from this machine as from the web zip's
 // folder: the manifest's fields and icons, no installability error, the worker active after one visit, a new
 // version offered only while no change is unsaved, a reload with the server gone that still opens a save, files
-// opened with the page (launchQueue) and shared to it (share_target), and from its folder, with the module's
-// request blocked, the alert that says why nothing opens. Screenshots go to SHOTS_DIR for a person to look at.
+// opened with the page (launchQueue) and shared to it (share_target), the page's policy, and from its folder, with
+// the module's request blocked or the module not starting, the alert that says why nothing opens. Screenshots go to SHOTS_DIR for a person to look at.
 //
 //   node app_test.js PAGE_DIR SHOTS_DIR
 "use strict";
@@ -164,6 +164,7 @@ async function main() {
         return { state: registration.active.state, names, urls };
       });
       assert.equal(kept.state, "activated");
+      assert.equal(await shown(page, "update"), false, "a first visit has no older version to replace");
       assert.equal(kept.names.length, 1);
       assert.match(kept.names[0], /^sorvane-\d+\.\d+\.\d+-[0-9a-f]{16}$/);
       const files = ["icon-192.png", "icon-512.png", "icon-maskable-512.png", "index.html", "manifest.webmanifest"];
@@ -297,30 +298,40 @@ async function main() {
       await sharing.close();
     });
 
-    await check("from its folder with the module blocked, an alert says why and the open button is off", async () => {
-      const blocked = await newPage();
-      await blocked.setRequestInterception(true);
-      blocked.on("request", (request) =>
-        request.url().endsWith("/sorvane-core.js") ? request.abort() : request.continue()
-      );
-      await blocked.goto(pathToFileURL(path.join(pageDir, "index.html")).href);
-      await blocked.waitForFunction(() => !document.getElementById("core-alert").hidden, { timeout: 20000 });
-      const alert = await blocked.$eval("#core-alert", (p) => ({
-        role: p.getAttribute("role"),
-        text: p.textContent,
-        seen: p.offsetHeight > 0,
-      }));
-      assert.equal(alert.role, "alert");
-      assert.equal(alert.seen, true);
-      assert.match(alert.text, /sorvane-core\.js を読み込めなかった/);
-      assert.match(alert.text, /index\.html と sorvane-core\.js を同じフォルダに置いて/);
-      assert.match(alert.text, /再読み込み/);
-      const open = await blocked.$eval("#open", (b) => [b.disabled, b.getAttribute("aria-describedby"), b.title]);
-      assert.deepEqual(open.slice(0, 2), [true, "core-alert"]);
-      assert.match(open[2], /sorvane-core\.js/);
-      await shot(blocked, "module-blocked");
-      await blocked.close();
-    });
+    // The module's request blocked, a file of its name that is something else, and a module that does not start.
+    const modules = [
+      ["blocked", null],
+      ["replaced by another script", "// some other script\n"],
+      ["failing to start", "function SorvaneCore() { return Promise.reject(new Error('no start')); }\n"],
+    ];
+    for (const [what, script] of modules) {
+      await check(`from its folder, the module ${what}: an alert says why and the open button is off`, async () => {
+        const tab = await newPage();
+        await tab.setRequestInterception(true);
+        tab.on("request", (request) => {
+          if (!request.url().endsWith("/sorvane-core.js")) request.continue();
+          else if (script === null) request.abort();
+          else request.respond({ status: 200, contentType: "text/javascript", body: script });
+        });
+        await tab.goto(pathToFileURL(path.join(pageDir, "index.html")).href);
+        await tab.waitForFunction(() => !document.getElementById("core-alert").hidden, { timeout: 20000 });
+        const alert = await tab.$eval("#core-alert", (p) => ({
+          role: p.getAttribute("role"),
+          text: p.textContent,
+          seen: p.offsetHeight > 0,
+        }));
+        assert.equal(alert.role, "alert");
+        assert.equal(alert.seen, true);
+        assert.match(alert.text, /sorvane-core\.js を読み込めなかった/);
+        assert.match(alert.text, /index\.html と sorvane-core\.js を同じフォルダに置いて/);
+        assert.match(alert.text, /再読み込み/);
+        const open = await tab.$eval("#open", (b) => [b.disabled, b.getAttribute("aria-describedby"), b.title]);
+        assert.deepEqual(open.slice(0, 2), [true, "core-alert"]);
+        assert.match(open[2], /sorvane-core\.js/);
+        if (script === null) await shot(tab, "module-blocked");
+        await tab.close();
+      });
+    }
 
     await check("no error on the pages", async () => {
       assert.deepEqual(pageErrors, []);
