@@ -2,7 +2,8 @@
 // folder: the manifest's fields and icons, no installability error, the worker active after one visit, a new
 // version offered only while no change is unsaved, a reload with the server gone that still opens a save, files
 // opened with the page (launchQueue) and shared to it (share_target), the page's policy, and from its folder, with
-// the module's request blocked or the module not starting, the alert that says why nothing opens. Screenshots go to SHOTS_DIR for a person to look at.
+// the module's request blocked or the module not starting, the alert that says why nothing opens. Screenshots go
+// to SHOTS_DIR for a person to look at.
 //
 //   node app_test.js PAGE_DIR SHOTS_DIR
 "use strict";
