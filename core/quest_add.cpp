@@ -98,8 +98,8 @@ static int NumbersAreFree(const QuestUi* ui, const SlotTable* table, const char*
         }
         for (int j = 0; j < i; j++) {
             if (quests[j].info.number != number) continue;
-            snprintf(reason, sizeof reason, "quest %d is also in quest file %d of the %d given", (int)number, j + 1,
-                     count);
+            snprintf(reason, sizeof reason, "quest %d is also the number of %s, given before it", (int)number,
+                     paths[j]);
             RefuseFile(ui, kErrorAddNumberTwice, kSentenceAddNumberTwice, paths[i], i + 1, reason, 0);
             return 0;
         }
