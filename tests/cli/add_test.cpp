@@ -2,6 +2,10 @@
 // with one backup; every refusal leaves the save file and its folder as they were.
 #include <gtest/gtest.h>
 
+#include <stdio.h>
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <set>
 
 #include "cli_fixtures.h"
@@ -63,6 +67,25 @@ TEST(AddCommand, WithoutABackupNoneIsMadeOrTold)
     std::copy(quest.begin(), quest.end(), written.begin() + SlotStart(2));
     EXPECT_EQ(ReadFile(f.save), written);
     EXPECT_EQ(FolderNames(f.folder.path), (std::set<std::string>{"a.que", "save.bin"}));
+}
+
+// The backup line names where the backup really is: beside the file that a linked save names.
+TEST(AddCommand, BackupLineOfALinkedSaveNamesTheFileBesideItsTarget)
+{
+    if (UnderWine()) GTEST_SKIP() << "a POSIX symbolic link";
+    AddFolder f;
+    std::string real = f.folder.Path("real.bin");
+    ASSERT_EQ(rename(f.save.c_str(), real.c_str()), 0);
+    ASSERT_EQ(symlink("real.bin", f.save.c_str()), 0);
+    std::string a = f.Quest("a.que", PatternQuest(31, 3101, "q"));
+    RunResult run = RunSorvane({"add", f.save, a, "-y"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    char* resolved = realpath(real.c_str(), nullptr);
+    ASSERT_NE(resolved, nullptr);
+    EXPECT_EQ(run.out, a + " (quest 3101 q) -> slot 2\nbackup: " + resolved + ".bak\n");
+    EXPECT_EQ(ReadFile(std::string(resolved) + ".bak"), f.image);
+    free(resolved);
+    EXPECT_EQ(FolderNames(f.folder.path), (std::set<std::string>{"a.que", "real.bin", "real.bin.bak", "save.bin"}));
 }
 
 TEST(AddCommand, RefusalsSayWhichFileAndWhyAndWriteNothing)
