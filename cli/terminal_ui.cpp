@@ -97,8 +97,8 @@ static std::string QuestionText(const TerminalUiState* state, const QuestionSubj
             if (change->replacedNumber == 0) {
                 question += Cp932ToUtf8(kQuestionAddEmpty);
             } else {
-                snprintf(text, sizeof text, Cp932ToUtf8(kQuestionAddReplacesFormat).c_str(), (int)change->replacedNumber,
-                         QuestNameToUtf8(change->replacedName, kNameForTerminal).c_str());
+                snprintf(text, sizeof text, Cp932ToUtf8(kQuestionAddReplacesFormat).c_str(),
+                         (int)change->replacedNumber, QuestNameToUtf8(change->replacedName, kNameForTerminal).c_str());
                 question += text;
             }
             question += "\n";
@@ -312,8 +312,7 @@ int ReportSlotsWriteFailure(const TerminalUiState* state, const char* savePath, 
 {
     if (!state->slotPartlyWritten) return kExitRefused;
     std::string which = count == 1 ? "slot " : "slots ";
-    for (int i = 0; i < count; i++)
-        which += (i == 0 ? "" : i + 1 == count ? " and " : ", ") + std::to_string(slots[i]);
+    for (int i = 0; i < count; i++) which += (i == 0 ? "" : i + 1 == count ? " and " : ", ") + std::to_string(slots[i]);
     PrintError(PathText(savePath, kNameForTerminal) + ": " + which +
                " may be partly written: the write into the save file in place failed part way");
     return kExitPartlyWritten;

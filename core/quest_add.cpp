@@ -169,8 +169,8 @@ int AddQuests(QuestUi* ui, const SlotTable* table, const char* const* paths, int
     if (ready) {
         char* question = (char*)malloc(kAddQuestionSize);
         if (question) FormatQuestion(question, changes, count);
-        QuestionSubject subject = {kQuestionAdd, changes[0].slot, changes[0].number, changes[0].rawName, changes,
-                                   count};
+        QuestionSubject subject = {kQuestionAdd,       changes[0].slot, changes[0].number,
+                                   changes[0].rawName, changes,         count};
         ready = ui->askYesNo(ui, question ? question : kQuestionAddClose, kCaptionConfirm, &subject);
         free(question);
     }

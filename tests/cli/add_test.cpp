@@ -96,19 +96,24 @@ TEST(AddCommand, RefusalsSayWhichFileAndWhyAndWriteNothing)
         std::string err; // @save, @a, @b, @c: their paths; @program: the program's name
     } cases[] = {
         {"three files for two empty slots",
-         {{"a.que", PatternQuest(1, 301, "a")}, {"b.que", PatternQuest(2, 302, "b")}, {"c.que", PatternQuest(3, 303, "c")}},
+         {{"a.que", PatternQuest(1, 301, "a")},
+          {"b.que", PatternQuest(2, 302, "b")},
+          {"c.que", PatternQuest(3, 303, "c")}},
          "sorvane: @save: ErrorCode 0x04000001: クエストデータが3個ありますが、空きスロットは2個です。 (3 quest files "
          "for 2 empty slots)\n"},
         {"the second one byte short",
          {{"a.que", PatternQuest(1, 301, "a")}, {"b.que", PatternQuest(2, 302, "b", kQuestFileSize - 1)}},
          "sorvane: @b: ErrorCode 0x00000D00: ファイルサイズが違います。 (26,639 bytes; a quest file has 26,640)\n"},
-        {"quest number 0", {{"a.que", PatternQuest(1, 0, "a")}},
+        {"quest number 0",
+         {{"a.que", PatternQuest(1, 0, "a")}},
          "sorvane: @a: ErrorCode 0x04000002: クエスト番号が0のクエストは追加できません。 (quest number 0 marks an "
          "empty slot)\n"},
-        {"a number that slot 4 holds", {{"a.que", PatternQuest(1, 301, "a")}, {"b.que", PatternQuest(2, 7, "b")}},
+        {"a number that slot 4 holds",
+         {{"a.que", PatternQuest(1, 301, "a")}, {"b.que", PatternQuest(2, 7, "b")}},
          "sorvane: @b: ErrorCode 0x04000003: No.4とクエスト番号が重複しています。 (slot 4 already holds quest 7); to "
          "replace slot 4 instead, run: @program import @save 4 @b\n"},
-        {"the same number twice", {{"a.que", PatternQuest(1, 301, "a")}, {"b.que", PatternQuest(2, 301, "b")}},
+        {"the same number twice",
+         {{"a.que", PatternQuest(1, 301, "a")}, {"b.que", PatternQuest(2, 301, "b")}},
          "sorvane: @b: ErrorCode 0x04000004: 同じクエスト番号のクエストデータが複数あります。 (quest 301 is also the "
          "number of @a, given before it)\n"},
     };

@@ -63,7 +63,8 @@ TEST(ChooseEmptySlots, TheEmptySlotsInSlotOrder)
 
 TEST_F(AddTest, WritesTheFilesInTheOrderGivenIntoTheEmptySlotsInOrderAfterOneQuestion)
 {
-    Bytes a = PatternQuest(11, 2101, "first"), b = PatternQuest(12, 2102, "second"), c = PatternQuest(13, 2103, "third");
+    Bytes a = PatternQuest(11, 2101, "first"), b = PatternQuest(12, 2102, "second"),
+          c = PatternQuest(13, 2103, "third");
     std::vector<std::string> paths = Offer({{"c.que", c}, {"a.que", a}, {"b.que", b}});
     const Bytes original = save;
     QueueAnswer(&fake, true);
@@ -94,7 +95,8 @@ TEST_F(AddTest, WritesTheFilesInTheOrderGivenIntoTheEmptySlotsInOrderAfterOneQue
 
     // Exactly the three slots, and one backup: the save as it was before them all.
     const Bytes* quests[] = {&c, &a, &b};
-    for (int i = 0; i < 3; i++) std::copy(quests[i]->begin(), quests[i]->end(), save.begin() + SlotStart(kEmptySlots[i]));
+    for (int i = 0; i < 3; i++)
+        std::copy(quests[i]->begin(), quests[i]->end(), save.begin() + SlotStart(kEmptySlots[i]));
     ExpectSaveUnchanged();
     EXPECT_TRUE(ReadBack(savePath + ".bak") == original);
     EXPECT_EQ(fake.backupPath, savePath + ".bak");
@@ -137,21 +139,48 @@ TEST_F(AddTest, RefusalsComeBeforeAnyQuestionAndLeaveTheSaveAndTheFolderAsTheyWe
     const Case cases[] = {
         {"four files for three empty slots",
          {{"a.que", q1}, {"b.que", q2}, {"c.que", PatternQuest(3, 303, "")}, {"d.que", PatternQuest(4, 304, "")}},
-         kErrorAddTooMany, "クエストデータが4個ありますが、空きスロットは3個です。", 0, 0},
-        {"the second missing", {{"a.que", q1}, {"missing.que", {}}}, kErrorQuestOpenTest, kSentenceQuestCannotOpen, 2, 0},
+         kErrorAddTooMany,
+         "クエストデータが4個ありますが、空きスロットは3個です。",
+         0,
+         0},
+        {"the second missing",
+         {{"a.que", q1}, {"missing.que", {}}},
+         kErrorQuestOpenTest,
+         kSentenceQuestCannotOpen,
+         2,
+         0},
         {"a folder", {{"folder.que", {}}}, kErrorQuestOpenTest, kSentenceQuestCannotOpen, 1, 0},
         {"the third one byte short",
          {{"a.que", q1}, {"b.que", q2}, {"c.que", PatternQuest(3, 303, "c", kQuestFileSize - 1)}},
-         kErrorQuestWrongSize, kSentenceWrongSize, 3, 0},
-        {"one byte long", {{"a.que", PatternQuest(3, 303, "c", kQuestFileSize + 1)}}, kErrorQuestWrongSize,
-         kSentenceWrongSize, 1, 0},
+         kErrorQuestWrongSize,
+         kSentenceWrongSize,
+         3,
+         0},
+        {"one byte long",
+         {{"a.que", PatternQuest(3, 303, "c", kQuestFileSize + 1)}},
+         kErrorQuestWrongSize,
+         kSentenceWrongSize,
+         1,
+         0},
         {"the save file itself", {{"save.bin", {}}}, kErrorQuestWrongSize, kSentenceWrongSize, 1, 0},
-        {"the second of quest number 0", {{"a.que", q1}, {"b.que", PatternQuest(2, 0, "zero")}}, kErrorAddNumberZero,
-         kSentenceAddNumberZero, 2, 0},
-        {"a number that slot 3 holds", {{"a.que", q1}, {"b.que", PatternQuest(2, kFixtureNumbers[2], "dup")}},
-         kErrorAddNumberHeld, heldBy3, 2, 3},
-        {"the third with the first's number", {{"a.que", q1}, {"b.que", q2}, {"c.que", PatternQuest(3, 301, "again")}},
-         kErrorAddNumberTwice, kSentenceAddNumberTwice, 3, 0},
+        {"the second of quest number 0",
+         {{"a.que", q1}, {"b.que", PatternQuest(2, 0, "zero")}},
+         kErrorAddNumberZero,
+         kSentenceAddNumberZero,
+         2,
+         0},
+        {"a number that slot 3 holds",
+         {{"a.que", q1}, {"b.que", PatternQuest(2, kFixtureNumbers[2], "dup")}},
+         kErrorAddNumberHeld,
+         heldBy3,
+         2,
+         3},
+        {"the third with the first's number",
+         {{"a.que", q1}, {"b.que", q2}, {"c.que", PatternQuest(3, 301, "again")}},
+         kErrorAddNumberTwice,
+         kSentenceAddNumberTwice,
+         3,
+         0},
         {"the same file twice", {{"a.que", q1}, {"a.que", q1}}, kErrorAddNumberTwice, kSentenceAddNumberTwice, 2, 0},
     };
     const Bytes backup = ReadBack(savePath + ".bak");
@@ -185,7 +214,8 @@ TEST_F(AddTest, RefusalsComeBeforeAnyQuestionAndLeaveTheSaveAndTheFolderAsTheyWe
 // into a slot not written, refuses the whole add with the changed-save code, and nothing is written.
 TEST_F(AddTest, SaveChangedSinceItWasReadIsNotWritten)
 {
-    std::vector<std::string> paths = Offer({{"a.que", PatternQuest(11, 2101, "a")}, {"b.que", PatternQuest(12, 2102, "b")}});
+    std::vector<std::string> paths =
+        Offer({{"a.que", PatternQuest(11, 2101, "a")}, {"b.que", PatternQuest(12, 2102, "b")}});
     for (int changed : {4, 1}) {
         SCOPED_TRACE("slot " + std::to_string(changed));
         fake.boxes.clear();
