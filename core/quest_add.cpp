@@ -142,7 +142,8 @@ int AddQuests(QuestUi* ui, const SlotTable* table, const char* const* paths, int
     if (count > empty) {
         char sentence[kErrorTextSize], reason[kErrorReasonSize];
         snprintf(sentence, sizeof sentence, kSentenceAddTooManyFormat, count, empty);
-        snprintf(reason, sizeof reason, "%d quest files for %d empty slots", count, empty);
+        snprintf(reason, sizeof reason, "%d quest file%s for %d empty slot%s", count, count == 1 ? "" : "s", empty,
+                 empty == 1 ? "" : "s");
         ErrorDetail detail = {table->savePath, reason, 0, 0, 0};
         ReportErrorWithDetail(ui, kErrorAddTooMany, sentence, kCaptionError, &detail);
         return 0;
