@@ -19,6 +19,7 @@
 #include "quest_ui.h"
 #include "save_lock.h"
 #include "slot_table.h"
+#include "staged_write.h"
 
 static const char kQuestFilter[] = "クエストデータ(*.que)\0*.que\0";
 static const char kQuestExtension[] = "que";

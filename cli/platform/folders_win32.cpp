@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "platform/file_access.h"
+#include "platform/file_calls.h"
 #include "fresh_name.h"
 #include "platform/wide_path_win32.h"
 

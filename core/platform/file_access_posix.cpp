@@ -13,8 +13,8 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "file_calls.h"
 #include "retry_policy.h"
-#include "staged_write.h"
 
 // A folder opens for reading here, where Windows refuses it; it is no save or quest file either way.
 FILE* OpenStream(const char* path, const char* mode)
@@ -251,12 +251,28 @@ enum { kRenameKeepsReplaced = 0 };
 #endif
 
 extern const StagedWriteCalls kPlatformWriteCalls = {
-    "/",          ".",           kRenameKeepsReplaced,
-    ENAMETOOLONG, LastError,     SetError,
-    FreshSeed,    ResolveTarget, Look,
-    MayWrite,     CreateNew,     WriteAll,
-    Flush,        Close,         OpenRead,
-    Read,         Carry,         LinkFile,
-    NULL,         RenameFile,    SameFile,
-    RemoveFile,   NULL,          FlushFolder,
+    .separators = "/",
+    .lead = ".",
+    .renameKeepsReplaced = kRenameKeepsReplaced,
+    .nameTooLong = ENAMETOOLONG,
+    .lastError = LastError,
+    .setLastError = SetError,
+    .freshSeed = FreshSeed,
+    .resolve = ResolveTarget,
+    .look = Look,
+    .mayWrite = MayWrite,
+    .createNew = CreateNew,
+    .write = WriteAll,
+    .flush = Flush,
+    .close = Close,
+    .openRead = OpenRead,
+    .read = Read,
+    .carry = Carry,
+    .link = LinkFile,
+    .readyToReplace = NULL,
+    .moveOver = RenameFile,
+    .sameFile = SameFile,
+    .remove = RemoveFile,
+    .removeTogether = NULL,
+    .flushFolder = FlushFolder,
 };

@@ -10,8 +10,8 @@
 
 #include <windows.h>
 
+#include "file_calls.h"
 #include "retry_policy.h"
-#include "staged_write.h"
 #include "wide_path_win32.h"
 
 // Another program holds the file, or it is being deleted: what a short wait can cure.
@@ -365,28 +365,28 @@ static int LastError(void) { return (int)GetLastError(); }
 static void SetError(int code) { SetLastError((DWORD)code); }
 
 extern const StagedWriteCalls kPlatformWriteCalls = {
-    "\\/:",
-    "",
-    0,
-    ERROR_FILENAME_EXCED_RANGE,
-    LastError,
-    SetError,
-    FreshSeed,
-    NULL,
-    Look,
-    MayWrite,
-    CreateNew,
-    WriteAll,
-    Flush,
-    Close,
-    OpenRead,
-    Read,
-    Carry,
-    Link,
-    MayBeReplaced,
-    MoveOver,
-    SameFile,
-    RemoveFile,
-    RemoveTogether,
-    NULL,
+    .separators = "\\/:",
+    .lead = "",
+    .renameKeepsReplaced = 0,
+    .nameTooLong = ERROR_FILENAME_EXCED_RANGE,
+    .lastError = LastError,
+    .setLastError = SetError,
+    .freshSeed = FreshSeed,
+    .resolve = NULL,
+    .look = Look,
+    .mayWrite = MayWrite,
+    .createNew = CreateNew,
+    .write = WriteAll,
+    .flush = Flush,
+    .close = Close,
+    .openRead = OpenRead,
+    .read = Read,
+    .carry = Carry,
+    .link = Link,
+    .readyToReplace = MayBeReplaced,
+    .moveOver = MoveOver,
+    .sameFile = SameFile,
+    .remove = RemoveFile,
+    .removeTogether = RemoveTogether,
+    .flushFolder = NULL,
 };

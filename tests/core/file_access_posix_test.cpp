@@ -15,6 +15,7 @@
 #include "fixtures.h"
 #include "platform/file_access.h"
 #include "fresh_name.h"
+#include "staged_write.h"
 #include "temp_dir.h"
 
 namespace

@@ -16,6 +16,7 @@
 #include "file_faults_win32.h"
 #include "fixtures.h"
 #include "platform/file_access.h"
+#include "staged_write.h"
 #include "temp_dir.h"
 
 namespace

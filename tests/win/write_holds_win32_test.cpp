@@ -11,6 +11,7 @@
 #include "platform/file_access.h"
 #include "quest_transfer.h"
 #include "save_fixture.h"
+#include "staged_write.h"
 #include "temp_dir.h"
 
 namespace
