@@ -204,7 +204,6 @@ static int Look(const char* path, FileFacts* facts)
     DWORD attributes = AttributesOf(path);
     if (attributes == INVALID_FILE_ATTRIBUTES) return IsMissing(GetLastError());
     facts->exists = 1;
-    facts->readOnly = (attributes & FILE_ATTRIBUTE_READONLY) != 0;
     facts->mode = attributes;
     return 1;
 }

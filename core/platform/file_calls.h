@@ -21,7 +21,6 @@ struct StagedFile {
 // What a look at a file tells: whether it is there, and what a file that replaces it carries over.
 struct FileFacts {
     int exists;
-    int readOnly;  // Windows' read-only attribute
     uint32_t mode; // the permission bits (POSIX) or the attributes (Windows)
     uint32_t owner, group;
 };

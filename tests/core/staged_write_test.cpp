@@ -82,6 +82,9 @@ NodeRef Find(const char* path)
     return it == fake.names.end() ? NodeRef() : it->second;
 }
 
+// The mode a look gives a read-only file, as Windows gives its attributes.
+const uint32_t kReadOnlyMode = 1;
+
 int LastError(void) { return fake.error; }
 void SetError(int code) { fake.error = code; }
 uint64_t FreshSeed(void) { return ++fake.seed * 7919; }
@@ -93,7 +96,7 @@ int Look(const char* path, FileFacts* facts)
     NodeRef node = Find(path);
     if (node) {
         facts->exists = 1;
-        facts->readOnly = node->readOnly;
+        facts->mode = node->readOnly ? kReadOnlyMode : 0;
     }
     return 1;
 }
@@ -114,7 +117,7 @@ int CreateNew(const char* path, const FileFacts* like, intptr_t* file)
         fake.error = kTaken;
         return kCallNameTaken;
     }
-    NodeRef node = std::make_shared<Node>(Node{std::string(), like && like->readOnly});
+    NodeRef node = std::make_shared<Node>(Node{std::string(), like && (like->mode & kReadOnlyMode)});
     fake.names[path] = node;
     *file = fake.nextHandle++;
     fake.open[*file] = Open{node, 0, false};
