@@ -172,14 +172,6 @@ static const char kSaveChangedSentence[] =
     "読み込んだ後にセーブデータが変更されました。もう一度実行すると、今の内容を読み直します。";
 static const char kSaveChangedHint[] = "; run the command again: it reads the save file afresh";
 
-// Gives 1 when text is the box's text of code and sentence.
-static int IsErrorText(const char* text, uint32_t code, const char* sentence)
-{
-    char expected[kErrorTextSize];
-    FormatErrorText(expected, sizeof expected, code, sentence);
-    return strcmp(text, expected) == 0;
-}
-
 // The window's box shows "ErrorCode 0x...", an empty line and the sentence; on one line the empty line becomes
 // ": " and any other line break a space. The file goes in front, the reason after.
 static void PrintCoreError(const QuestUi* ui, const char* text, const char* caption, const ErrorDetail* detail)
@@ -187,7 +179,7 @@ static void PrintCoreError(const QuestUi* ui, const char* text, const char* capt
     (void)caption;
     StateOf(ui)->errorShown = 1;
     if (detail->slotPartlyWritten) StateOf(ui)->slotPartlyWritten = 1;
-    int changed = IsErrorText(text, kErrorSaveChanged, kSentenceSaveChanged);
+    int changed = detail->code == kErrorSaveChanged;
     std::string line;
     if (changed) {
         char own[kErrorTextSize];
@@ -202,7 +194,7 @@ static void PrintCoreError(const QuestUi* ui, const char* text, const char* capt
         if (c == '\n' || c == '\r') c = ' ';
     if (detail->path) line = PathText(detail->path, kNameForTerminal) + ": " + line;
     if (detail->reason[0]) line += std::string(" (") + detail->reason + ")";
-    if (IsErrorText(text, kErrorSaveEncrypted, kSentenceEncrypted)) line += kEncryptedSaveHint;
+    if (detail->code == kErrorSaveEncrypted) line += kEncryptedSaveHint;
     if (changed) line += kSaveChangedHint;
     PrintError(line);
 }

@@ -54,6 +54,9 @@ struct ErrorDetail {
     // The slot was being written into the save file in place (its folder takes no new file) when the write
     // failed: some of its bytes may be new. 0 for every other error, after which nothing was written.
     int slotPartlyWritten;
+    // The error's code, the number the text shows as "ErrorCode 0x...": set by the core's report, so that a front
+    // end tells errors apart by it rather than by their text.
+    uint32_t code = 0;
 };
 
 // What a write that was done leaves for the user to know.
