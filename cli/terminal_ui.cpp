@@ -17,6 +17,7 @@
 #include "quest_ui.h"
 #include "save_layout.h"
 #include "slot_table.h"
+#include "staged_write.h"
 #include "utf8_text.h"
 
 static TerminalUiState* StateOf(const QuestUi* ui) { return (TerminalUiState*)ui->context; }
@@ -99,12 +100,15 @@ static std::string QuestionText(const TerminalUiState* state, const QuestionSubj
     return question;
 }
 
-// What the write will meet in the save file's folder, known before the question: a folder that takes no new file
-// gets the slot written in place, without a backup, which the user hears before answering; a backup's name that a
-// folder holds would refuse the write, which is said of that folder.
+// What the write will meet in the save file's folder, known before the question and asked of the file layer, so
+// that a save that is a link is judged by its target's folder: a folder that takes no new file gets the slot
+// written in place, without a backup, which the user hears before answering; a backup's name that a folder holds
+// would refuse the write, which is said of that folder.
 static int LookAtSaveFolder(TerminalUiState* state, const char* savePath)
 {
-    if (!FolderTakesNewFile(savePath)) {
+    WritePlace place;
+    if (!FindWritePlace(savePath, &place)) return 1; // the write itself then says that the path has no room
+    if (!place.folderTakesNewFile) {
         if (!state->assumeYes) {
             PrintError(PathText(savePath, kNameForTerminal) +
                        (state->keepBackup ? ": no backup will be kept: the folder takes no new file, so the slot will "
@@ -115,9 +119,8 @@ static int LookAtSaveFolder(TerminalUiState* state, const char* savePath)
         }
         return 1;
     }
-    std::string backup = std::string(savePath) + ".bak";
-    if (state->keepBackup && IsFolder(backup.c_str())) {
-        PrintError(PathText(backup.c_str(), kNameForTerminal) +
+    if (state->keepBackup && IsFolder(place.backup)) {
+        PrintError(PathText(place.backup, kNameForTerminal) +
                    " is a folder, so the save file as it was cannot be kept under that name; nothing written (give "
                    "--no-backup to write without keeping it)");
         state->errorShown = 1;

@@ -56,13 +56,6 @@ void CloseExclusiveFile(ExclusiveFile* file)
     file->handle = -1;
 }
 
-int IsSameFile(const char* a, const char* b)
-{
-    struct stat first, second;
-    if (stat(a, &first) != 0 || stat(b, &second) != 0) return 0;
-    return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
-}
-
 static int Copy(char* out, size_t size, const char* text)
 {
     size_t length = strlen(text);
@@ -145,13 +138,46 @@ static int MayWrite(const char* path)
     return regular;
 }
 
+// What a folder that takes no new file answers: no permission, or a read-only file system.
+static int IsFolderRefusal(int code) { return code == EACCES || code == EPERM || code == EROFS; }
+
 static int CreateNew(const char* path, const FileFacts* like, intptr_t* file)
 {
     int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, like ? (mode_t)like->mode : 0666);
     *file = fd;
     if (fd >= 0) return kCallDone;
     if (errno == EEXIST) return kCallNameTaken;
-    return errno == EACCES || errno == EPERM || errno == EROFS ? kCallFolderRefused : kCallFailed;
+    return IsFolderRefusal(errno) ? kCallFolderRefused : kCallFailed;
+}
+
+// The folder part of path, or "." when it has none.
+static void FolderOf(const char* path, char* folder)
+{
+    const char* slash = strrchr(path, '/');
+    if (!slash)
+        strcpy(folder, ".");
+    else if (slash == path)
+        strcpy(folder, "/");
+    else
+        snprintf(folder, kStagedPathSize, "%.*s", (int)(slash - path), path);
+}
+
+static int ProbeFolder(const char* path)
+{
+    char folder[kStagedPathSize];
+    FolderOf(path, folder);
+#ifdef O_TMPFILE
+    // A file without a name: the system tests the folder as for any new file and removes it when it is closed.
+    int fd = open(folder, O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        close(fd);
+        return kCallDone;
+    }
+    return IsFolderRefusal(errno) ? kCallFolderRefused : kCallFailed;
+#else
+    if (access(folder, W_OK | X_OK) == 0) return kCallDone;
+    return IsFolderRefusal(errno) ? kCallFolderRefused : kCallFailed;
+#endif
 }
 
 static int WriteAll(intptr_t file, const void* data, size_t size)
@@ -222,17 +248,17 @@ static int SameFile(const char* a, const char* b, int* same)
     return 1;
 }
 
+int IsSameFile(const char* a, const char* b)
+{
+    int same = 0;
+    return SameFile(a, b, &same) && same;
+}
+
 // The folder's entry of a renamed file reaches the disk only with the folder's own flush.
 static void FlushFolder(const char* target)
 {
     char folder[kStagedPathSize];
-    const char* slash = strrchr(target, '/');
-    if (!slash)
-        strcpy(folder, ".");
-    else if (slash == target)
-        strcpy(folder, "/");
-    else
-        snprintf(folder, sizeof folder, "%.*s", (int)(slash - target), target);
+    FolderOf(target, folder);
     int fd = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     (void)fsync(fd);
@@ -262,6 +288,7 @@ extern const StagedWriteCalls kPlatformWriteCalls = {
     .look = Look,
     .mayWrite = MayWrite,
     .createNew = CreateNew,
+    .probeFolder = ProbeFolder,
     .write = WriteAll,
     .flush = Flush,
     .close = Close,

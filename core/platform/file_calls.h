@@ -49,6 +49,10 @@ struct StagedWriteCalls {
     int (*mayWrite)(const char* path);
     // Makes a new file at path, failing when the name is taken, with the mode of like where that means anything.
     int (*createNew)(const char* path, const FileFacts* like, intptr_t* file);
+    // Whether the folder of path takes a new file, tried with one that is left nowhere (it has no name, or goes
+    // when closed): kCallDone, kCallFolderRefused as createNew would give it, or kCallFailed when it cannot be
+    // told. Null: a new file is made under a fresh name and removed.
+    int (*probeFolder)(const char* path);
     int (*write)(intptr_t file, const void* data, size_t size);
     int (*flush)(intptr_t file);
     int (*close)(intptr_t file);

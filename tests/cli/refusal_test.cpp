@@ -327,6 +327,30 @@ TEST(Refusals, ABackupFolderIsNamed)
     }
 }
 
+#ifndef _WIN32
+// A save that is a link: the write keeps its backup beside the link's target, so a folder under that name refuses
+// the write before the question, named as it is, and the link's own folder is left alone.
+TEST(Refusals, ABackupFolderBesideALinksTargetIsNamed)
+{
+    TempFolder folder, elsewhere;
+    std::string real = elsewhere.Path("real.bin");
+    Bytes image = MakeSave(kStandardSlots);
+    WriteFileBytes(real, image);
+    std::string save = folder.Path("save.bin");
+    std::filesystem::create_symlink(real, save);
+    std::string backup = std::filesystem::canonical(real).string() + ".bak";
+    std::filesystem::create_directory(backup);
+
+    RunResult run = RunSorvane({"clear", save, "1", "--yes"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "sorvane: " + backup + " is a folder, so the save file as it was cannot be kept under that "
+                       "name; nothing written (give --no-backup to write without keeping it)\n");
+    EXPECT_EQ(ReadFile(real), image);
+    EXPECT_EQ(FolderNames(folder.path), (std::set<std::string>{"save.bin"}));
+    EXPECT_EQ(FolderNames(elsewhere.path), (std::set<std::string>{"real.bin", "real.bin.bak"}));
+}
+#endif
+
 // In a folder that takes no new file every command still opens the save file (on Windows its lock is then a hold
 // on the save file itself); with --yes the write is done in place and said so after it.
 TEST(Refusals, InPlaceWithYesSaysSoAfterTheWrite)
