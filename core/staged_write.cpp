@@ -116,25 +116,8 @@ static int HoldsAlready(const StagedWriteCalls* c, const char* path, const void*
     return done;
 }
 
-// Moves from over to in one step. Where a rename over a file would keep the replaced one, that one goes aside
-// under a fresh name first, and is removed once the new one is in place (or put back when it cannot be).
-static int MoveInto(const StagedWriteCalls* c, const char* from, const char* to)
-{
-    if (!c->renameKeepsReplaced) return c->moveOver(from, to);
-    FileFacts facts;
-    if (!c->look(to, &facts)) return 0;
-    if (!facts.exists) return c->moveOver(from, to);
-    char aside[kStagedPathSize];
-    if (!FreshName(c, to, aside) || !c->moveOver(to, aside)) return 0;
-    if (!c->moveOver(from, to)) {
-        int code = c->lastError();
-        (void)c->moveOver(aside, to);
-        c->setLastError(code);
-        return 0;
-    }
-    c->remove(aside);
-    return 1;
-}
+// Moves from over to in one step.
+static int MoveInto(const StagedWriteCalls* c, const char* from, const char* to) { return c->moveOver(from, to); }
 
 // The file a write of path replaces, into target: where the platform follows links, the file a link names.
 static int FindTarget(const StagedWriteCalls* c, const char* path, char* target)
@@ -367,4 +350,7 @@ int ReplaceWithStagedFiles(StagedFile* files, int count, int* failed, FileWriteE
 
 void DiscardStagedFile(StagedFile* staged) { DiscardStagedFileWith(&kPlatformWriteCalls, staged); }
 
-int FindWritePlace(const char* path, WritePlace* place) { return FindWritePlaceWith(&kPlatformWriteCalls, path, place); }
+int FindWritePlace(const char* path, WritePlace* place)
+{
+    return FindWritePlaceWith(&kPlatformWriteCalls, path, place);
+}

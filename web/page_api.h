@@ -36,7 +36,7 @@ int sv_question_number(void);
 const char* sv_question_name(void);
 const char* sv_question_caption(void);
 int sv_failed(void);
-const char* sv_error(void); // "ErrorCode 0x...\n\n" and the sentence
+const char* sv_error(void);   // "ErrorCode 0x...\n\n" and the sentence
 uint32_t sv_error_code(void); // the code that text shows; 0 when no error box came
 const char* sv_error_caption(void);
 const char* sv_reason(void); // in English, or empty

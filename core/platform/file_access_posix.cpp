@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "file_calls.h"
+#include "fresh_name.h"
 #include "retry_policy.h"
 
 // A folder opens for reading here, where Windows refuses it; it is no save or quest file either way.
@@ -99,13 +100,40 @@ static int Retried(int done, int attempt)
     return 1;
 }
 
-static int RenameFile(const char* from, const char* to)
+static int RenameOver(const char* from, const char* to)
 {
     for (int attempt = 0;; attempt++) {
         int failed = rename(from, to) != 0;
         if (!Retried(failed, attempt)) return !failed;
     }
 }
+
+#ifdef __EMSCRIPTEN__
+// Emscripten's in-memory file system (3.1.6) keeps a file that a rename replaced in its table of names, and that
+// file comes back once the new one is removed: no rename here goes over another file. The other file first goes
+// aside under a fresh name, and is removed once the new one is in place, or put back when it cannot be.
+static int RenameFile(const char* from, const char* to)
+{
+    struct stat info;
+    if (stat(to, &info) != 0) return errno == ENOENT && RenameOver(from, to);
+    char aside[kStagedPathSize];
+    if (!MakeFreshName(to, "/", ".", FreshSeed(), aside, sizeof aside)) {
+        errno = ENAMETOOLONG;
+        return 0;
+    }
+    if (!RenameOver(to, aside)) return 0;
+    if (!RenameOver(from, to)) {
+        int code = errno;
+        (void)RenameOver(aside, to);
+        errno = code;
+        return 0;
+    }
+    (void)unlink(aside);
+    return 1;
+}
+#else
+static int RenameFile(const char* from, const char* to) { return RenameOver(from, to); }
+#endif
 
 static int RemoveFile(const char* path)
 {
@@ -268,18 +296,9 @@ static void FlushFolder(const char* target)
 static int LastError(void) { return errno; }
 static void SetError(int code) { errno = code; }
 
-// Emscripten's in-memory file system (3.1.6) keeps a file that a rename replaced in its table of names, and that
-// file comes back once the new one is removed: no rename there goes over another file.
-#ifdef __EMSCRIPTEN__
-enum { kRenameKeepsReplaced = 1 };
-#else
-enum { kRenameKeepsReplaced = 0 };
-#endif
-
 extern const StagedWriteCalls kPlatformWriteCalls = {
     .separators = "/",
     .lead = ".",
-    .renameKeepsReplaced = kRenameKeepsReplaced,
     .nameTooLong = ENAMETOOLONG,
     .lastError = LastError,
     .setLastError = SetError,

@@ -388,7 +388,6 @@ static void SetError(int code) { SetLastError((DWORD)code); }
 extern const StagedWriteCalls kPlatformWriteCalls = {
     .separators = kSeparators,
     .lead = "",
-    .renameKeepsReplaced = 0,
     .nameTooLong = ERROR_FILENAME_EXCED_RANGE,
     .lastError = LastError,
     .setLastError = SetError,

@@ -33,10 +33,7 @@ enum { kCallFailed = 0, kCallDone = 1, kCallNameTaken = 2, kCallFolderRefused = 
 struct StagedWriteCalls {
     const char* separators; // what ends a folder in a path
     const char* lead;       // put before a fresh name: "." hides it
-    // A rename over a file keeps the replaced file in the file system's table (the page's in-memory files): the
-    // other file is first moved aside under a fresh name, and a failed look at the target fails the move.
-    int renameKeepsReplaced;
-    int nameTooLong; // the system's code for a path with no room
+    int nameTooLong;        // the system's code for a path with no room
 
     int (*lastError)(void);
     void (*setLastError)(int code);

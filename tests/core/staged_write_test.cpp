@@ -1,9 +1,10 @@
 // The staged write's steps driven through a table of fake file calls: a folder in memory with links, read-only
-// files, all-or-none removal and the page's rename that keeps the file it replaced, in the manners of POSIX,
-// Windows, Windows on a volume without links, and the page. Every kind of write runs once clean, then with each of
-// its calls failing in turn (the folder is then as it was and the error is the one the call gave), then stopped
-// dead at each call as a kill would stop it (every file old or new, the save never missing), and run again (the
-// folder then ends as after one clean run: the save new, the backup the save as it was).
+// files, all-or-none removal and the page's rename (its file system keeps a file a rename replaced, so its call
+// moves that file aside first), in the manners of POSIX, Windows, Windows on a volume without links, and the page.
+// Every kind of write runs once clean, then with each of its calls failing in turn (the folder is then as it was and
+// the error is the one the call gave), then stopped dead at each call as a kill would stop it (every file old or new,
+// the save never missing), and run again (the folder then ends as after one clean run: the save new, the backup the
+// save as it was).
 #include <stdint.h>
 #include <string.h>
 
@@ -194,10 +195,11 @@ int ReadyToReplace(const char* path)
     return Find(path) ? 1 : Failing(kMissing);
 }
 
-// As the real calls do, Windows' move takes a read-only file under to out of the way.
-int MoveOver(const char* from, const char* to)
+// The file system's rename. As the real calls do, Windows' move takes a read-only file under to out of the way; the
+// page's in-memory files keep a file that a rename replaced, which comes back once the new one is removed.
+int Rename(const char* call, const char* from, const char* to)
 {
-    if (!Enter("moveOver")) return 0;
+    if (!Enter(call)) return 0;
     NodeRef node = Find(from);
     if (!node) return Failing(kMissing);
     NodeRef replaced = Find(to);
@@ -205,6 +207,32 @@ int MoveOver(const char* from, const char* to)
     fake.names.erase(from);
     fake.names[to] = node;
     return 1;
+}
+
+int Remove(const char* path);
+
+// The page's move, as its rename call makes it: a file under to goes aside first, so that no rename goes over
+// another file, and is removed once the new one is in place, or put back when it cannot be. Each step is a call
+// of its own that can fail.
+int PageMoveOver(const char* from, const char* to)
+{
+    if (!Enter("look before moving")) return 0;
+    if (!Find(to)) return Rename("moveOver", from, to);
+    std::string aside = std::string(to) + ".aside.tmp";
+    if (!Rename("moveOver aside", to, aside.c_str())) return 0;
+    if (!Rename("moveOver", from, to)) {
+        int code = fake.error;
+        (void)Rename("moveOver back", aside.c_str(), to);
+        fake.error = code;
+        return 0;
+    }
+    (void)Remove(aside.c_str());
+    return 1;
+}
+
+int MoveOver(const char* from, const char* to)
+{
+    return fake.manner == kPage ? PageMoveOver(from, to) : Rename("moveOver", from, to);
 }
 
 int SameFile(const char* a, const char* b, int* same)
@@ -245,7 +273,6 @@ void FlushFolder(const char*) { Enter("flushFolder"); }
 const StagedWriteCalls kPosixCalls = {
     .separators = "/",
     .lead = ".",
-    .renameKeepsReplaced = 0,
     .nameTooLong = kTooLong,
     .lastError = LastError,
     .setLastError = SetError,
@@ -272,7 +299,6 @@ const StagedWriteCalls kPosixCalls = {
 const StagedWriteCalls kWindowsCalls = {
     .separators = "/",
     .lead = "",
-    .renameKeepsReplaced = 0,
     .nameTooLong = kTooLong,
     .lastError = LastError,
     .setLastError = SetError,
@@ -299,7 +325,6 @@ const StagedWriteCalls kWindowsCalls = {
 const StagedWriteCalls kPageCalls = {
     .separators = "/",
     .lead = ".",
-    .renameKeepsReplaced = 1,
     .nameTooLong = kTooLong,
     .lastError = LastError,
     .setLastError = SetError,
