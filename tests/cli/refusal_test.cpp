@@ -327,11 +327,11 @@ TEST(Refusals, ABackupFolderIsNamed)
     }
 }
 
-#ifndef _WIN32
 // A save that is a link: the write keeps its backup beside the link's target, so a folder under that name refuses
 // the write before the question, named as it is, and the link's own folder is left alone.
 TEST(Refusals, ABackupFolderBesideALinksTargetIsNamed)
 {
+    if (UnderWine()) GTEST_SKIP() << "Wine shows the link as a file of its own, which Windows replaces as named";
     TempFolder folder, elsewhere;
     std::string real = elsewhere.Path("real.bin");
     Bytes image = MakeSave(kStandardSlots);
@@ -349,7 +349,6 @@ TEST(Refusals, ABackupFolderBesideALinksTargetIsNamed)
     EXPECT_EQ(FolderNames(folder.path), (std::set<std::string>{"save.bin"}));
     EXPECT_EQ(FolderNames(elsewhere.path), (std::set<std::string>{"real.bin", "real.bin.bak"}));
 }
-#endif
 
 // In a folder that takes no new file every command still opens the save file (on Windows its lock is then a hold
 // on the save file itself); with --yes the write is done in place and said so after it.
