@@ -343,8 +343,9 @@ TEST(Refusals, ABackupFolderBesideALinksTargetIsNamed)
 
     RunResult run = RunSorvane({"clear", save, "1", "--yes"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "sorvane: " + backup + " is a folder, so the save file as it was cannot be kept under that "
-                       "name; nothing written (give --no-backup to write without keeping it)\n");
+    EXPECT_EQ(run.err, "sorvane: " + backup +
+                           " is a folder, so the save file as it was cannot be kept under that name; nothing written "
+                           "(give --no-backup to write without keeping it)\n");
     EXPECT_EQ(FileBytes(real), image);
     EXPECT_EQ(FolderNames(folder.path), (std::set<std::string>{"save.bin"}));
     EXPECT_EQ(FolderNames(elsewhere.path), (std::set<std::string>{"real.bin", "real.bin.bak"}));
