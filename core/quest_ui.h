@@ -69,6 +69,9 @@ struct ErrorDetail {
     int slotPartlyWritten;
     int questFile;    // an add's refusal of one of its quest files: its place among them, from 1; 0 otherwise
     int holdingSlot;  // a quest number refused because another slot holds it: that slot, else 0
+    // The error's code, the number the text shows as "ErrorCode 0x...": set by the core's report, so that a front
+    // end tells errors apart by it rather than by their text.
+    uint32_t code = 0;
 };
 
 // Room for a backup's path: the path of the file a link names (as the staged write takes it) and ".bak".

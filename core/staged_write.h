@@ -20,9 +20,8 @@
 #include <stddef.h>
 #include <stdint.h>
 
-// Room for the target's path and the new file's longer name beside it: a path of 259 UTF-16 units can take 777
-// bytes in UTF-8.
-enum { kStagedPathSize = 1024 };
+// The platform's file calls this protocol runs over.
+#include "platform/file_calls.h"
 
 // Why a whole-file write failed; the system's error code is also left in errno (GetLastError on Windows).
 // After a write that was done, ownerNotKept tells whether the file now belongs to another owner than before.
@@ -32,75 +31,6 @@ struct FileWriteError {
     int ownerNotKept = 0; // set also after a 1: the replaced file had another owner (or group), which this user may
                           // not give, so the new file belongs to this user (POSIX; always 0 on Windows)
 };
-
-// The new content of one file, written whole beside it and not yet in place.
-struct StagedFile {
-    char target[kStagedPathSize];
-    char fresh[kStagedPathSize];    // the new file beside the target; "" once moved or removed
-    char previous[kStagedPathSize]; // once in place: the target's former file under a name of its own, or ""
-    int replaced;                   // once in place: there was a file under the target's name before
-};
-
-// What a look at a file tells: whether it is there, and what a file that replaces it carries over.
-struct FileFacts {
-    int exists;
-    int readOnly;  // Windows' read-only attribute
-    uint32_t mode; // the permission bits (POSIX) or the attributes (Windows)
-    uint32_t owner, group;
-};
-
-// The results of the calls that can tell why a new name was not made.
-enum { kCallFailed = 0, kCallDone = 1, kCallNameTaken = 2, kCallFolderRefused = 3, kCallNoLinks = 4 };
-
-// One platform's file calls. Each gives 1 (kCallDone) when done and 0 when not, with the system's own code left
-// where lastError finds it. A null entry is a call the platform does without.
-struct StagedWriteCalls {
-    const char* separators; // what ends a folder in a path
-    const char* lead;       // put before a fresh name: "." hides it
-    // A rename over a file keeps the replaced file in the file system's table (the page's in-memory files): the
-    // other file is first moved aside under a fresh name, and a failed look at the target fails the move.
-    int renameKeepsReplaced;
-    int nameTooLong; // the system's code for a path with no room
-
-    int (*lastError)(void);
-    void (*setLastError)(int code);
-    uint64_t (*freshSeed)(void);
-    // Follows a link at path to the file it names, into target (kStagedPathSize bytes). Null: target is path.
-    int (*resolve)(const char* path, char* target);
-    // Looks at path: 1 with facts->exists 0 when nothing is there.
-    int (*look)(const char* path, FileFacts* facts);
-    // An existing target keeps its rule: one that does not open for writing, or is no plain file, is not replaced.
-    int (*mayWrite)(const char* path);
-    // Makes a new file at path, failing when the name is taken, with the mode of like where that means anything.
-    int (*createNew)(const char* path, const FileFacts* like, intptr_t* file);
-    int (*write)(intptr_t file, const void* data, size_t size);
-    int (*flush)(intptr_t file);
-    int (*close)(intptr_t file);
-    int (*openRead)(const char* path, intptr_t* file);
-    // Reads up to size bytes; *got 0 at the end.
-    int (*read)(intptr_t file, void* buffer, size_t size, size_t* got);
-    // Gives the closed new file at path what the former file had (facts); *ownerNotKept when the owner stays this
-    // user's.
-    int (*carry)(const char* path, const FileFacts* facts, int* ownerNotKept);
-    // A second name for the file at existing; kCallNoLinks where the volume has none, so a copy is made instead.
-    int (*link)(const char* existing, const char* link);
-    // Whether the file at path may go from under its name now (Windows: no other program holds it without
-    // sharing its deletion). Null: always.
-    int (*readyToReplace)(const char* path);
-    // Moves from over to in one step (to may be missing).
-    int (*moveOver)(const char* from, const char* to);
-    int (*sameFile)(const char* a, const char* b, int* same);
-    // 1 when path names no file any more, also when it named none.
-    int (*remove)(const char* path);
-    // Removes the former files of count put in place all or none, with *failed the one that would not go.
-    // Null: each is removed alone, and one that will not go stays.
-    int (*removeTogether)(const StagedFile* files, int count, int* failed);
-    // Flushes the folder's entry of path to the disk; a failure only risks the survival of a power cut.
-    void (*flushFolder)(const char* path);
-};
-
-// The platform's own table.
-extern const StagedWriteCalls kPlatformWriteCalls;
 
 // Replaces the file at path with size bytes of data, or makes it when missing. With keepBackup the former file
 // is kept as "<path>.bak": a link of it, or a flushed copy where the volume has no links (FAT32, exFAT); an older
@@ -116,6 +46,20 @@ extern const StagedWriteCalls kPlatformWriteCalls;
 int ReplaceFileWhole(const char* path, const void* data, size_t size, int keepBackup, FileWriteError* error);
 int ReplaceFileWholeWith(const StagedWriteCalls* calls, const char* path, const void* data, size_t size, int keepBackup,
                          FileWriteError* error);
+
+// Where a whole-file write of path goes, told before it is made, by the write's own rules: the file it replaces,
+// the backup's name beside that file, and whether that file's folder takes a new file. A front end that warns or
+// refuses before its question asks this, so that it speaks of the files the write will meet.
+struct WritePlace {
+    char target[kStagedPathSize]; // the file replaced: path, or the file that a link at path names
+    char backup[kStagedPathSize]; // "<target>.bak", where keepBackup keeps the former file
+    int folderTakesNewFile;       // 0: the folder plainly takes no new file (no permission, read-only), so a write
+                                  // of the save must go into the file in place; 1 also when that cannot be told
+};
+
+// Gives 1 with place filled; 0 when path or its backup's name has no room (the system's code left as for a write).
+int FindWritePlace(const char* path, WritePlace* place);
+int FindWritePlaceWith(const StagedWriteCalls* calls, const char* path, WritePlace* place);
 
 // First phase of replacing several files at once: writes the new content of path beside it, flushed and closed.
 // Gives 1 with staged filled; 0 with *error filled and nothing left behind. The target is not touched.

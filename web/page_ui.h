@@ -28,6 +28,7 @@ struct PageReport {
     } changes[kSlotCount];
     int failed;                      // an error box was shown
     char error[512];                 // "ErrorCode 0x...\n\n" and the sentence, code page 932
+    uint32_t errorCode;              // the code that text shows
     char errorCaption[64];
     char reason[256]; // in English, or empty
     int refusedFile;  // an add's quest file that was refused: its place among them, from 1; 0 for none

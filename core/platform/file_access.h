@@ -9,9 +9,6 @@
 #include <stdint.h>
 #include <stdio.h>
 
-// The whole-file writes (ReplaceFileWhole, StageFile, ReplaceWithStagedFiles), over this file's platform calls.
-#include "staged_write.h"
-
 // Opens a buffered stream (_wfopen_s on Windows); null when it cannot. On Windows a file that another program holds
 // for a moment is waited for (about 2 s, as every step of the whole-file writes).
 FILE* OpenStream(const char* path, const char* mode);

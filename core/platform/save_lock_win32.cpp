@@ -9,7 +9,7 @@
 
 #include <windows.h>
 
-#include "platform/file_access.h"
+#include "platform/file_calls.h"
 #include "platform/wide_path_win32.h"
 
 // A range far past the end of any save file: locking it blocks no read or write of the file's bytes, which the

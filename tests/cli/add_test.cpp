@@ -50,8 +50,8 @@ TEST(AddCommand, PutsTheFilesInTheOrderGivenIntoTheEmptySlotsWithOneBackup)
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.out, b + " (quest 3102 Crème) -> slot 2\n" + a + " (quest 3101 一つ目) -> slot 5\nbackup: " + f.save +
                            ".bak\n");
-    EXPECT_EQ(ReadFile(f.save), f.With(second, first));
-    EXPECT_EQ(ReadFile(f.save + ".bak"), f.image) << "the backup is the save as it was before the whole add";
+    EXPECT_EQ(FileBytes(f.save), f.With(second, first));
+    EXPECT_EQ(FileBytes(f.save + ".bak"), f.image) << "the backup is the save as it was before the whole add";
     EXPECT_EQ(FolderNames(f.folder.path), (std::set<std::string>{"a.que", "b.que", "save.bin", "save.bin.bak"}));
 }
 
@@ -65,7 +65,7 @@ TEST(AddCommand, WithoutABackupNoneIsMadeOrTold)
     EXPECT_EQ(run.out, a + " (quest 3101 q) -> slot 2\n");
     Bytes written = f.image;
     std::copy(quest.begin(), quest.end(), written.begin() + SlotStart(2));
-    EXPECT_EQ(ReadFile(f.save), written);
+    EXPECT_EQ(FileBytes(f.save), written);
     EXPECT_EQ(FolderNames(f.folder.path), (std::set<std::string>{"a.que", "save.bin"}));
 }
 
@@ -83,7 +83,7 @@ TEST(AddCommand, BackupLineOfALinkedSaveNamesTheFileBesideItsTarget)
     char* resolved = realpath(real.c_str(), nullptr);
     ASSERT_NE(resolved, nullptr);
     EXPECT_EQ(run.out, a + " (quest 3101 q) -> slot 2\nbackup: " + resolved + ".bak\n");
-    EXPECT_EQ(ReadFile(std::string(resolved) + ".bak"), f.image);
+    EXPECT_EQ(FileBytes(std::string(resolved) + ".bak"), f.image);
     free(resolved);
     EXPECT_EQ(FolderNames(f.folder.path), (std::set<std::string>{"a.que", "real.bin", "real.bin.bak", "save.bin"}));
 }
@@ -137,7 +137,7 @@ TEST(AddCommand, RefusalsSayWhichFileAndWhyAndWriteNothing)
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.err, err);
         EXPECT_EQ(run.out, "");
-        EXPECT_EQ(ReadFile(f.save), f.image);
+        EXPECT_EQ(FileBytes(f.save), f.image);
         EXPECT_EQ(FolderNames(f.folder.path), before);
     }
 }
@@ -160,10 +160,10 @@ TEST(AddCommand, AskedOnceOnATerminalNamingEverySlot)
         EXPECT_EQ(run.out.find("[y/N]", asked + question.size()), std::string::npos) << "asked more than once";
         if (yes) {
             EXPECT_NE(run.out.find("backup: " + f.save + ".bak\n"), std::string::npos) << run.out;
-            EXPECT_EQ(ReadFile(f.save), f.With(first, second));
+            EXPECT_EQ(FileBytes(f.save), f.With(first, second));
         } else {
             EXPECT_NE(run.out.find("answered No; the save file is unchanged"), std::string::npos) << run.out;
-            EXPECT_EQ(ReadFile(f.save), f.image);
+            EXPECT_EQ(FileBytes(f.save), f.image);
             EXPECT_EQ(FolderNames(f.folder.path), (std::set<std::string>{"a.que", "b.que", "save.bin"}));
         }
     }
@@ -176,7 +176,7 @@ TEST(AddCommand, NoTerminalToAskOnWritesNothing)
     RunResult run = RunSorvane({"add", f.save, a});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, "sorvane: stdin is not a terminal to answer on; give --yes to write without asking\n");
-    EXPECT_EQ(ReadFile(f.save), f.image);
+    EXPECT_EQ(FileBytes(f.save), f.image);
     EXPECT_EQ(FolderNames(f.folder.path), (std::set<std::string>{"a.que", "save.bin"}));
 }
 

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,6 +16,7 @@
 #include "fixtures.h"
 #include "platform/file_access.h"
 #include "fresh_name.h"
+#include "staged_write.h"
 #include "temp_dir.h"
 
 namespace
@@ -32,13 +34,6 @@ class FileAccessPosixTest : public ::testing::Test
         ASSERT_TRUE(WriteFileBytes(save, before));
     }
     void TearDown() override { RemoveTree(dir); }
-
-    Bytes OnDisk(const std::string& path)
-    {
-        Bytes bytes;
-        EXPECT_TRUE(ReadFileBytes(path, &bytes)) << path;
-        return bytes;
-    }
 
     std::string dir, save, backup;
     const Bytes before = Bytes(20000, 0x5B), after = Bytes(30000, 0xA4);
@@ -84,9 +79,39 @@ TEST_F(FileAccessPosixTest, BackupThatIsALinkOfTheSaveLeavesNothingBehind)
     ASSERT_EQ(link(save.c_str(), backup.c_str()), 0);
     FileWriteError error;
     ASSERT_EQ(ReplaceFileWhole(save.c_str(), after.data(), after.size(), 1, &error), 1);
-    EXPECT_TRUE(OnDisk(save) == after);
-    EXPECT_TRUE(OnDisk(backup) == before);
+    EXPECT_TRUE(FileBytes(save) == after);
+    EXPECT_TRUE(FileBytes(backup) == before);
     EXPECT_EQ(ListFolder(dir), (std::vector<std::string>{"save.bin", "save.bin.bak"}));
+}
+
+// A save that is a link to a file in another folder: the file layer's answer before the write names the files
+// the write then replaces and keeps, beside the link's target, and nothing goes beside the link.
+TEST_F(FileAccessPosixTest, WritePlaceOfALinkIsWhereTheWriteGoes)
+{
+    std::string elsewhere = JoinPath(dir, "elsewhere");
+    ASSERT_EQ(mkdir(elsewhere.c_str(), 0777), 0);
+    std::string real = JoinPath(elsewhere, "real.bin");
+    ASSERT_TRUE(WriteFileBytes(real, before));
+    std::string link = JoinPath(dir, "link.bin");
+    ASSERT_EQ(symlink(real.c_str(), link.c_str()), 0);
+    char* canonical = realpath(real.c_str(), NULL);
+    ASSERT_NE(canonical, nullptr);
+    std::string target = canonical;
+    free(canonical);
+
+    WritePlace place;
+    ASSERT_EQ(FindWritePlace(link.c_str(), &place), 1);
+    EXPECT_EQ(std::string(place.target), target);
+    EXPECT_EQ(std::string(place.backup), target + ".bak");
+    EXPECT_EQ(place.folderTakesNewFile, 1);
+    EXPECT_EQ(ListFolder(elsewhere), (std::vector<std::string>{"real.bin"})) << "the probe left a file";
+
+    FileWriteError error;
+    ASSERT_EQ(ReplaceFileWhole(link.c_str(), after.data(), after.size(), 1, &error), 1);
+    EXPECT_TRUE(FileBytes(link) == after);
+    EXPECT_TRUE(FileBytes(place.backup) == before);
+    EXPECT_EQ(ListFolder(elsewhere), (std::vector<std::string>{"real.bin", "real.bin.bak"}));
+    EXPECT_EQ(ListFolder(dir), (std::vector<std::string>{"elsewhere", "link.bin", "save.bin"}));
 }
 
 // Runs the write as another user in a child; gives the child's FileWriteError flags as "done,ownerNotKept".
@@ -142,7 +167,7 @@ TEST_F(FileAccessPosixTest, OwnerAndGroupAreKeptOrTheCallerIsTold)
     ASSERT_EQ(stat(save.c_str(), &info), 0);
     EXPECT_EQ(info.st_uid, writer);
     EXPECT_EQ(info.st_gid, group);
-    EXPECT_TRUE(OnDisk(save) == before);
+    EXPECT_TRUE(FileBytes(save) == before);
 
     // The same user keeps both: nothing to tell.
     EXPECT_EQ(WriteAsUser(save, after, writer, group, true), "1,0");
@@ -152,7 +177,7 @@ TEST_F(FileAccessPosixTest, OwnerAndGroupAreKeptOrTheCallerIsTold)
     // One outside the group keeps neither.
     ASSERT_EQ(chown(save.c_str(), owner, group), 0);
     EXPECT_EQ(WriteAsUser(save, before, writer, group, false), "1,1");
-    EXPECT_TRUE(OnDisk(save) == before);
+    EXPECT_TRUE(FileBytes(save) == before);
 }
 
 TEST(FreshNameTest, NamesFitTheFolderAndDiffer)
@@ -195,7 +220,7 @@ TEST_F(FileAccessPosixTest, NameAtTheFolderLimitIsWritten)
     ASSERT_TRUE(WriteFileBytes(longSave, before));
     FileWriteError error;
     EXPECT_EQ(ReplaceFileWhole(longSave.c_str(), after.data(), after.size(), 0, &error), 1) << error.systemError;
-    EXPECT_TRUE(OnDisk(longSave) == after);
+    EXPECT_TRUE(FileBytes(longSave) == after);
     EXPECT_EQ(ListFolder(dir).size(), 2u);
 }
 

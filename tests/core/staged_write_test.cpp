@@ -1,9 +1,10 @@
 // The staged write's steps driven through a table of fake file calls: a folder in memory with links, read-only
-// files, all-or-none removal and the page's rename that keeps the file it replaced, in the manners of POSIX,
-// Windows, Windows on a volume without links, and the page. Every kind of write runs once clean, then with each of
-// its calls failing in turn (the folder is then as it was and the error is the one the call gave), then stopped
-// dead at each call as a kill would stop it (every file old or new, the save never missing), and run again (the
-// folder then ends as after one clean run: the save new, the backup the save as it was).
+// files, all-or-none removal and the page's rename (its file system keeps a file a rename replaced, so its call
+// moves that file aside first), in the manners of POSIX, Windows, Windows on a volume without links, and the page.
+// Every kind of write runs once clean, then with each of its calls failing in turn (the folder is then as it was and
+// the error is the one the call gave), then stopped dead at each call as a kill would stop it (every file old or new,
+// the save never missing), and run again (the folder then ends as after one clean run: the save new, the backup the
+// save as it was).
 #include <stdint.h>
 #include <string.h>
 
@@ -49,6 +50,7 @@ struct Fake {
     long failAt = 0; // the call (from 1) that fails with kInjected
     long killAt = 0; // the call at which the process ends: it and every later call do nothing
     bool dead = false;
+    bool folderRefuses = false; // the folder takes no new file, as a read-only folder is to its user
     std::vector<std::string> log;
 };
 Fake fake;
@@ -82,6 +84,9 @@ NodeRef Find(const char* path)
     return it == fake.names.end() ? NodeRef() : it->second;
 }
 
+// The mode a look gives a read-only file, as Windows gives its attributes.
+const uint32_t kReadOnlyMode = 1;
+
 int LastError(void) { return fake.error; }
 void SetError(int code) { fake.error = code; }
 uint64_t FreshSeed(void) { return ++fake.seed * 7919; }
@@ -93,7 +98,7 @@ int Look(const char* path, FileFacts* facts)
     NodeRef node = Find(path);
     if (node) {
         facts->exists = 1;
-        facts->readOnly = node->readOnly;
+        facts->mode = node->readOnly ? kReadOnlyMode : 0;
     }
     return 1;
 }
@@ -110,11 +115,15 @@ int MayWrite(const char* path)
 int CreateNew(const char* path, const FileFacts* like, intptr_t* file)
 {
     if (!Enter("createNew")) return 0;
+    if (fake.folderRefuses) {
+        fake.error = kDenied;
+        return kCallFolderRefused;
+    }
     if (Find(path)) {
         fake.error = kTaken;
         return kCallNameTaken;
     }
-    NodeRef node = std::make_shared<Node>(Node{std::string(), like && like->readOnly});
+    NodeRef node = std::make_shared<Node>(Node{std::string(), like && (like->mode & kReadOnlyMode)});
     fake.names[path] = node;
     *file = fake.nextHandle++;
     fake.open[*file] = Open{node, 0, false};
@@ -191,10 +200,11 @@ int ReadyToReplace(const char* path)
     return Find(path) ? 1 : Failing(kMissing);
 }
 
-// As the real calls do, Windows' move takes a read-only file under to out of the way.
-int MoveOver(const char* from, const char* to)
+// The file system's rename. As the real calls do, Windows' move takes a read-only file under to out of the way; the
+// page's in-memory files keep a file that a rename replaced, which comes back once the new one is removed.
+int Rename(const char* call, const char* from, const char* to)
 {
-    if (!Enter("moveOver")) return 0;
+    if (!Enter(call)) return 0;
     NodeRef node = Find(from);
     if (!node) return Failing(kMissing);
     NodeRef replaced = Find(to);
@@ -202,6 +212,32 @@ int MoveOver(const char* from, const char* to)
     fake.names.erase(from);
     fake.names[to] = node;
     return 1;
+}
+
+int Remove(const char* path);
+
+// The page's move, as its rename call makes it: a file under to goes aside first, so that no rename goes over
+// another file, and is removed once the new one is in place, or put back when it cannot be. Each step is a call
+// of its own that can fail.
+int PageMoveOver(const char* from, const char* to)
+{
+    if (!Enter("look before moving")) return 0;
+    if (!Find(to)) return Rename("moveOver", from, to);
+    std::string aside = std::string(to) + ".aside.tmp";
+    if (!Rename("moveOver aside", to, aside.c_str())) return 0;
+    if (!Rename("moveOver", from, to)) {
+        int code = fake.error;
+        (void)Rename("moveOver back", aside.c_str(), to);
+        fake.error = code;
+        return 0;
+    }
+    (void)Remove(aside.c_str());
+    return 1;
+}
+
+int MoveOver(const char* from, const char* to)
+{
+    return fake.manner == kPage ? PageMoveOver(from, to) : Rename("moveOver", from, to);
 }
 
 int SameFile(const char* a, const char* b, int* same)
@@ -240,40 +276,82 @@ int RemoveTogether(const StagedFile* files, int count, int* failed)
 void FlushFolder(const char*) { Enter("flushFolder"); }
 
 const StagedWriteCalls kPosixCalls = {
-    "/",   ".",      0,         kTooLong, LastError, SetError, FreshSeed, NULL,
-    Look,  MayWrite, CreateNew, Write,    Flush,     Close,    OpenRead,  Read,
-    Carry, Link,     NULL,      MoveOver, SameFile,  Remove,   NULL,      FlushFolder,
+    .separators = "/",
+    .lead = ".",
+    .nameTooLong = kTooLong,
+    .lastError = LastError,
+    .setLastError = SetError,
+    .freshSeed = FreshSeed,
+    .resolve = NULL,
+    .look = Look,
+    .mayWrite = MayWrite,
+    .createNew = CreateNew,
+    .probeFolder = NULL,
+    .write = Write,
+    .flush = Flush,
+    .close = Close,
+    .openRead = OpenRead,
+    .read = Read,
+    .carry = Carry,
+    .link = Link,
+    .readyToReplace = NULL,
+    .moveOver = MoveOver,
+    .sameFile = SameFile,
+    .remove = Remove,
+    .removeTogether = NULL,
+    .flushFolder = FlushFolder,
 };
 const StagedWriteCalls kWindowsCalls = {
-    "/",
-    "",
-    0,
-    kTooLong,
-    LastError,
-    SetError,
-    FreshSeed,
-    NULL,
-    Look,
-    MayWrite,
-    CreateNew,
-    Write,
-    Flush,
-    Close,
-    OpenRead,
-    Read,
-    Carry,
-    Link,
-    ReadyToReplace,
-    MoveOver,
-    SameFile,
-    Remove,
-    RemoveTogether,
-    NULL,
+    .separators = "/",
+    .lead = "",
+    .nameTooLong = kTooLong,
+    .lastError = LastError,
+    .setLastError = SetError,
+    .freshSeed = FreshSeed,
+    .resolve = NULL,
+    .look = Look,
+    .mayWrite = MayWrite,
+    .createNew = CreateNew,
+    .probeFolder = NULL,
+    .write = Write,
+    .flush = Flush,
+    .close = Close,
+    .openRead = OpenRead,
+    .read = Read,
+    .carry = Carry,
+    .link = Link,
+    .readyToReplace = ReadyToReplace,
+    .moveOver = MoveOver,
+    .sameFile = SameFile,
+    .remove = Remove,
+    .removeTogether = RemoveTogether,
+    .flushFolder = NULL,
 };
 const StagedWriteCalls kPageCalls = {
-    "/",   ".",      1,         kTooLong, LastError, SetError, FreshSeed, NULL,
-    Look,  MayWrite, CreateNew, Write,    Flush,     Close,    OpenRead,  Read,
-    Carry, Link,     NULL,      MoveOver, SameFile,  Remove,   NULL,      FlushFolder,
+    .separators = "/",
+    .lead = ".",
+    .nameTooLong = kTooLong,
+    .lastError = LastError,
+    .setLastError = SetError,
+    .freshSeed = FreshSeed,
+    .resolve = NULL,
+    .look = Look,
+    .mayWrite = MayWrite,
+    .createNew = CreateNew,
+    .probeFolder = NULL,
+    .write = Write,
+    .flush = Flush,
+    .close = Close,
+    .openRead = OpenRead,
+    .read = Read,
+    .carry = Carry,
+    .link = Link,
+    .readyToReplace = NULL,
+    .moveOver = MoveOver,
+    .sameFile = SameFile,
+    .remove = Remove,
+    .removeTogether = NULL,
+    .flushFolder = FlushFolder,
 };
 
 const StagedWriteCalls* CallsOf(Manner manner)
@@ -474,6 +552,34 @@ TEST_P(StagedWriteTest, EveryWriteKindCleanFailingAtEachCallAndKilledAtEachCall)
             NewProcess();
             ASSERT_EQ(RunWrite(manner, c, NULL), 1) << "the run again";
             EXPECT_EQ(WithoutLeftovers(Snapshot()), clean) << "the run again ends otherwise than one clean run";
+        }
+    }
+}
+
+// The answer before a write is the write's own: the backup where the write keeps it, and a folder that takes no
+// new file told as the write is then told of it; the question itself leaves nothing in the folder.
+TEST_P(StagedWriteTest, WritePlaceAgreesWithTheWrite)
+{
+    Manner manner = (Manner)GetParam();
+    const Case& c = kCases[0];
+    for (bool refuses : {false, true}) {
+        SCOPED_TRACE(std::string(kMannerNames[manner]) + (refuses ? ", a folder that takes no new file" : ""));
+        SetUpFolder(manner, c);
+        fake.folderRefuses = refuses;
+        const Folder before = Snapshot();
+        WritePlace place;
+        ASSERT_EQ(FindWritePlaceWith(CallsOf(manner), "save.bin", &place), 1);
+        EXPECT_STREQ(place.target, "save.bin");
+        EXPECT_STREQ(place.backup, "save.bin.bak");
+        EXPECT_EQ(place.folderTakesNewFile, !refuses);
+        EXPECT_EQ(Snapshot(), before) << "the question left something in the folder";
+        EXPECT_TRUE(fake.open.empty()) << "a handle was left open";
+
+        FileWriteError error = {0, 0};
+        EXPECT_EQ(RunWrite(manner, c, &error), !refuses);
+        EXPECT_EQ(error.folderRefused, refuses);
+        if (!refuses) {
+            EXPECT_EQ(fake.names.at(place.backup)->bytes, "old save");
         }
     }
 }

@@ -74,7 +74,7 @@ TEST_F(StreamFaultTest, ExportWhoseWriteFails)
             EXPECT_EQ(fake.boxes.size(), 1u);
             EXPECT_EQ(ListFolder(dir), before);
             if (existed) {
-                EXPECT_TRUE(ReadBack(quest) == longer);
+                EXPECT_TRUE(FileBytes(quest) == longer);
             }
         }
     }
@@ -132,7 +132,7 @@ TEST_F(StreamFaultTest, ImportWhoseWriteFails)
         ExpectFaultReported(kImportSaveError);
         EXPECT_EQ(fake.boxes.size(), 2u);
         ExpectSaveUnchanged();
-        EXPECT_TRUE(ReadBack(savePath + ".bak") == olderBackup);
+        EXPECT_TRUE(FileBytes(savePath + ".bak") == olderBackup);
         EXPECT_EQ(ListFolder(dir), before);
     }
 }
@@ -179,7 +179,7 @@ TEST_F(AddFaultTest, AddWhoseWriteFails)
         ExpectFaultReported("ErrorCode 0x04000005\n\nセーブデータが開けません。");
         EXPECT_EQ(fake.boxes.size(), 2u) << "the question, then the box";
         ExpectSaveUnchanged();
-        EXPECT_TRUE(ReadBack(savePath + ".bak") == olderBackup);
+        EXPECT_TRUE(FileBytes(savePath + ".bak") == olderBackup);
         EXPECT_EQ(ListFolder(dir), before);
     }
 }
@@ -196,7 +196,7 @@ TEST_F(AddFaultTest, FolderThatRefusesNewFilesGetsTheSlotsWrittenInPlace)
     EXPECT_EQ(fake.backupPath, "") << "no backup was kept";
     Bytes written = save;
     for (int i = 0; i < 2; i++) std::copy(quests[i].begin(), quests[i].end(), written.begin() + SlotStart(i ? 5 : 2));
-    EXPECT_TRUE(ReadBack(savePath) == written);
+    EXPECT_TRUE(FileBytes(savePath) == written);
     EXPECT_EQ(ListFolder(dir), (std::vector<std::string>{"a.que", "b.que", "save.bin"}));
 
     WriteSave();

@@ -6,6 +6,7 @@
 #include "fixtures.h"
 #include "platform/file_access.h"
 #include "platform/wide_path_win32.h"
+#include "staged_write.h"
 #include "temp_dir.h"
 
 namespace {

@@ -19,6 +19,7 @@
 #include "quest_add.h"
 #include "quest_ui.h"
 #include "slot_table.h"
+#include "staged_write.h"
 #include "temp_dir.h"
 
 namespace
