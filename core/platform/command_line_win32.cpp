@@ -6,8 +6,8 @@
 #include "wide_text_win32.h"
 
 // The C runtime's own wide argument vector, parsed by the rules every Windows C program's arguments follow. The
-// runtime is loaded in every program of the toolchain already; CommandLineToArgvW would load the shell's library
-// at start for it, which is most of what the window's start costs beyond its own resources.
+// runtime is loaded in every program of the toolchain already; CommandLineToArgvW is the shell's library's, which
+// the program would then import, and load at every start, for this alone.
 extern "C" {
 struct RuntimeStartupInfo {
     int newMode;

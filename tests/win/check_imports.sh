@@ -1,8 +1,8 @@
 #!/bin/sh
 # A program of the Windows build is a 32-bit program of its kind that needs nothing but the system's own DLLs:
-# Sorvane.exe a GUI program, sorvane-cli.exe a console program. Neither imports the shell's library (SHELL32),
-# whose load is the largest part of a start after the program's own: the arguments come from the C runtime, and
-# the window finds the drop's calls when a file is dropped.
+# Sorvane.exe a GUI program, sorvane-cli.exe a console program. Neither imports the shell's library (SHELL32), so
+# that neither loads it at start for itself: the arguments come from the C runtime, and the window finds the drop's
+# calls when a file is dropped.
 #   check_imports.sh OBJDUMP EXE gui|console
 set -eu
 objdump=$1
