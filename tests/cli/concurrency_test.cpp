@@ -134,8 +134,9 @@ TEST(TwoWriters, AHoldThatEndsIsWaitedOut)
 }
 
 // A folder named as the save file with ".lock" is no other program writing. On Windows, where the lock is a file
-// of that name, every command is refused at once saying what stands there, and writes nothing; elsewhere the lock
-// is the save file's folder's own, and the folder is only a name beside the save file.
+// of that name, import, clear and export, which hold the lock, are refused at once saying what stands there, and
+// write nothing; elsewhere the lock is the save file's folder's own, and the folder is only a name beside the save
+// file.
 TEST(LockFolder, IsSaidToBeWhatItIs)
 {
     SaveAndQuest files(2, 300, "新しいクエスト");
@@ -162,6 +163,10 @@ TEST(LockFolder, IsSaidToBeWhatItIs)
                                "where its lock goes; move or rename that folder)\n");
         EXPECT_EQ(ReadFile(files.save), files.image);
     }
+    // Reading needs no lock of its own: the listing is not held up.
+    RunResult list = RunSorvane({"list", files.save});
+    EXPECT_EQ(list.status, 0) << list.err;
+    EXPECT_EQ(list.err, "");
     std::set<std::string> left = {"in.que", "save.bin", "save.bin.lock"};
     if (!UnderWine()) left.insert("out.que");
     EXPECT_EQ(FolderNames(files.folder.path), left);
