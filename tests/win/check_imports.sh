@@ -29,9 +29,13 @@ echo "$dump" | grep -Eq "^Subsystem[[:space:]]+$subsystem" || { echo "not a $kin
 
 dlls=$(echo "$dump" | sed -n 's/^[[:space:]]*DLL Name:[[:space:]]*//p' | tr 'a-z' 'A-Z')
 for dll in $dlls; do
+  if [ "$dll" = SHELL32.DLL ]; then
+    echo "imports SHELL32.DLL, which every start would then load"
+    status=1
+    continue
+  fi
   case "$allowed" in
     *" $dll "*) ;;
-    SHELL32.DLL) echo "imports SHELL32.DLL, which every start would then load"; status=1 ;;
     *) echo "imports $dll, which is not a system DLL or not one this program needs"; status=1 ;;
   esac
 done
