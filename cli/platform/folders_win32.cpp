@@ -3,8 +3,6 @@
 
 #include <windows.h>
 
-#include <algorithm>
-
 #include "platform/file_access.h"
 #include "fresh_name.h"
 #include "platform/wide_path_win32.h"
@@ -92,7 +90,8 @@ size_t FolderPartLength(const std::string& path)
 std::string JoinFolderAndName(const std::string& folder, const char* name)
 {
     std::string joined = folder;
-    std::replace(joined.begin(), joined.end(), '/', '\\');
+    for (char& c : joined)
+        if (c == '/') c = '\\';
     if (FolderPartLength(joined) == joined.size()) return joined + name;
     return joined + "\\" + name;
 }

@@ -10,8 +10,8 @@
 #include <windows.h>
 
 #include "platform/file_access.h"
-#include "platform/system_error.h"
 #include "platform/wide_path_win32.h"
+#include "platform/system_error.h"
 
 // A range far past the end of any save file: locking it blocks no read or write of the file's bytes, which the
 // platform's byte-range locks would otherwise refuse even to the holder's own other handles.
