@@ -2,6 +2,7 @@
 // accelerators, icon, manifest with its window settings), the file dialogs' library (comdlg32, whose GetFileTitle
 // a command-line open needs for the caption), the six slots filled with fixed texts and the same message loop, but
 // no file work at all. Built once more with FLOOR_USER32_ONLY, without comdlg32, to show what loading it costs.
+// Wine's comdlg32 imports shell32 itself, so there both the floor and the program load the shell's library.
 #include <windows.h>
 #ifndef FLOOR_USER32_ONLY
 #include <commdlg.h>
