@@ -8,6 +8,7 @@
 #include "app_state.h"
 #include "caption.h"
 #include "cp932_spelling.h"
+#include "drop_calls.h"
 #include "messages.h"
 #include "platform/path_limit.h"
 #include "platform/wide_text_win32.h"
@@ -155,14 +156,14 @@ BOOL OpenFromDialog(HWND window)
 }
 
 // The name is taken in UTF-16, exactly as dropped; 260 units or more are over the rule however it is counted.
-static BOOL OpenFirstDroppedFile(HWND window, HDROP drop)
+static BOOL OpenFirstDroppedFile(HWND window, HDROP drop, const DropCalls* calls)
 {
-    if (DragQueryFileW(drop, 0, NULL, 0) > kPathLimit) {
+    if (calls->queryFile(drop, 0, NULL, 0) > kPathLimit) {
         ReportPathTooLong();
         return FALSE;
     }
     wchar_t wide[kPathLimit + 1] = L"";
-    DragQueryFileW(drop, 0, wide, kPathLimit + 1);
+    calls->queryFile(drop, 0, wide, kPathLimit + 1);
     // A name with no UTF-8 form (a lone surrogate) opens nothing, rather than a look-alike.
     char path[kPathBufferSize];
     if (!WideToUtf8(wide, path, sizeof path)) path[0] = '\0';
@@ -171,9 +172,19 @@ static BOOL OpenFirstDroppedFile(HWND window, HDROP drop)
     return ShowOpenedFile(window);
 }
 
+// Without the shell's calls the dropped name cannot be read, so no file can be opened; nor can the drop be let go,
+// and its few bytes stay taken.
+static const char kReasonNoDropCalls[] = "shell32.dll, which gives a dropped file's name, cannot be loaded";
+
 BOOL OpenDroppedFile(HWND window, HDROP drop)
 {
-    BOOL opened = OpenFirstDroppedFile(window, drop);
-    DragFinish(drop);
+    DropCalls calls;
+    if (!TakeDropCalls(&calls)) {
+        ReportErrorAbout(&g_app.ui, kErrorSaveOpenTest, kSentenceSaveCannotOpen, kCaptionFileOpenError, NULL,
+                         kReasonNoDropCalls);
+        return FALSE;
+    }
+    BOOL opened = OpenFirstDroppedFile(window, drop, &calls);
+    calls.finish(drop);
     return opened;
 }

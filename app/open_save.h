@@ -12,7 +12,8 @@ BOOL OpenFromCommandLine(HWND window, int argc, char** argv);
 // The Open command: the save file dialog, which starts on the current save path. FALSE when cancelled, silently.
 BOOL OpenFromDialog(HWND window);
 
-// Opens the first dropped file and releases the drop, whatever happened.
+// Opens the first dropped file and releases the drop, whatever happened; the drop's calls are loaded with the
+// first drop (drop_calls.h), and a drop when they cannot be had shows the box of a file that cannot be opened.
 BOOL OpenDroppedFile(HWND window, HDROP drop);
 
 // Writes the six display names, then the six number texts, into the main window's twelve boxes.

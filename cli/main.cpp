@@ -28,6 +28,7 @@ static int RunCommand(const CommandLine& line)
 
 int main(int argc, char** argv)
 {
+    EndOnInterrupt();
     CommandLine line;
     int status = kExitUsage;
     if (ParseCommandLine(ProgramArguments(argc, argv), &line, &status)) status = RunCommand(line);

@@ -31,9 +31,10 @@ int FlushOutput(void)
     return !g_outputFailed;
 }
 
+// The program names itself as it was installed: sorvane, or sorvane-cli on Windows.
 void PrintError(const std::string& message)
 {
-    std::string line = "sorvane: " + message + "\n";
+    std::string line = SORVANE_PROGRAM ": " + message + "\n";
     WriteText(kStandardError, line.data(), line.size());
     FlushText(kStandardError);
 }

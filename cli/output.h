@@ -10,7 +10,8 @@ void PrintOut(const std::string& text);
 // (FinishOutput then says why).
 int FlushOutput(void);
 
-// Prints "sorvane: " and the message (UTF-8) as one line on stderr.
+// Prints the program's name ("sorvane: ", on Windows "sorvane-cli: ") and the message (UTF-8) as one line on
+// stderr.
 void PrintError(const std::string& message);
 
 // Writes UTF-8 text to stderr as it is (a question, its line end), and pushes it out.

@@ -82,7 +82,9 @@ static int LockForOperation(const char* savePath, uint32_t code, SaveLock* lock,
     ClearSystemError();
     if (LockSaveFile(savePath, lock, &busy)) return 1;
     if (busy) return NoteFailure(failure, code, kSentenceSaveCannotOpen, kCaptionFileOpenError, kReasonSaveBusy);
-    return NoteSaveFailure(failure, code, savePath);
+    char reason[kErrorReasonSize];
+    DescribeLockFailure(savePath, reason, sizeof reason);
+    return NoteFailure(failure, code, kSentenceSaveCannotOpen, kCaptionFileOpenError, reason);
 }
 
 static int32_t NumberInImage(const unsigned char* image, int slot)

@@ -1,9 +1,9 @@
 #!/usr/bin/env bash
 # Times the window's start under Wine: from the start of the process to its main window shown with the six slots
 # of a demo save filled, for Sorvane.exe (and an older build, if given) against the floor (tests/app/start_floor.cpp:
-# the same dialog, menu, accelerators, icon and manifest, no file work), alternating, RUNS (15) starts each.
-# Prints each one's median and its ratio to the floor's; figures only. A second floor without the file dialogs'
-# and the drop's libraries shows what loading those at start costs. It uses the Wine session of the build tree
+# the same dialog, menu, accelerators, icon and manifest and the file dialogs' library, no file work), alternating,
+# RUNS (15) starts each. Prints each one's median and its ratio to the floor's; figures only. A second floor
+# without the file dialogs' library shows what loading that at start costs. It uses the Wine session of the build tree
 # (its prefix, server and private display): do not run it beside that tree's Wine tests.
 #   scripts/bench-start-wine.sh [NEW.exe [OLD.exe]]   (NEW: default this tree's build/win32 Sorvane.exe)
 set -euo pipefail

@@ -35,6 +35,12 @@ int ReadInputBytes(void* data, size_t size, size_t* got);
 // when the terminal has moved to a new line (Enter was pressed), 0 when the input ended in the middle of the line.
 int ReadAnswer(std::string* line, int* lineEnded);
 
+// Makes Ctrl+C and Ctrl+Break end the program with a status that says so, never 0: on Windows the system's own
+// STATUS_CONTROL_C_EXIT, which Wine's default handler does not give (it ends the program with 0, which a script
+// takes for done); elsewhere the signal's default already ends it so. At a question nothing has been written yet; a
+// write under way when it comes is left as a kill leaves it (core/staged_write.h).
+void EndOnInterrupt(void);
+
 // The arguments after the program's name as the platform gives them; on Windows as UTF-8 from the wide command
 // line (argc and argv are not used there), and a file argument with * or ? becomes the files it matches, in name
 // order, as a Windows user expects of a command line program. A pattern that matches nothing stays as it is.

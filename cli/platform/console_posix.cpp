@@ -47,6 +47,9 @@ int ReadAnswer(std::string* line, int* lineEnded)
     return c != EOF || !line->empty();
 }
 
+// SIGINT's default action ends the program, and the shell reports it as killed by the signal.
+void EndOnInterrupt(void) {}
+
 std::vector<std::string> ProgramArguments(int argc, char** argv)
 {
     return std::vector<std::string>(argv + 1, argv + argc);

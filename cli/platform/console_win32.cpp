@@ -121,6 +121,18 @@ int ReadAnswer(std::string* line, int* lineEnded)
     return !typed.empty();
 }
 
+// Runs on a thread of its own that the system starts for the key. A question waiting for its answer writes
+// nothing, so ending at once leaves every file as it was; the prompt's line is ended first.
+static BOOL WINAPI EndOnConsoleInterrupt(DWORD event)
+{
+    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
+    if (IsConsole(HandleOf(kStandardError))) WriteText(kStandardError, "\n", 1);
+    ExitProcess((UINT)STATUS_CONTROL_C_EXIT);
+    return TRUE;
+}
+
+void EndOnInterrupt(void) { SetConsoleCtrlHandler(EndOnConsoleInterrupt, TRUE); }
+
 static int HasWildcard(const std::string& argument)
 {
     if (argument.empty() || argument[0] == '-') return 0;

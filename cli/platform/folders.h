@@ -29,5 +29,6 @@ int MakeFolder(const char* path);
 // drive's ':'); 0 when it has none.
 size_t FolderPartLength(const std::string& path);
 
-// folder and name joined with the platform's separator, unless folder already ends with one.
+// folder and name joined with the platform's separator, unless folder already ends with one; on Windows every '/'
+// of folder becomes '\\' as well.
 std::string JoinFolderAndName(const std::string& folder, const char* name);

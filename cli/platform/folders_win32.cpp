@@ -68,9 +68,14 @@ size_t FolderPartLength(const std::string& path)
     return length;
 }
 
-// A folder given as "D:" or ending in a separator takes the name as it is.
+// A folder given as "D:" or ending in a separator takes the name as it is. A folder typed with '/' (which
+// Windows takes as well) gets Windows' own separator throughout, so that the paths said are written as Windows
+// writes them; no byte of a longer character, in UTF-8 or in code page 932, is a '/'.
 std::string JoinFolderAndName(const std::string& folder, const char* name)
 {
-    if (FolderPartLength(folder) == folder.size()) return folder + name;
-    return folder + "\\" + name;
+    std::string joined = folder;
+    for (char& c : joined)
+        if (c == '/') c = '\\';
+    if (FolderPartLength(joined) == joined.size()) return joined + name;
+    return joined + "\\" + name;
 }

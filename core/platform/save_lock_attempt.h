@@ -3,6 +3,7 @@
 // crash or a kill leaves nothing behind that would ever need removing by hand.
 #pragma once
 
+#include <stddef.h>
 #include <stdint.h>
 
 struct SaveLock {
@@ -13,6 +14,11 @@ struct SaveLock {
 // it is no UTF-8). Gives 1 when it is held; 0 when not,
 // with *busy 1 when another program holds it, else 0 with the system's error left for DescribeFileFailure.
 int TryLockSaveFile(const char* savePath, SaveLock* lock, int* busy);
+
+// Why the last attempt failed when no other program held the lock; call it right after. On Windows, where the lock
+// is a file beside the save file, a folder in that file's place is said to be one (no wait would ever get past
+// it); otherwise the system's reason, as DescribeFileFailure gives it for the save file.
+void DescribeLockFailure(const char* savePath, char* out, size_t size);
 
 // Lets go of a lock that TryLockSaveFile took.
 void UnlockSaveFile(SaveLock* lock);

@@ -13,6 +13,8 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "platform/system_error.h"
+
 // The folder of the file that a write replaces: for a save file that is a link, that of the file it names.
 static int SaveFolder(const char* savePath, char* folder, size_t size)
 {
@@ -59,6 +61,8 @@ int TryLockSaveFile(const char* savePath, SaveLock* lock, int* busy)
     lock->handle = fd;
     return 1;
 }
+
+void DescribeLockFailure(const char* savePath, char* out, size_t size) { DescribeFileFailure(savePath, out, size); }
 
 void UnlockSaveFile(SaveLock* lock)
 {

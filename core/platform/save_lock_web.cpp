@@ -2,6 +2,8 @@
 // always free.
 #include "platform/save_lock_attempt.h"
 
+#include "platform/system_error.h"
+
 int TryLockSaveFile(const char* savePath, SaveLock* lock, int* busy)
 {
     (void)savePath;
@@ -9,6 +11,8 @@ int TryLockSaveFile(const char* savePath, SaveLock* lock, int* busy)
     *busy = 0;
     return 1;
 }
+
+void DescribeLockFailure(const char* savePath, char* out, size_t size) { DescribeFileFailure(savePath, out, size); }
 
 void UnlockSaveFile(SaveLock* lock) { lock->handle = -1; }
 

@@ -11,6 +11,7 @@
 
 #include "platform/file_calls.h"
 #include "platform/wide_path_win32.h"
+#include "platform/system_error.h"
 
 // A range far past the end of any save file: locking it blocks no read or write of the file's bytes, which the
 // platform's byte-range locks would otherwise refuse even to the holder's own other handles.
@@ -49,6 +50,13 @@ static int LockSaveItself(const char* savePath, SaveLock* lock, int* busy)
     return 1;
 }
 
+// A folder where the lock file goes: no holder will ever let it go.
+static int LockNameIsFolder(const wchar_t* name)
+{
+    DWORD attributes = GetFileAttributesW(name);
+    return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
+}
+
 int TryLockSaveFile(const char* savePath, SaveLock* lock, int* busy)
 {
     *busy = 0;
@@ -66,6 +74,10 @@ int TryLockSaveFile(const char* savePath, SaveLock* lock, int* busy)
         *busy = 1;
         return 0;
     }
+    if (LockNameIsFolder(name)) {
+        SetLastError(code);
+        return 0;
+    }
     if (code == ERROR_ACCESS_DENIED) {
         // A lock file that its last holder just let go refuses opens until it is gone; a missing one that cannot
         // be made is a folder that takes no new file.
@@ -76,6 +88,21 @@ int TryLockSaveFile(const char* savePath, SaveLock* lock, int* busy)
     }
     SetLastError(code);
     return 0;
+}
+
+void DescribeLockFailure(const char* savePath, char* out, size_t size)
+{
+    DWORD code = GetLastError();
+    wchar_t name[kWidePathUnits];
+    if (SuffixedWidePath(savePath, ".lock", name) && LockNameIsFolder(name)) {
+        snprintf(out, size,
+                 "a folder of the save file's name with \".lock\" stands where its lock goes; move or rename that "
+                 "folder");
+        SetLastError(code);
+        return;
+    }
+    SetLastError(code);
+    DescribeFileFailure(savePath, out, size);
 }
 
 void UnlockSaveFile(SaveLock* lock)

@@ -1,11 +1,11 @@
 // The floor of the window's start, for scripts/bench-start-wine.sh: the same resources (dialog, menu,
-// accelerators, icon, manifest with its window settings), the same system libraries, the six slots filled with
-// fixed texts and the same message loop, but no file work at all. Built once more with FLOOR_USER32_ONLY, without
-// the file dialogs' and the drop's libraries (comdlg32, shell32), to show what loading those costs.
+// accelerators, icon, manifest with its window settings), the file dialogs' library (comdlg32, whose GetFileTitle
+// a command-line open needs for the caption), the six slots filled with fixed texts and the same message loop, but
+// no file work at all. Built once more with FLOOR_USER32_ONLY, without comdlg32, to show what loading it costs.
+// Wine's comdlg32 imports shell32 itself, so there both the floor and the program load the shell's library.
 #include <windows.h>
 #ifndef FLOOR_USER32_ONLY
 #include <commdlg.h>
-#include <shellapi.h>
 #endif
 
 #include "resource.h"
@@ -53,11 +53,6 @@ static INT_PTR CALLBACK FloorDialogProc(HWND window, UINT message, WPARAM wParam
             block.nMaxFile = MAX_PATH;
             GetOpenFileNameW(&block);
         }
-#endif
-        return TRUE;
-    case WM_DROPFILES:
-#ifndef FLOOR_USER32_ONLY
-        DragFinish((HDROP)wParam);
 #endif
         return TRUE;
     default:

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <stdio.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -115,6 +116,45 @@ TEST(TwoWriters, AHoldThatEndsIsWaitedOut)
     release.join();
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(FileBytes(files.save), WithSlot(files.image, 2, files.questBytes));
+}
+
+// A folder named as the save file with ".lock" is no other program writing. On Windows, where the lock is a file
+// of that name, import, clear and export, which hold the lock, are refused at once saying what stands there, and
+// write nothing; elsewhere the lock is the save file's folder's own, and the folder is only a name beside the save
+// file.
+TEST(LockFolder, IsSaidToBeWhatItIs)
+{
+    SaveAndQuest files(2, 300, "新しいクエスト");
+    std::string lockFolder = files.save + ".lock";
+    ASSERT_EQ(mkdir(lockFolder.c_str(), 0777), 0);
+    const struct {
+        std::vector<std::string> args;
+        std::string code;
+    } cases[] = {
+        {{"import", files.save, "2", files.quest, "--yes", "--no-backup"}, "0x00001000"},
+        {{"clear", files.save, "3", "--yes", "--no-backup"}, "0x00000700"},
+        {{"export", files.save, "1", files.folder.Path("out.que")}, "0x00001100"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0]);
+        RunResult run = RunSorvane(c.args);
+        if (!UnderWine()) {
+            EXPECT_EQ(run.status, 0) << run.err;
+            continue;
+        }
+        EXPECT_EQ(run.status, 1);
+        EXPECT_EQ(run.err, "sorvane: " + files.save + ": ErrorCode " + c.code +
+                               ": セーブデータが開けません。 (a folder of the save file's name with \".lock\" stands "
+                               "where its lock goes; move or rename that folder)\n");
+        EXPECT_EQ(ReadFile(files.save), files.image);
+    }
+    // Reading needs no lock of its own: the listing is not held up.
+    RunResult list = RunSorvane({"list", files.save});
+    EXPECT_EQ(list.status, 0) << list.err;
+    EXPECT_EQ(list.err, "");
+    std::set<std::string> left = {"in.que", "save.bin", "save.bin.lock"};
+    if (!UnderWine()) left.insert("out.que");
+    EXPECT_EQ(FolderNames(files.folder.path), left);
 }
 
 // The question waits for the user with no lock held; once answered, the slot is compared with what the question

@@ -15,8 +15,8 @@ std::string Fill(std::string text, const TempFolder& folder, const char* questNa
         {"@save", folder.Path("save.bin")},
         {"@quest", folder.Path(questName)},
         {"@long", folder.Path(std::string(300, 'q') + ".que")},
+        {"@dir@/", ProgramJoin(folder.path, "")},  // the folder as the program joins a name to it
         {"@dir", folder.path},
-        {"@/", ProgramJoin("", "")},  // the separator of paths the program makes
         {"@nosuch", ReasonText(kReasonNoSuchFile)},
         {"@nopath", ReasonText(kReasonNoSuchFolder)},
         {"@encrypted", EncryptedSaveHint()},

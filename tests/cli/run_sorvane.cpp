@@ -14,6 +14,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 bool UnderWine()
 {
     const char* exe = getenv("SORVANE_CLI_EXE");
@@ -68,6 +70,28 @@ static void ReportWineFailure(const std::string& shown)
             return;
         }
     }
+}
+
+// sorvane-cli.exe names itself in its error lines as it is installed, "sorvane-cli: " where sorvane says
+// "sorvane: ". Under Wine every line is checked for the Windows name, and then given with the common one, so that
+// one expectation holds for both programs.
+static std::string WithCommonName(const std::string& shown)
+{
+    if (!UnderWine()) return shown;
+    static const std::string kNative = "sorvane: ";
+    static const std::string kWindows = "sorvane-cli: ";
+    std::string common;
+    for (size_t start = 0; start < shown.size();) {
+        size_t end = shown.find('\n', start);
+        end = end == std::string::npos ? shown.size() : end + 1;
+        std::string line = shown.substr(start, end - start);
+        if (line.compare(0, kNative.size(), kNative) == 0)
+            ADD_FAILURE() << "sorvane-cli.exe named itself sorvane: " << line;
+        if (line.compare(0, kWindows.size(), kWindows) == 0) line = kNative + line.substr(kWindows.size());
+        common += line;
+        start = end;
+    }
+    return common;
 }
 
 static int WaitForExit(pid_t pid)
@@ -134,6 +158,7 @@ RunResult WaitForSorvane(StartedRun* run)
     result.out = ReadAll(run->out);
     result.err = ReadAll(run->err);
     ReportWineFailure(result.err);
+    result.err = WithCommonName(result.err);
     return result;
 }
 
@@ -264,6 +289,7 @@ static RunResult RunOnTerminal(const std::vector<std::string>& args, const std::
     result.status = WaitForExit(pid);
     result.out = AsShown(raw);
     ReportWineFailure(result.out);
+    result.out = WithCommonName(result.out);
     return result;
 }
 
@@ -286,5 +312,8 @@ std::string EncryptedSaveHint()
 
 std::string ProgramJoin(const std::string& folder, const std::string& name)
 {
-    return folder + (UnderWine() ? "\\" : "/") + name;
+    if (!UnderWine()) return folder + "/" + name;
+    std::string joined = folder;
+    std::replace(joined.begin(), joined.end(), '/', '\\');
+    return joined + "\\" + name;
 }

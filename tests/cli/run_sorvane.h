@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+// A line in which sorvane-cli.exe names itself, "sorvane-cli: ...", is given as sorvane's "sorvane: ..." once it
+// was checked to carry the Windows name.
 struct RunResult {
     int status; // exit status, or -1 when it did not exit normally
     std::string out;
@@ -69,5 +71,6 @@ enum SystemReason {
 };
 std::string ReasonText(SystemReason reason);
 
-// The path that the program makes of a folder and a file name (export --all): the system's separator.
+// The path that the program makes of a folder and a file name (export --all): the system's separator, on Windows
+// throughout, a '/' of the folder's too.
 std::string ProgramJoin(const std::string& folder, const std::string& name);

@@ -181,6 +181,24 @@ TEST(TerminalQuestion, AnAnswerEndedByTheEndOfInputEndsItsLine)
     }
 }
 
+// Ctrl+C at the question, before an answer or after a typed y, ends the program with a status that no script takes
+// for done, and nothing is written. Natively the terminal's SIGINT kills it; sorvane-cli.exe ends with
+// STATUS_CONTROL_C_EXIT (0xC000013A), whose low byte Wine gives as its exit status.
+TEST(TerminalQuestion, CtrlCAtTheQuestionIsNeverDone)
+{
+    const int interrupted = UnderWine() ? 0x3A : -1;
+    for (const char* typed : {"\x03", "y\x03"}) {
+        SCOPED_TRACE(typed[0] == 'y' ? "after y" : "before an answer");
+        SaveAndQuest files(2, 300, "新しいクエスト");
+        RunResult clear = RunSorvaneOnTerminalTyping({"clear", files.save, "1"}, typed);
+        EXPECT_EQ(clear.status, interrupted) << clear.out;
+        RunResult import = RunSorvaneOnTerminalTyping({"import", files.save, "2", files.quest}, typed);
+        EXPECT_EQ(import.status, interrupted) << import.out;
+        EXPECT_EQ(ReadFile(files.save), files.image);
+        EXPECT_EQ(FolderNames(files.folder.path), (std::set<std::string>{"in.que", "save.bin"}));
+    }
+}
+
 // In a folder that takes no new file the slot can only be written into the save file in place, with no backup:
 // the user hears so before answering, and once, not again after the write.
 TEST(TerminalQuestion, NoBackupIsSaidBeforeTheQuestion)

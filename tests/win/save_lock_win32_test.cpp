@@ -150,6 +150,39 @@ TEST_F(SaveLockWin32Test, KilledHolderLeavesNothing)
     EXPECT_EQ(ListFolder(dir), std::vector<std::string>{"save.bin"});
 }
 
+// A folder where the lock file goes is no other program: it is not waited for, and every operation is refused at
+// once with its own code and a reason that says what stands in the way, writing nothing.
+TEST_F(SaveLockWin32Test, AFolderInTheLockFilesPlaceIsSaidToBeOne)
+{
+    ASSERT_TRUE(CreateDirectoryA((savePath + ".lock").c_str(), NULL));
+    SaveLock lock;
+    int busy = 1;
+    EXPECT_EQ(LockSaveFile(savePath.c_str(), &lock, &busy), 0);
+    EXPECT_EQ(busy, 0);
+
+    std::string quest = Path("in.que");
+    ASSERT_TRUE(WriteFileBytes(quest, PatternQuest(2, 9999, "q")));
+    QueueFile(&fake, quest);
+    QueueAnswer(&fake, true);
+    QueueAnswer(&fake, true);
+    QueueFile(&fake, Path("out.que"));
+    EXPECT_EQ(ImportQuest(&fake.ui, &table, 2), 0);
+    EXPECT_EQ(ClearQuestSlot(&fake.ui, &table, 6), 0);
+    EXPECT_EQ(ExportQuest(&fake.ui, &table, 1), 0);
+
+    std::vector<FakeBox> errors = ErrorBoxes(&fake);
+    ASSERT_EQ(errors.size(), 3u);
+    EXPECT_EQ(errors[0].text, "ErrorCode 0x00001000\n\nセーブデータが開けません。");
+    EXPECT_EQ(errors[1].text, "ErrorCode 0x00000A00\n\nセーブデータが開けません。");
+    EXPECT_EQ(errors[2].text, "ErrorCode 0x00001100\n\nセーブデータが開けません。");
+    for (const FakeBox& box : errors)
+        EXPECT_EQ(box.reason,
+                  "a folder of the save file's name with \".lock\" stands where its lock goes; move or rename that "
+                  "folder");
+    ExpectSaveUnchanged();
+    EXPECT_EQ(ListFolder(dir), (std::vector<std::string>{"in.que", "save.bin", "save.bin.lock"}));
+}
+
 // A save path whose lock file's name passes MAX_PATH and one with letters no code page spells are locked as well.
 TEST_F(SaveLockWin32Test, LongAndNonAsciiPathsAreLocked)
 {
