@@ -128,7 +128,7 @@ EMSCRIPTEN_KEEPALIVE int sv_add(const char* paths, int answer)
         *end = '\0';
         each[i] = end + 1;
     }
-    int done = AddQuests(&g_ui, &g_table, each, count);
+    int done = AddQuests(&g_ui, &g_table, each, count, kNoSaveBackup);
     free(each);
     free(list);
     return Reread(done);

@@ -98,10 +98,10 @@ TEST_F(AddTest, WritesTheFilesInTheOrderGivenIntoTheEmptySlotsInOrderAfterOneQue
     for (int i = 0; i < 3; i++)
         std::copy(quests[i]->begin(), quests[i]->end(), save.begin() + SlotStart(kEmptySlots[i]));
     ExpectSaveUnchanged();
-    EXPECT_TRUE(ReadBack(savePath + ".bak") == original);
+    EXPECT_TRUE(FileBytes(savePath + ".bak") == original);
     EXPECT_EQ(fake.backupPath, savePath + ".bak");
     EXPECT_EQ(ListFolder(dir), (std::vector<std::string>{"a.que", "b.que", "c.que", "save.bin", "save.bin.bak"}));
-    EXPECT_TRUE(ReadBack(paths[0]) == c) << "a quest file changed";
+    EXPECT_TRUE(FileBytes(paths[0]) == c) << "a quest file changed";
 }
 
 TEST_F(AddTest, AnsweredNoOrWithoutABackup)
@@ -115,7 +115,7 @@ TEST_F(AddTest, AnsweredNoOrWithoutABackup)
 
     QueueAnswer(&fake, true);
     EXPECT_EQ(Add(paths, kNoSaveBackup), 1);
-    std::copy_n(ReadBack(paths[0]).begin(), kSlotSize, save.begin() + SlotStart(2));
+    std::copy_n(FileBytes(paths[0]).begin(), kSlotSize, save.begin() + SlotStart(2));
     ExpectSaveUnchanged();
     EXPECT_EQ(ListFolder(dir), (std::vector<std::string>{"a.que", "save.bin"}));
     EXPECT_EQ(fake.backupPath, "") << "no backup was made, so none is told";
@@ -183,7 +183,7 @@ TEST_F(AddTest, RefusalsComeBeforeAnyQuestionAndLeaveTheSaveAndTheFolderAsTheyWe
          0},
         {"the same file twice", {{"a.que", q1}, {"a.que", q1}}, kErrorAddNumberTwice, kSentenceAddNumberTwice, 2, 0},
     };
-    const Bytes backup = ReadBack(savePath + ".bak");
+    const Bytes backup = FileBytes(savePath + ".bak");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         fake.boxes.clear();
@@ -202,7 +202,7 @@ TEST_F(AddTest, RefusalsComeBeforeAnyQuestionAndLeaveTheSaveAndTheFolderAsTheyWe
         EXPECT_EQ(box.holdingSlot, c.holdingSlot);
         EXPECT_NE(box.reason, "") << "the reason says why";
         ExpectSaveUnchanged();
-        EXPECT_TRUE(ReadBack(savePath + ".bak") == backup);
+        EXPECT_TRUE(FileBytes(savePath + ".bak") == backup);
         EXPECT_EQ(ListFolder(dir), before);
         fake.yesAnswers.clear();
         for (const std::string& path : paths)
@@ -226,7 +226,7 @@ TEST_F(AddTest, SaveChangedSinceItWasReadIsNotWritten)
         EXPECT_EQ(Add(paths), 0);
         ASSERT_EQ(ErrorBoxes(&fake).size(), 1u);
         EXPECT_EQ(ErrorBoxes(&fake)[0].text, "ErrorCode 0x03000000\n\n" + std::string(kSentenceSaveChanged));
-        EXPECT_TRUE(ReadBack(savePath) == now);
+        EXPECT_TRUE(FileBytes(savePath) == now);
         EXPECT_EQ(ListFolder(dir), (std::vector<std::string>{"a.que", "b.que", "save.bin"}));
     }
 }
@@ -248,7 +248,7 @@ TEST_F(AddTest, BackupOfALinkedSaveIsBesideItsTarget)
     ASSERT_NE(resolved, nullptr);
     EXPECT_EQ(fake.backupPath, std::string(resolved) + ".bak");
     free(resolved);
-    EXPECT_TRUE(ReadBack(target + ".bak") == save);
+    EXPECT_TRUE(FileBytes(target + ".bak") == save);
     EXPECT_FALSE(FileExists(savePath + ".bak"));
 }
 #endif
