@@ -242,7 +242,7 @@ TEST_F(PageAddTest, AnsweredNoNamesEveryChangeThenYesWritesTheEmptySlotsInOrder)
     const Bytes* quests[] = {&c, &a, &b};
     for (int i = 0; i < 3; i++) memcpy(&expected[SlotStart(slots[i])], quests[i]->data(), kSlotSize);
     EXPECT_TRUE(Get(kSavePath) == expected);
-    EXPECT_TRUE(Get(kBackupPath) == save) << "the backup is the save as it was before the whole add";
+    EXPECT_EQ(sv_file_size(kBackupPath), -1) << "the page keeps the save as opened; the module keeps no backup";
     for (int i = 0; i < 3; i++) EXPECT_EQ(sv_slot_number(slots[i]), numbers[i]);
     EXPECT_EQ(std::string(sv_slot_name(5)), name);
 
