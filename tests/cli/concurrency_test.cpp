@@ -146,7 +146,7 @@ TEST(LockFolder, IsSaidToBeWhatItIs)
         EXPECT_EQ(run.err, "sorvane: " + files.save + ": ErrorCode " + c.code +
                                ": セーブデータが開けません。 (a folder of the save file's name with \".lock\" stands "
                                "where its lock goes; move or rename that folder)\n");
-        EXPECT_EQ(ReadFile(files.save), files.image);
+        EXPECT_EQ(FileBytes(files.save), files.image);
     }
     // Reading needs no lock of its own: the listing is not held up.
     RunResult list = RunSorvane({"list", files.save});

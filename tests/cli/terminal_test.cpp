@@ -194,7 +194,7 @@ TEST(TerminalQuestion, CtrlCAtTheQuestionIsNeverDone)
         EXPECT_EQ(clear.status, interrupted) << clear.out;
         RunResult import = RunSorvaneOnTerminalTyping({"import", files.save, "2", files.quest}, typed);
         EXPECT_EQ(import.status, interrupted) << import.out;
-        EXPECT_EQ(ReadFile(files.save), files.image);
+        EXPECT_EQ(FileBytes(files.save), files.image);
         EXPECT_EQ(FolderNames(files.folder.path), (std::set<std::string>{"in.que", "save.bin"}));
     }
 }
