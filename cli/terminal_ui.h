@@ -14,7 +14,7 @@ struct TerminalUiState {
     int assumeYes;           // --yes: every question is answered Yes without asking
     int keepBackup;          // import and clear keep the save as it was as SAVE.bak
     const SlotTable* table;  // the command's slots, for what an import replaces
-    int severalSlots;        // add: what is said of the write speaks of slots
+    int severalSlots;        // an add of more than one file: what is said of the write speaks of slots
 
     int errorShown;   // an error line went to stderr
     int pathTooLong;  // questPath does not fit in 259 bytes, so no file was chosen

@@ -111,8 +111,8 @@ int RunAdd(const char* savePath, const std::vector<std::string>& questPaths, int
 
     state.assumeYes = assumeYes;
     state.keepBackup = !noBackup;
-    state.severalSlots = 1;
     int count = (int)paths.size();
+    state.severalSlots = count > 1;
     if (!AddQuests(&ui, &table, paths.data(), count, BackupChoice(noBackup))) {
         ReportUnwritten(&state, "");
         return ReportSlotsWriteFailure(&state, savePath, slots, count <= empty ? count : empty);

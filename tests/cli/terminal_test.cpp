@@ -215,6 +215,8 @@ TEST(TerminalQuestion, NoBackupIsSaidBeforeTheQuestion)
         {"clear, answered Yes", {"clear", "1"}, "y", "no backup will be kept: " + inPlace, "slot 1 cleared\n", true},
         {"import, answered Yes", {"import", "2", "in.que"}, "y", "no backup will be kept: " + inPlace, " -> slot 2\n",
          true},
+        {"add of one quest file, answered Yes", {"add", "in.que"}, "y", "no backup will be kept: " + inPlace,
+         " -> slot 2\n", true},
         {"clear, answered No", {"clear", "1"}, "n", "no backup will be kept: " + inPlace,
          "sorvane: answered No; the save file is unchanged\n", false},
         {"clear without a backup asked for", {"clear", "1", "--no-backup"}, "y", inPlace, "slot 1 cleared\n", true},
