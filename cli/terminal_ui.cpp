@@ -252,7 +252,8 @@ static void PrintCoreError(const QuestUi* ui, const char* text, const char* capt
     for (char& c : line)
         if (c == '\n' || c == '\r') c = ' ';
     if (detail->path) line = PathText(detail->path, kNameForTerminal) + ": " + line;
-    if (detail->reason[0]) line += std::string(" (") + detail->reason + ")";
+    // A reason may name a file too (an add's file given before).
+    if (detail->reason[0]) line += " (" + PathText(detail->reason, kNameForTerminal) + ")";
     if (detail->code == kErrorSaveEncrypted) line += kEncryptedSaveHint;
     if (changed) line += kSaveChangedHint;
     if (detail->holdingSlot) line += ReplaceHint(ui, detail);

@@ -142,6 +142,24 @@ TEST(AddCommand, RefusalsSayWhichFileAndWhyAndWriteNothing)
     }
 }
 
+// A file's name inside the reason reaches the terminal as every other name does: its controls cannot move the
+// cursor or clear the screen.
+TEST(AddCommand, AFileNamedInTheReasonIsShownWithoutItsControls)
+{
+    if (UnderWine()) GTEST_SKIP() << "a Windows file name holds no control character";
+    AddFolder f;
+    std::string first = f.Quest("a\x1b[2Jb.que", PatternQuest(1, 301, "a"));
+    std::string second = f.Quest("c.que", PatternQuest(2, 301, "c"));
+    std::string shown = f.folder.Path("a\xEF\xBF\xBD[2Jb.que");
+    RunResult run = RunSorvane({"add", f.save, first, second, "--yes"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "sorvane: " + second +
+                           ": ErrorCode 0x04000004: 同じクエスト番号のクエストデータが複数あります。 (quest 301 is also "
+                           "the number of " +
+                           shown + ", given before it)\n");
+    EXPECT_EQ(FileBytes(f.save), f.image);
+}
+
 TEST(AddCommand, AskedOnceOnATerminalNamingEverySlot)
 {
     const std::string question = "スロット2：クエスト番号3101　一つ目（空き）\n"
