@@ -153,10 +153,11 @@ TEST(AddCommand, AFileNamedInTheReasonIsShownWithoutItsControls)
     std::string shown = f.folder.Path("a\xEF\xBF\xBD[2Jb.que");
     RunResult run = RunSorvane({"add", f.save, first, second, "--yes"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "sorvane: " + second +
-                           ": ErrorCode 0x04000004: 同じクエスト番号のクエストデータが複数あります。 (quest 301 is also "
-                           "the number of " +
-                           shown + ", given before it)\n");
+    EXPECT_EQ(run.err,
+              "sorvane: " + second +
+                  ": ErrorCode 0x04000004: 同じクエスト番号のクエストデータが複数あります。 (quest 301 is also "
+                  "the number of " +
+                  shown + ", given before it)\n");
     EXPECT_EQ(FileBytes(f.save), f.image);
 }
 
