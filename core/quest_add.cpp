@@ -98,8 +98,14 @@ static int NumbersAreFree(const QuestUi* ui, const SlotTable* table, const char*
         }
         for (int j = 0; j < i; j++) {
             if (quests[j].info.number != number) continue;
-            snprintf(reason, sizeof reason, "quest %d is also the number of %s, given before it", (int)number,
-                     paths[j]);
+            // The one file named twice is told as that, not as two quests that share a number.
+            if (strcmp(paths[j], paths[i]) == 0)
+                snprintf(reason, sizeof reason, "the quest file is given twice");
+            else if (IsSameFile(paths[j], paths[i]))
+                snprintf(reason, sizeof reason, "the same quest file as %s, given before it", paths[j]);
+            else
+                snprintf(reason, sizeof reason, "quest %d is also the number of %s, given before it", (int)number,
+                         paths[j]);
             RefuseFile(ui, kErrorAddNumberTwice, kSentenceAddNumberTwice, paths[i], i + 1, reason, 0);
             return 0;
         }

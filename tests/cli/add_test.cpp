@@ -116,6 +116,14 @@ TEST(AddCommand, RefusalsSayWhichFileAndWhyAndWriteNothing)
          {{"a.que", PatternQuest(1, 301, "a")}, {"b.que", PatternQuest(2, 301, "b")}},
          "sorvane: @b: ErrorCode 0x04000004: 同じクエスト番号のクエストデータが複数あります。 (quest 301 is also the "
          "number of @a, given before it)\n"},
+        {"the same file twice",
+         {{"a.que", PatternQuest(1, 301, "a")}, {"a.que", PatternQuest(1, 301, "a")}},
+         "sorvane: @a: ErrorCode 0x04000004: 同じクエスト番号のクエストデータが複数あります。 (the quest file is given "
+         "twice)\n"},
+        {"the same file under another name",
+         {{"a.que", PatternQuest(1, 301, "a")}, {"./a.que", PatternQuest(1, 301, "a")}},
+         "sorvane: @.: ErrorCode 0x04000004: 同じクエスト番号のクエストデータが複数あります。 (the same quest file as "
+         "@a, given before it)\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
