@@ -54,6 +54,12 @@ def main(argv):
     names = cli_help.commands(top)
     if not {"list", "export", "import", "clear"} <= set(names):
         failures.append("the commands read from --help, %s, lack ones the program has" % names)
+    # The page's one line in whatis and apropos names every command that works on the slots.
+    name_line = re.search(r"^NAME\n\s*(.*)$", text, flags=re.M)
+    said = set(re.findall(r"[a-z]+", name_line.group(1))) if name_line else set()
+    for name in names:
+        if name not in ("help", "info") and name not in said:
+            failures.append("the page's NAME line does not name '%s'" % name)
     sections = subsections(text)
     top_options = cli_help.options(top, names)
     check(failures, "sorvane", top_options[""], option_words(text))
