@@ -252,8 +252,16 @@ static void PrintCoreError(const QuestUi* ui, const char* text, const char* capt
     for (char& c : line)
         if (c == '\n' || c == '\r') c = ' ';
     if (detail->path) line = PathText(detail->path, kNameForTerminal) + ": " + line;
+    std::string reason = detail->reason;
+#ifdef _WIN32
+    // A wildcard that matched no file stays as typed (cmd leaves the matching to the program), and the system
+    // then calls its * or ? a name of the wrong form.
+    if (detail->path && strpbrk(detail->path, "*?") &&
+        (detail->code == kErrorSaveOpenTest || detail->code == kErrorQuestOpenTest))
+        reason = "no file matches this name";
+#endif
     // A reason may name a file too (an add's file given before).
-    if (detail->reason[0]) line += " (" + PathText(detail->reason, kNameForTerminal) + ")";
+    if (!reason.empty()) line += " (" + PathText(reason.c_str(), kNameForTerminal) + ")";
     if (detail->code == kErrorSaveEncrypted) line += kEncryptedSaveHint;
     if (changed) line += kSaveChangedHint;
     if (detail->holdingSlot) line += ReplaceHint(ui, detail);

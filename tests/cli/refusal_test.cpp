@@ -18,6 +18,7 @@ std::string Fill(std::string text, const TempFolder& folder, const char* questNa
         {"@dir@/", ProgramJoin(folder.path, "")},  // the folder as the program joins a name to it
         {"@dir", folder.path},
         {"@nosuch", ReasonText(kReasonNoSuchFile)},
+        {"@nomatch", UnderWine() ? "no file matches this name" : ReasonText(kReasonNoSuchFile)},
         {"@nopath", ReasonText(kReasonNoSuchFolder)},
         {"@encrypted", EncryptedSaveHint()},
         {"@program", CliProgram()},
@@ -72,6 +73,8 @@ TEST(Refusals, SaveFileThatTheOpenRefuses)
          "sorvane: @dir/missing.bin: ErrorCode 0x00000100: セーブデータが開けません。 (@nosuch)\n"},
         {"save path over 259 bytes", {"list", "@long"},
          "sorvane: @long: ErrorCode 0x00000100: セーブデータが開けません。 (the path is longer than 259 bytes)\n"},
+        {"a wildcard that matches no save file", {"list", "@dir/none*.bin"},
+         "sorvane: @dir/none*.bin: ErrorCode 0x00000100: セーブデータが開けません。 (@nomatch)\n"},
         {"a folder as save", {"list", "@dir"},
          "sorvane: @dir: ErrorCode 0x00000100: セーブデータが開けません。 (a folder, not a file)\n"},
         {"encrypted save", {"list", "@save"},
@@ -107,6 +110,8 @@ TEST(Refusals, ImportOfAQuestFileThatTheCoreRefuses)
     const Refusal cases[] = {
         {"missing quest file", {"import", "@save", "2", "@dir/none.que", "--yes"},
          "sorvane: @dir/none.que: ErrorCode 0x00000C00: クエストデータが開けません。 (@nosuch)\n"},
+        {"a wildcard that matches no quest file", {"import", "@save", "2", "@dir/none?.que", "--yes"},
+         "sorvane: @dir/none?.que: ErrorCode 0x00000C00: クエストデータが開けません。 (@nomatch)\n"},
         {"a folder as quest file", {"import", "@save", "2", "@dir", "--yes"},
          "sorvane: @dir: ErrorCode 0x00000C00: クエストデータが開けません。 (a folder, not a file)\n"},
         {"quest file one byte short", {"import", "@save", "2", "@quest", "--yes"},
