@@ -10,6 +10,17 @@ set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_VENDOR "Sorvane developers")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "lists, exports, imports and clears the quest slots of a save file")
 set(CPACK_STRIP_FILES ON)
+# Folders made while packing get these modes whatever the builder's umask.
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+  OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
+# The programs that the packages carry are linked again when the date that their PE time stamp or build takes
+# changes (cmake/Reproducible.cmake).
+foreach(program Sorvane sorvane-cli sorvane)
+  if(TARGET ${program})
+    set_property(TARGET ${program} APPEND PROPERTY LINK_DEPENDS "${SORVANE_SOURCE_DATE_EPOCH_FILE}")
+  endif()
+endforeach()
 
 if(WIN32)
   install(TARGETS Sorvane RUNTIME DESTINATION .)
@@ -56,8 +67,9 @@ else()
     COMMAND ${HELP2MAN} --no-info --section=1
             "--name=list, export, import and clear the quest slots of a save file"
             "--include=${man_include}" "--output=${SORVANE_MAN_PAGE}" $<TARGET_FILE:sorvane>
+    # help2man dates the page with SOURCE_DATE_EPOCH when it is given.
     DEPENDS sorvane "${PROJECT_SOURCE_DIR}/packaging/man_page_include.py"
-            "${PROJECT_SOURCE_DIR}/packaging/cli_help.py"
+            "${PROJECT_SOURCE_DIR}/packaging/cli_help.py" "${SORVANE_SOURCE_DATE_EPOCH_FILE}"
     COMMENT "Making the manual page sorvane.1 from sorvane --help"
     VERBATIM)
   # Installed gzipped, as Debian's manual pages are (man reads it so), without a time stamp in the gzip header so
@@ -86,6 +98,8 @@ else()
   install(FILES "${PROJECT_SOURCE_DIR}/docs/screenshot.png" DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/sorvane/docs)
   # Where Debian looks for a package's licence.
   install(FILES "${PROJECT_SOURCE_DIR}/LICENSE" DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/sorvane RENAME copyright)
+  # Something to try the program on, where Debian keeps a package's examples.
+  sorvane_demo_files(${CMAKE_INSTALL_DATAROOTDIR}/doc/sorvane/examples)
 
   set(CPACK_GENERATOR "TGZ;DEB")
   set(CPACK_PACKAGE_NAME sorvane)
