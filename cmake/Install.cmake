@@ -1,8 +1,9 @@
 # What `cmake --install` puts where, and the packages that CPack makes of it (scripts/package.sh).
 #   Windows build: Sorvane.exe, sorvane-cli.exe when it is built, README.txt and LICENSE.txt, side by side, and the
 #                  demo files in demo/ (the zip).
-#   Other builds:  bin/sorvane, its manual page (gzipped), its bash completion, the README with its screenshot, the
-#                  changelog and the licence as share/doc/sorvane/copyright (the .tar.gz and the .deb).
+#   Other builds:  bin/sorvane, its manual page (gzipped), its bash completion, the README with its screenshot and
+#                  the docs it links, the changelog, the licence as share/doc/sorvane/copyright and the demo files
+#                  in share/doc/sorvane/examples/ (the .tar.gz and the .deb).
 include(GNUInstallDirs)
 include(${CMAKE_CURRENT_LIST_DIR}/Demo.cmake)
 
@@ -94,8 +95,9 @@ else()
   install(FILES "${PROJECT_SOURCE_DIR}/packaging/sorvane.bash"
     DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions RENAME sorvane)
   install(FILES "${PROJECT_SOURCE_DIR}/README.md" DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/sorvane)
-  # The README's one picture, where its link points.
-  install(FILES "${PROJECT_SOURCE_DIR}/docs/screenshot.png" DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/sorvane/docs)
+  # The README's picture and the developer's docs that it links, where its links point.
+  file(GLOB docs CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/docs/*.md")
+  install(FILES "${PROJECT_SOURCE_DIR}/docs/screenshot.png" ${docs} DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/sorvane/docs)
   # Where Debian looks for a package's licence.
   install(FILES "${PROJECT_SOURCE_DIR}/LICENSE" DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/sorvane RENAME copyright)
   # Something to try the program on, where Debian keeps a package's examples.

@@ -19,7 +19,7 @@ share/bash-completion/completions/sorvane
 share/doc/sorvane/README.md
 share/doc/sorvane/changelog.gz
 share/doc/sorvane/copyright
-share/doc/sorvane/docs/screenshot.png
+$(cd "$(dirname "$0")/../../docs" && ls | LC_ALL=C sort | sed 's|^|share/doc/sorvane/docs/|')
 share/doc/sorvane/examples/demo-quest-4001.que
 share/doc/sorvane/examples/demo-quest-4002.que
 share/doc/sorvane/examples/demo-quest-4003.que
@@ -67,5 +67,5 @@ if [ -x "$program" ] && [ -f "$examples/demo-save.bin" ]; then
   "$program" list "$examples/demo-save.bin" >/dev/null || fail "bin/sorvane cannot list the installed demo save"
 fi
 
-[ $status -eq 0 ] && echo "install: the eleven files in place under a fresh prefix, the demo save listed"
+[ $status -eq 0 ] && echo "install: the $(echo "$expected" | wc -l) files in place under a fresh prefix, the demo save listed"
 exit $status

@@ -159,7 +159,7 @@ usr/share/bash-completion/completions/sorvane
 usr/share/doc/sorvane/README.md
 usr/share/doc/sorvane/changelog.gz
 usr/share/doc/sorvane/copyright
-usr/share/doc/sorvane/docs/screenshot.png
+$(cd "$root/docs" && ls | LC_ALL=C sort | sed 's|^|usr/share/doc/sorvane/docs/|')
 $(echo "$demo_names" | tr ' ' '\n' | sed 's|^demo/|usr/share/doc/sorvane/examples/|')
 usr/share/man/man1/sorvane.1.gz"
 [ "$(cd "$scratch" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)" = "$files" ] ||
