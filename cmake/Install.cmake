@@ -115,8 +115,10 @@ else()
   string(CONCAT CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "sorvane lists the six quest slots of an unencrypted save file of\n"
     "MonsterHunterPortable2nd with each quest's number and name, exports a slot to\n"
-    "a quest file, imports a quest file into a slot and clears a slot. Encrypted\n"
-    "save data is recognised and refused.")
+    "a quest file, imports a quest file into a slot, adds several quest files to\n"
+    "the empty slots at once, clears a slot, and restores the backup that it keeps\n"
+    "before each change. Encrypted save data is recognised and refused. A demo save\n"
+    "and demo quest files to try it with are in /usr/share/doc/sorvane/examples.")
   # Only the shared libraries that the program really links, as dpkg-shlibdeps finds them.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   # The completion file does nothing without bash-completion, which a minimal Debian lacks.

@@ -2,12 +2,12 @@
 # Makes the packages a user downloads, in build/packages:
 #   Sorvane-VERSION-win32.zip              Sorvane.exe (and sorvane-cli.exe when it is built), stripped, a read-me,
 #                                          the licence and the demo files in demo/
-#   sorvane-VERSION-Linux-x86_64.tar.gz    the command line, its manual page, its bash completion, the README and the
-#                                          changelog
+#   sorvane-VERSION-Linux-x86_64.tar.gz    the command line, its manual page, its bash completion, the README with
+#                                          the docs it links, the changelog and the demo files in
+#                                          share/doc/sorvane/examples/
 #   sorvane_VERSION_amd64.deb              the same, for `apt install ./sorvane_VERSION_amd64.deb`
 #   sorvane-VERSION-web.zip                the page, its module, a read-me, the licence and the demo files, in a folder
 #                                          sorvane-VERSION-web
-#   sorvane-VERSION-Linux-x86_64.tar.gz and the .deb also hold the demo files in share/doc/sorvane/examples/.
 # SORVANE_BUILD_JOBS caps the build's parallel jobs (all processors unless given).
 # The version is the one in res/version.h. Builds the native, win32 and web presets first; CPack does the packing.
 # The same commit gives the same bytes, wherever and whenever it is built (docs/packages.md; checked by
