@@ -18,7 +18,9 @@ cd "$root"
 
 # The commit's date, for the PE time stamps, the manual page and every member of the packages; outside a git
 # checkout (a source archive), the SOURCE_DATE_EPOCH given.
-if commit_date=$(git log -1 --format=%ct 2>/dev/null) && [ -n "$commit_date" ]; then
+# (A source archive unpacked inside some other repository is not a checkout of its own.)
+if [ "$(git rev-parse --show-toplevel 2>/dev/null)" = "$(pwd -P)" ] && commit_date=$(git log -1 --format=%ct) &&
+  [ -n "$commit_date" ]; then
   SOURCE_DATE_EPOCH=$commit_date
 elif [ -z "${SOURCE_DATE_EPOCH:-}" ]; then
   echo "package: not a git checkout; give the sources' date as SOURCE_DATE_EPOCH (seconds since 1970)" >&2
