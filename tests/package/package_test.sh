@@ -237,9 +237,10 @@ python3 "$root/tests/package/readme_facts.py" "$root" "$packages" "$version" "$f
 
 if [ $status -eq 0 ]; then
   say "$zip: Sorvane.exe $size bytes, system DLLs only, window shows its demo save${cli_built:+, sorvane-cli.exe lists it}; the demo files in demo/"
-  say "$deb: no lintian error or warning; depends on $declared, recommends bash-completion; sorvane --version, list and man -l work from a scratch root; the demo files in examples/; $tgz holds the same files"
-  say "the exes stamped with the commit's date, $(date -u -d "@$commit_date" '+%Y-%m-%d %H:%M:%S UTC'); no member of a package dated after it"
+  say "$deb: no lintian error or warning; depends on $declared, recommends bash-completion; sorvane --version, list and man -l work from a scratch root; $tgz holds the same files"
   say "$web: the page and its module, $web_bytes bytes, pass the page test unpacked; the demo files in demo/"
   say "the licence in all four; the READMEs' sizes, files, links, Wine steps, glibc and tarball steps (and their ~/.bashrc lines) hold"
+  say "the demo files in the .deb's and the tarball's share/doc/sorvane/examples/"
+  say "the exes stamped with the commit's date, $(date -u -d "@$commit_date" '+%Y-%m-%d %H:%M:%S UTC'); no member of a package dated after it"
 fi
 exit $status
