@@ -67,7 +67,8 @@ def check_names_and_sizes(readme, packages_doc, packages, names):
             if not path.is_file():
                 fail("the README gives a size for %s, which is not a package" % row.group(1))
             elif path.stat().st_size >= int(bound) * 1000:
-                fail("%s is %d bytes, not under %s KB as the README says" % (row.group(1), path.stat().st_size, bound))
+                fail("%s is %d bytes, not under %s KB as docs/packages.md says" %
+                     (row.group(1), path.stat().st_size, bound))
     if stated_sizes != len(names):
         fail("docs/packages.md's package table gives %d sizes, not one for each of the %d packages" %
              (stated_sizes, len(names)))
