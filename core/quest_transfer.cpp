@@ -422,7 +422,8 @@ int ClearQuestSlot(QuestUi* ui, const SlotTable* table, int slot, SaveBackup bac
     QuestionSubject subject = {kQuestionDelete, slot, row->number, row->rawName, NULL, 0};
     if (!ui->askYesNo(ui, question, kCaptionDelete, &subject)) return 0;
 
-    static const unsigned char zeros[kClearedBytes] = {0};
+    // Zero-filled memory at start, never written: not 26 KB of zeros carried in the program file.
+    static unsigned char zeros[kClearedBytes];
     const unsigned char* data[1] = {zeros};
     SlotWrite write = {1, &slot, data, sizeof zeros, NULL, ClearSlotErrorCode(slot)};
     return WriteSaveSlots(ui, table, &write, backup);
