@@ -1,0 +1,120 @@
+// The six slots: their rows, and the steps on one slot (保存, 書き込み, 削除).
+
+const actionNames = { clear: "を削除", export: "を保存", import: "に書き込み" };
+
+function button(label, slot, action, enabled) {
+  const b = document.createElement("button");
+  b.type = "button";
+  b.textContent = label;
+  b.dataset.slot = String(slot);
+  b.dataset.action = action;
+  b.setAttribute("aria-label", `スロット ${slot} ${actionNames[action]}`);
+  b.disabled = !enabled;
+  return b;
+}
+
+function cell(row, className, label, content) {
+  const c = row.insertCell();
+  if (className) c.className = className;
+  if (label) c.dataset.label = label;
+  c.textContent = content;
+  return c;
+}
+
+// The six rows are made once, before a save is opened (see warmUp), and only filled after: an open or a step
+// then changes the cells that differ and lays out no new rows.
+function slotRows() {
+  const body = $("slots").tBodies[0];
+  if (body.rows.length !== 6) {
+    body.textContent = "";
+    for (let slot = 1; slot <= 6; slot++) {
+      const row = body.insertRow();
+      row.dataset.slot = String(slot);
+      cell(row, "slot", "No.", slot + ".");
+      cell(row, "number", "クエスト番号", "");
+      cell(row, "name", "クエスト名", "");
+      cell(row, "actions", "", "").append(
+        button("削除", slot, "clear", false),
+        button("保存", slot, "export", false),
+        button("書き込み", slot, "import", true)
+      );
+    }
+  }
+  return body.rows;
+}
+
+function setText(element, value) {
+  if (element.textContent !== value) element.textContent = value;
+}
+
+function showSlots() {
+  const rows = slotRows();
+  for (let slot = 1; slot <= 6; slot++) {
+    const number = core._sv_slot_number(slot);
+    const name = text(core._sv_slot_name(slot));
+    const empty = number === 0 && !name;
+    const cells = rows[slot - 1].cells;
+    setText(cells[1], String(number));
+    setText(cells[2], empty ? "空き" : name);
+    cells[2].classList.toggle("empty", empty);
+    // An empty slot (number 0) has nothing to export or clear, as in the window.
+    for (const b of cells[3].children) b.disabled = b.dataset.action !== "import" && number === 0;
+  }
+  $("slots").hidden = false;
+  $("save-name").hidden = false;
+  setText($("save-name"), save.name);
+  showSaveState();
+}
+
+// Back to the slot's button that started the step, which may have been disabled by it.
+function focusRowButton(slot, action) {
+  const at = (a) => $("slots").querySelector(`button[data-slot="${slot}"][data-action="${a}"]`);
+  if (!focusOn(at(action))) focusOn(at("import"));
+}
+
+function exportSlot(slot) {
+  const number = core._sv_slot_number(slot);
+  const name = "slot" + slot + "-q" + String(number).padStart(5, "0") + ".que";
+  const path = "/export/" + name;
+  if (withText(path, (p) => core._sv_export(slot, p)) !== 1) {
+    if (core._sv_failed()) return showCoreError().then(() => focusRowButton(slot, "export"));
+    return;
+  }
+  const bytes = readFile(path);
+  removeFile(path);
+  if (bytes) download(name, bytes);
+  focusRowButton(slot, "export");
+}
+
+// The page's own addition to the window's question: which slot is written and what it holds now.
+function slotNow(slot) {
+  const number = core._sv_slot_number(slot);
+  const name = text(core._sv_slot_name(slot));
+  if (number === 0 && !name) return `スロット ${slot} に書き込みます。スロット ${slot} は今は空きです。`;
+  return `スロット ${slot} に書き込みます。今のスロット ${slot}：クエスト番号 ${number}「${name}」は置き換わります。`;
+}
+
+async function importInto(slot, file) {
+  const path = "/quest/" + file.name;
+  await handOver(path, file);
+  const more = slotNow(slot);
+  const done = await runAskingStep((answer) => withText(path, (p) => core._sv_import(slot, p, answer)), more);
+  removeFile(path);
+  if (done) changed();
+  else focusRowButton(slot, "import");
+}
+
+async function clearSlot(slot) {
+  if (await runAskingStep((answer) => core._sv_clear(slot, answer))) changed();
+  else focusRowButton(slot, "clear");
+}
+
+function changed() {
+  save.changed = true;
+  save.unsaved = true;
+  save.note = "";
+  showSlots();
+  focusSaveOffer();
+}
+
+let importSlot = 0;

@@ -1,0 +1,256 @@
+// Keeping a change: 上書き保存 with its backup, where the browser writes files in place, and the downloads.
+
+// The page writes the chosen file itself only through a handle that the browser gave for it.
+const canSaveInPlace = () => !!save && !!save.handle && typeof save.handle.createWritable === "function";
+
+// After a change: the whole offer into view, the way to keep the change focused.
+function focusSaveOffer() {
+  $("downloads").scrollIntoView({ block: "nearest" });
+  if (!focusOn(canSaveInPlace() ? $("save-in-place") : $("download-save"))) focusOn($("download-save"));
+}
+
+function whyNotInPlace() {
+  if (typeof window.showOpenFilePicker !== "function")
+    return (
+      "このブラウザは、ページが端末のファイルを書き換える機能 (File System Access API) を持たないので、上書き保存はできません。" +
+      "変更後のセーブデータをダウンロードして、元のファイルと置き換えてください。"
+    );
+  return (
+    "このセーブデータは、上書きできる形で開かれていません。変更後のセーブデータをダウンロードしてください。" +
+    "次からは「セーブデータを開く」で開くと、上書き保存できます。"
+  );
+}
+
+function download(name, bytes) {
+  const url = URL.createObjectURL(new Blob([bytes], { type: "application/octet-stream" }));
+  const link = document.createElement("a");
+  link.href = url;
+  link.download = name;
+  document.body.appendChild(link);
+  link.click();
+  link.remove();
+  setTimeout(() => URL.revokeObjectURL(url), 60000);
+}
+
+function showSaveState() {
+  $("downloads").hidden = !save || !save.changed;
+  const state = $("save-state");
+  if (!save) {
+    state.hidden = true;
+    return;
+  }
+  const inPlace = canSaveInPlace();
+  if (save.unsaved)
+    state.textContent =
+      "未保存の変更があります。" +
+      (inPlace ? "上書き保存するか、ダウンロードしてください。" : "変更後のセーブデータをダウンロードしてください。");
+  else state.textContent = save.note;
+  state.hidden = !state.textContent;
+  state.classList.toggle("unsaved", save.unsaved);
+  $("in-place-row").hidden = !inPlace;
+  $("backup-folder").hidden = !!save.beside || typeof window.showDirectoryPicker !== "function";
+  $("in-place-note").hidden = !inPlace;
+  $("in-place-note").textContent = save.beside
+    ? `上書きの前に、元のセーブデータを同じフォルダに ${save.name}.bak として残します。`
+    : `上書きの前に、元のセーブデータを残すバックアップ (${save.name}.bak) の保存先を尋ねます。`;
+  $("unchanged-note").hidden = !!save.written;
+  $("in-place-why").hidden = inPlace;
+  $("in-place-why").textContent = inPlace ? "" : whyNotInPlace();
+  $("download-save").textContent = save.name + " をダウンロード";
+  $("download-backup").textContent = save.name + ".bak をダウンロード";
+}
+
+// Opening another save throws away a change that is neither saved nor downloaded: only after a Yes.
+async function mayDiscard() {
+  if (!save || !save.unsaved) return true;
+  const yes = await ask(
+    "確認",
+    `${save.name} の変更はまだ保存されていません。\n保存しないで別のセーブデータを開きますか？`,
+    "いいえを選ぶと、今の変更を保存できます。"
+  );
+  if (!yes) focusSaveOffer();
+  return yes;
+}
+
+const sameBytes = (a, b) => a.length === b.length && a.every((value, i) => value === b[i]);
+
+async function bytesOf(handle) {
+  return new Uint8Array(await (await handle.getFile()).arrayBuffer());
+}
+
+async function mayWrite(handle) {
+  if (typeof handle.queryPermission !== "function") return true;
+  const options = { mode: "readwrite" };
+  if ((await handle.queryPermission(options)) === "granted") return true;
+  return (await handle.requestPermission(options)) === "granted";
+}
+
+// The file on the device is still the one that was read (or last saved), so overwriting it loses nothing.
+async function stillAsRead() {
+  const file = await save.handle.getFile();
+  if (file.size !== save.disk.size || file.lastModified !== save.disk.lastModified) return false;
+  return sameBytes(new Uint8Array(await file.arrayBuffer()), save.original);
+}
+
+// createWritable writes a swap file that replaces the file only at close(); on any failure the swap file is
+// dropped and the file stays as it was. What was written is read back before it counts as done.
+async function writeWhole(handle, bytes) {
+  const stream = await handle.createWritable();
+  try {
+    await stream.write(bytes);
+    await stream.close();
+  } catch (error) {
+    await Promise.resolve(stream.abort()).catch(() => {});
+    throw error;
+  }
+  // Closed: the file is replaced, even when it cannot be read back (a program may hold it open just then).
+  const back = await bytesOf(handle).catch(() => null);
+  if (!back || !sameBytes(back, bytes)) {
+    const error = new Error(back ? "the file does not hold what was written" : "the written file cannot be read");
+    error.written = true; // closed: the file is no longer what it was
+    throw error;
+  }
+}
+
+// The granted folder, when the save is directly in it.
+async function folderBeside(handle) {
+  if (!backupFolder || !handle) return null;
+  const where = await backupFolder.resolve(handle).catch(() => null);
+  return where && where.length === 1 ? backupFolder : null;
+}
+
+const reasonOf = (error) => (error && error.name ? `(${error.name}${error.message ? ": " + error.message : ""})` : "");
+
+async function saveInPlace() {
+  if (!save || !save.changed || !canSaveInPlace()) return;
+  const name = save.name;
+  const current = currentSaveBytes();
+  const fail = async (sentence, error, written) => {
+    const kept = written ? "" : `${name} は元のままです。`;
+    if (written) {
+      save.written = true; // the device's file is no longer the one read
+      showSaveState();
+    }
+    await showError(
+      "上書き保存",
+      `${name} に上書き保存できませんでした。\n\n${sentence}`,
+      false,
+      `${kept}変更後のセーブデータは、ダウンロードで保存できます。 ${reasonOf(error)}`.trim()
+    );
+    focusSaveOffer();
+  };
+  if (!current) return fail("変更後のセーブデータが読めません。");
+  try {
+    if (!(await mayWrite(save.handle))) return fail(`${name} への書き込みが許可されませんでした。`);
+  } catch (error) {
+    return fail(`${name} への書き込みが許可されませんでした。`, error);
+  }
+  const changedOnDevice = () =>
+    showError(
+      "Error!",
+      `ErrorCode 0x03000000\n\n読み込んだ後に ${name} が変更されたので、上書きしませんでした。`,
+      false,
+      `${name} は変更されたままです。このページの変更は、ダウンロードで別に保存できます。` +
+        "変更されたセーブデータで続けるには、開き直してください。"
+    ).then(focusSaveOffer);
+  try {
+    if (!(await stillAsRead())) return changedOnDevice();
+  } catch (error) {
+    return fail(`${name} が読めません。`, error);
+  }
+
+  // The backup first, beside the save in the granted folder or where the player chooses.
+  let backup = null;
+  try {
+    const folder = save.beside && (await mayWrite(save.beside)) ? save.beside : null;
+    if (folder) backup = await folder.getFileHandle(name + ".bak", { create: true });
+  } catch (error) {
+    backup = null;
+  }
+  if (!backup) {
+    if (typeof window.showSaveFilePicker !== "function")
+      return fail("バックアップの保存先を選べないので、上書きしていません。");
+    try {
+      backup = await window.showSaveFilePicker({
+        id: "sorvane-backup",
+        suggestedName: name + ".bak",
+        startIn: save.handle,
+      });
+    } catch (error) {
+      if (error && error.name === "AbortError") {
+        save.note = "";
+        $("save-state").textContent =
+          "未保存の変更があります。バックアップの保存先が選ばれなかったので、上書きしていません。";
+        $("save-state").hidden = false;
+        focusSaveOffer();
+        return;
+      }
+      return fail("バックアップの保存先を選べませんでした。", error);
+    }
+  }
+  try {
+    if (await backup.isSameEntry(save.handle))
+      return fail(`バックアップの保存先に ${name} そのものが選ばれました。別の名前を選んでください。`);
+    await writeWhole(backup, save.original);
+  } catch (error) {
+    return fail(`バックアップ (${backup.name}) を書けなかったので、上書きしていません。`, error);
+  }
+
+  // The player may have spent a while in the dialog: the save must still be the one read.
+  try {
+    if (!(await stillAsRead())) return changedOnDevice();
+    await writeWhole(save.handle, current);
+  } catch (error) {
+    const written = !!(error && error.written);
+    // Once the write was closed, the save as it was is only in the backup.
+    const where = written ? "に" : "にも";
+    return fail(`書き込みに失敗しました。元のセーブデータは ${backup.name} ${where}あります。`, error, written);
+  }
+  // A file that cannot be read again counts as changed at the next 上書き保存, which then refuses.
+  const file = await save.handle.getFile().catch(() => null);
+  save.disk = file ? { size: file.size, lastModified: file.lastModified } : { size: -1, lastModified: -1 };
+  save.original = current;
+  save.changed = false;
+  save.unsaved = false;
+  save.note = `${name} に上書き保存しました。保存前の内容は ${backup.name} にあります。`;
+  showSaveState();
+  focusOn($("save-state"));
+}
+
+async function chooseBackupFolder() {
+  if (!save || !save.handle || typeof window.showDirectoryPicker !== "function") return;
+  let folder;
+  try {
+    folder = await window.showDirectoryPicker({ id: "sorvane-folder", mode: "readwrite", startIn: save.handle });
+  } catch (error) {
+    focusOn($("backup-folder"));
+    return;
+  }
+  const previous = backupFolder;
+  backupFolder = folder;
+  save.beside = await folderBeside(save.handle);
+  if (!save.beside) {
+    backupFolder = previous;
+    await showError("バックアップのフォルダ", `選んだフォルダには ${save.name} がありません。`, false,
+      `${save.name} のあるフォルダを選んでください。`);
+    focusOn($("backup-folder"));
+    return;
+  }
+  showSaveState();
+  focusOn($("save-in-place"));
+}
+
+function currentSaveBytes() {
+  return readFile(save.path);
+}
+
+let backupFolder = null; // a folder the player granted for the backups beside the save
+
+// 上書き保存 pressed again (a double click, Ctrl+S) while one waits or runs is the same press, not a second
+// attempt that would ask for the backup's place again after the first was cancelled or failed.
+let saving = false;
+function requestSave() {
+  if (saving) return;
+  saving = true;
+  guarded(() => saveInPlace().finally(() => (saving = false)));
+}

@@ -1,0 +1,243 @@
+// The page's front end on the core: it reads the files the user chooses or drops, hands their bytes to the module,
+// shows the six slots, asks the window's questions in its own dialogs and offers what the core wrote as downloads.
+// Nothing leaves the browser: there is no request after the page has loaded.
+// The build joins the page's files into one script, this one last (web/CMakeLists.txt gives the order).
+
+const $ = (id) => document.getElementById(id);
+let core = null;
+let coreLoaded = null; // the module, once loaded (see loadCore)
+let save = null; // { name, path, original, changed }
+let opened = 0; // each save opened gets a folder of its own in the module's memory
+
+// --- calls into the module -------------------------------------------------------------------------------------
+
+function withText(text, use) {
+  const size = core.lengthBytesUTF8(text) + 1;
+  const pointer = core._malloc(size);
+  core.stringToUTF8(text, pointer, size);
+  try {
+    return use(pointer);
+  } finally {
+    core._free(pointer);
+  }
+}
+
+// The module's file takes the bytes as they are, with no copy: the core never writes a file in place (it writes
+// a whole new file and puts it in place), so they stay the file as chosen, which the save as it was is made of.
+function putFile(path, bytes) {
+  try {
+    core.putFile(path, bytes);
+    return true;
+  } catch (error) {
+    removeFile(path);
+    return false;
+  }
+}
+
+function readFile(path) {
+  const size = withText(path, (p) => core._sv_file_size(p));
+  if (size < 0) return null;
+  const data = core._malloc(Math.max(size, 1));
+  try {
+    if (withText(path, (p) => core._sv_read_file(p, data, size)) !== 1) return null;
+    return core.HEAPU8.slice(data, data + size);
+  } finally {
+    core._free(data);
+  }
+}
+
+function removeFile(path) {
+  withText(path, (p) => core._sv_remove_file(p));
+}
+
+const text = (pointer) => core.UTF8ToString(pointer);
+
+// The core's own texts are code page 932, as the window shows them; the browser's Shift_JIS decoder is that table.
+const cp932 = new TextDecoder("shift_jis");
+function cp932Text(pointer) {
+  let end = pointer;
+  while (core.HEAPU8[end] !== 0) end++;
+  return cp932.decode(core.HEAPU8.subarray(pointer, end));
+}
+
+// --- focus -------------------------------------------------------------------------------------------------------
+
+function focusOn(element) {
+  if (!element || !element.isConnected || element.disabled || element.closest("[hidden]")) return false;
+  element.scrollIntoView({ block: "nearest" });
+  element.focus({ preventScroll: true });
+  return true;
+}
+
+// Steps run one after another, in a page read to its end: a file chosen while a dialog is closing waits for the
+// step before it.
+let steps = Promise.resolve();
+
+function guarded(step) {
+  steps = steps.then(() => parsed).then(step).catch((error) => console.error(error));
+}
+
+// The open button works as soon as the script has run, which comes right after the button in the page, before
+// the rest of the page is read and drawn; the rest is wired once the page has been read (start, whose own lines
+// for the button then change nothing: a listener added again is the same one).
+function startOpenButton() {
+  $("open").disabled = false;
+  $("open").addEventListener("click", chooseSave);
+  document.body.dataset.ready = "1";
+}
+
+function start() {
+  $("open").disabled = false;
+  $("open").addEventListener("click", chooseSave);
+  $("question").addEventListener("keydown", answerByKey);
+  // A held Enter or Space is not a new press: its repeats would answer the question that the first press
+  // opened, or press the button that takes the focus after a step (上書き保存).
+  document.addEventListener(
+    "keydown",
+    (event) => {
+      if (event.repeat && (event.key === "Enter" || event.key === " ") && event.target.closest("button"))
+        event.preventDefault();
+    },
+    true
+  );
+  $("save-input").addEventListener("change", (event) => {
+    const started = performance.now();
+    const file = event.target.files[0];
+    event.target.value = "";
+    if (file) guarded(() => openSave(file, null, started, false));
+  });
+  $("quest-input").addEventListener("change", (event) => {
+    const file = event.target.files[0];
+    event.target.value = "";
+    const slot = importSlot;
+    if (file && save) guarded(() => importInto(slot, file));
+  });
+  $("slots").addEventListener("click", (event) => {
+    const b = event.target.closest("button[data-action]");
+    if (!b || b.disabled || !save) return;
+    const slot = Number(b.dataset.slot);
+    if (b.dataset.action === "export") guarded(() => exportSlot(slot));
+    else if (b.dataset.action === "clear") guarded(() => clearSlot(slot));
+    else {
+      importSlot = slot;
+      $("quest-input").click();
+    }
+  });
+  $("save-in-place").addEventListener("click", requestSave);
+  $("backup-folder").addEventListener("click", () => guarded(chooseBackupFolder));
+  $("download-save").addEventListener("click", () => {
+    const bytes = save && currentSaveBytes();
+    if (!bytes) return;
+    download(save.name, bytes);
+    save.unsaved = false;
+    save.note = `変更後のセーブデータ (${save.name}) をダウンロードしました。元のファイルと置き換えると、変更が反映されます。`;
+    showSaveState();
+  });
+  $("download-backup").addEventListener("click", () => {
+    if (save) download(save.name + ".bak", save.original);
+  });
+  document.addEventListener("keydown", (event) => {
+    if (!(event.ctrlKey || event.metaKey) || event.altKey) return;
+    const key = event.key.toLowerCase();
+    if (key !== "o" && key !== "s") return;
+    // Not while a question or a box is open: the shortcut would run once it is answered.
+    if (document.querySelector("dialog[open]")) {
+      event.preventDefault();
+      return;
+    }
+    if (key === "o") {
+      event.preventDefault();
+      chooseSave();
+    } else if (key === "s" && save) {
+      event.preventDefault();
+      if (save.changed && canSaveInPlace()) requestSave();
+      else if (save.changed) focusSaveOffer();
+    }
+  });
+  // A change neither saved nor downloaded: the browser asks before the tab closes or goes elsewhere.
+  window.addEventListener("beforeunload", (event) => {
+    if (!save || !save.unsaved) return;
+    event.preventDefault();
+    event.returnValue = "";
+  });
+  document.addEventListener("dragover", (event) => {
+    event.preventDefault();
+    document.body.classList.add("dragging");
+  });
+  document.addEventListener("dragleave", () => document.body.classList.remove("dragging"));
+  document.addEventListener("drop", (event) => {
+    event.preventDefault();
+    document.body.classList.remove("dragging");
+    const started = performance.now();
+    const file = event.dataTransfer.files[0];
+    // The handle must be asked for while the drop is being handled; the items are gone afterwards.
+    const item = event.dataTransfer.items && event.dataTransfer.items[0];
+    const handle =
+      item && item.kind === "file" && typeof item.getAsFileSystemHandle === "function"
+        ? item.getAsFileSystemHandle().catch(() => null)
+        : Promise.resolve(null);
+    if (!file) return;
+    guarded(async () => {
+      let h = await handle;
+      if (h && h.kind !== "file") h = null;
+      await openSave(await fileOf(h, file), h, started, true);
+    });
+  });
+  document.body.dataset.ready = "1";
+}
+
+// A save is shown only in a page that has been read to its end.
+const parsed = new Promise((resolve) => {
+  if (document.readyState !== "loading") resolve();
+  else document.addEventListener("DOMContentLoaded", resolve, { once: true });
+});
+
+// The module is loaded once the page has been drawn, so that the open button shows and works at once; a save
+// chosen before it is there waits for it.
+function loadCore() {
+  if (coreLoaded) return;
+  coreLoaded = new Promise((resolve, reject) => {
+    const script = document.createElement("script");
+    script.src = "sorvane-core.js";
+    script.onload = () => SorvaneCore().then((module) => parsed.then(() => resolve(module)), reject);
+    script.onerror = reject;
+    document.head.appendChild(script);
+  }).then((module) => {
+    core = module;
+    warmUp();
+    document.body.dataset.core = "1";
+  });
+  coreLoaded.catch((error) => {
+    $("open").disabled = true;
+    console.error(error);
+  });
+}
+
+// The first open of a save compiles, on its way, the parts of the module it runs. An open of a save of zeros as
+// soon as the module is there does that before the user's save comes; the module then forgets it. The table's
+// rows are made and laid out then too, while it is hidden.
+function warmUp() {
+  const path = "/warm-up/save.bin";
+  if (putFile(path, new Uint8Array(0x71000))) withText(path, (p) => core._sv_warm_up(p));
+  removeFile(path);
+  slotRows();
+  layOutUnseen($("slots"));
+}
+
+// Laid out once, unseen and for no frame, so that the first open's layout finds the headings' and buttons' text
+// already shaped in the page's font and lays out only the save's numbers and names.
+function layOutUnseen(element) {
+  const style = element.style;
+  style.position = "absolute";
+  style.visibility = "hidden";
+  element.hidden = false;
+  void element.offsetHeight;
+  element.hidden = true;
+  style.position = style.visibility = "";
+}
+
+startOpenButton();
+parsed.then(start);
+requestAnimationFrame(() => setTimeout(loadCore, 0));
+// A page opened behind other tabs draws no frame until it is shown.
+setTimeout(loadCore, 500);
