@@ -18,10 +18,18 @@ const char kSentenceErrorOccurred[] = "エラーが発生しました。";
 const char kSentenceDuplicateFormat[] = "No.%dとクエスト番号が重複しています。";
 const char kSentenceSaveChanged[] = "読み込んだ後にセーブデータが変更されたので、更新で今の内容を表示してください。";
 
+const char kSentenceAddTooManyFormat[] = "クエストデータが%d個ありますが、空きスロットは%d個です。";
+const char kSentenceAddNumberZero[] = "クエスト番号が0のクエストは追加できません。";
+const char kSentenceAddNumberTwice[] = "同じクエスト番号のクエストデータが複数あります。";
+
 const char kQuestionWriteFormat[] = "クエスト番号：%d\nクエスト名：%s\n\nこのクエストを書き込みますか？";
 const char kCaptionConfirm[] = "確認";
 const char kQuestionDeleteFormat[] = "%sを削除しますか？";
 const char kCaptionDelete[] = "削除";
+const char kQuestionAddLineFormat[] = "スロット%d：クエスト番号%d　%s";
+const char kQuestionAddEmpty[] = "（空き）";
+const char kQuestionAddReplacesFormat[] = "（クエスト番号%d　%sと置き換え）";
+const char kQuestionAddClose[] = "これらのクエストを書き込みますか？";
 
 void FormatErrorText(char* out, size_t size, uint32_t code, const char* sentence)
 {
@@ -41,7 +49,7 @@ void ReportErrorWithDetail(const QuestUi* ui, uint32_t code, const char* sentenc
 void ReportErrorAbout(const QuestUi* ui, uint32_t code, const char* sentence, const char* caption, const char* path,
                       const char* reason)
 {
-    ErrorDetail detail = {path, reason ? reason : "", 0};
+    ErrorDetail detail = {path, reason ? reason : "", 0, 0, 0};
     ReportErrorWithDetail(ui, code, sentence, caption, &detail);
 }
 

@@ -23,7 +23,13 @@ enum ErrorCode : uint32_t {
     kErrorExportQuest = 0x00001200,       // export: the quest file cannot be written
     kErrorMessageLoop = 0x01000000,
     kErrorDuplicateNumber = 0x02000000,   // import: another slot holds the quest number
-    kErrorSaveChanged = 0x03000000,       // import, clear: the slot is no longer what the table shows
+    kErrorSaveChanged = 0x03000000,       // import, clear, add: a slot is no longer what the table shows
+    // add: its own refusals, and the save file that cannot be written
+    kErrorAddTooMany = 0x04000001,        // more quest files than empty slots
+    kErrorAddNumberZero = 0x04000002,     // a quest file of quest number 0, which marks an empty slot
+    kErrorAddNumberHeld = 0x04000003,     // another slot holds a quest file's number
+    kErrorAddNumberTwice = 0x04000004,    // two of the quest files have the same number
+    kErrorAddSave = 0x04000005,           // the save file cannot be written
 };
 
 extern const char kCaptionFileOpenError[];  // "File Open Error!": a file cannot be opened or has the wrong size
@@ -37,10 +43,20 @@ extern const char kSentenceErrorOccurred[];
 extern const char kSentenceDuplicateFormat[];  // "No.%d..." with the other slot's number
 extern const char kSentenceSaveChanged[];      // changed since it was read; 更新 shows it as it is now
 
+extern const char kSentenceAddTooManyFormat[];  // %d quest files, %d empty slots
+extern const char kSentenceAddNumberZero[];
+extern const char kSentenceAddNumberTwice[];
+// The number held by another slot is the import's sentence, kSentenceDuplicateFormat.
+
 extern const char kQuestionWriteFormat[];   // quest number %d, quest name %s
 extern const char kCaptionConfirm[];
 extern const char kQuestionDeleteFormat[];  // %s: the slot's display name
 extern const char kCaptionDelete[];
+// The add's question: one line per slot, then the closing question; its caption is kCaptionConfirm.
+extern const char kQuestionAddLineFormat[];      // slot %d, quest number %d, quest name %s
+extern const char kQuestionAddEmpty[];           // after the line of a slot that is empty
+extern const char kQuestionAddReplacesFormat[];  // after the line of a slot that holds a quest: number %d, name %s
+extern const char kQuestionAddClose[];
 
 // The code of clearing slot 1..6: 0x500 for slot 1 up to 0xA00 for slot 6.
 uint32_t ClearSlotErrorCode(int slot);

@@ -19,6 +19,8 @@
 #include "quest_ui.h"
 #include "save_lock.h"
 #include "slot_table.h"
+#include "slot_write.h"
+#include "staged_write.h"
 
 static const char kQuestFilter[] = "クエストデータ(*.que)\0*.que\0";
 static const char kQuestExtension[] = "que";
@@ -69,7 +71,7 @@ static int NoteSaveFailure(SaveFailure* failure, uint32_t code, const char* save
 
 static void ReportSaveFailure(const QuestUi* ui, const char* savePath, const SaveFailure* failure)
 {
-    ErrorDetail detail = {savePath, failure->reason, failure->slotPartlyWritten};
+    ErrorDetail detail = {savePath, failure->reason, failure->slotPartlyWritten, 0, 0};
     ReportErrorWithDetail(ui, failure->code, failure->sentence, failure->caption, &detail);
 }
 
@@ -83,31 +85,31 @@ static int LockForOperation(const char* savePath, uint32_t code, SaveLock* lock,
     return NoteSaveFailure(failure, code, savePath);
 }
 
-// What an import or a clear puts into which slot, and what the user was shown before saying Yes.
-struct SlotWrite {
-    int slot;
-    const void* data;
-    size_t size;
-    const int32_t* importedNumber;  // an import's quest number, which no other slot may hold; null for a clear
-    uint32_t code;                  // the operation's code for a save file that cannot be written
-};
-
 static int32_t NumberInImage(const unsigned char* image, int slot)
 {
     const unsigned char* at = image + SlotStart(slot) + kQuestNumberOffset;
     return (int32_t)(at[0] | (at[1] << 8));
 }
 
-// Gives 1 when the save file's image still holds in the slot the number and name that the table shows and, for an
-// import, no other slot holds the imported number: the question was asked about this save file as it is.
-static int SlotIsAsShown(const unsigned char* image, const SlotTable* table, const SlotWrite* write)
+// Gives 1 when the save file's image still holds in every slot written the number and name that the table shows
+// and, for an import or an add, no other slot holds a number being written: the question was asked about this
+// save file as it is.
+static int SlotsAreAsShown(const unsigned char* image, const SlotTable* table, const SlotWrite* write)
 {
-    const QuestSlot* row = &table->slots[write->slot - 1];
-    if (NumberInImage(image, write->slot) != row->number) return 0;
-    if (memcmp(image + SlotStart(write->slot) + kQuestNameOffset, row->rawName, kQuestNameSize) != 0) return 0;
-    if (!write->importedNumber) return 1;
-    for (int other = 1; other <= kSlotCount; other++)
-        if (other != write->slot && NumberInImage(image, other) == *write->importedNumber) return 0;
+    for (int i = 0; i < write->count; i++) {
+        int slot = write->slots[i];
+        const QuestSlot* row = &table->slots[slot - 1];
+        if (NumberInImage(image, slot) != row->number) return 0;
+        if (memcmp(image + SlotStart(slot) + kQuestNameOffset, row->rawName, kQuestNameSize) != 0) return 0;
+    }
+    if (!write->numbers) return 1;
+    for (int other = 1; other <= kSlotCount; other++) {
+        int written = 0;
+        for (int i = 0; i < write->count; i++) written |= write->slots[i] == other;
+        if (written) continue;
+        for (int i = 0; i < write->count; i++)
+            if (NumberInImage(image, other) == write->numbers[i]) return 0;
+    }
     return 1;
 }
 
@@ -133,11 +135,21 @@ static int WriteInPlace(FILE* stream, long offset, const void* data, size_t size
     return done;
 }
 
-// Puts the slot's bytes into the locked save file. The save file as it is now is read whole and checked against
-// what the user was shown, then replaced in one step by the image with the slot's new bytes, the former file kept
-// as the backup when asked; only where its folder takes no new file is the slot written in place (noted in notes).
-// Gives 1 when written; 0 with failure noted.
-static int WriteLockedSlot(const SlotTable* table, const SlotWrite* write, SaveBackup backup, SaveFailure* failure,
+// Where the backup of a write to savePath goes: beside the file that a link names, as the staged write puts it.
+static void BackupPathOf(const char* savePath, char* out, size_t size)
+{
+    char target[kStagedPathSize];
+    if (!kPlatformWriteCalls.resolve || !kPlatformWriteCalls.resolve(savePath, target))
+        snprintf(target, sizeof target, "%s", savePath);
+    snprintf(out, size, "%s.bak", target);
+}
+
+// Puts the slots' bytes into the locked save file. The save file as it is now is read whole and checked against
+// what the user was shown, then replaced in one step by the image with the slots' new bytes, the former file kept
+// as the backup when asked (its path in notes); only where its folder takes no new file are the slots written in
+// place (noted in notes), as one write from the first slot's start to the last one's end. Gives 1 when written; 0
+// with failure noted.
+static int WriteLockedSlots(const SlotTable* table, const SlotWrite* write, SaveBackup backup, SaveFailure* failure,
                            WriteNotes* notes)
 {
     const char* savePath = table->savePath;
@@ -158,49 +170,62 @@ static int WriteLockedSlot(const SlotTable* table, const SlotWrite* write, SaveB
                                kReasonSaveResized);
         return NoteSaveFailure(failure, write->code, savePath);
     }
-    if (!SlotIsAsShown(image, table, write)) {
+    if (!SlotsAreAsShown(image, table, write)) {
         free(image);
         return NoteFailure(failure, kErrorSaveChanged, kSentenceSaveChanged, kCaptionError, kReasonSaveChanged);
     }
-    memcpy(image + SlotStart(write->slot), write->data, write->size);
+    int changes = 0;
+    for (int i = 0; i < write->count; i++) {
+        unsigned char* slot = image + SlotStart(write->slots[i]);
+        changes |= memcmp(slot, write->data[i], write->size) != 0;
+        memcpy(slot, write->data[i], write->size);
+    }
     FileWriteError error = {0, 0};
     int done = ReplaceFileWhole(savePath, image, kSaveFileSize, backup == kKeepSaveBackup, &error);
-    free(image);
     if (done) {
+        free(image);
         notes->ownerNotKept = error.ownerNotKept;
+        // A save that already held these bytes is left as it was, and so is its backup.
+        if (backup == kKeepSaveBackup && changes) BackupPathOf(savePath, notes->backupPath, sizeof notes->backupPath);
         return 1;
     }
-    if (!error.folderRefused) return NoteSaveFailure(failure, write->code, savePath);
+    if (!error.folderRefused) {
+        free(image);
+        return NoteSaveFailure(failure, write->code, savePath);
+    }
 
-    // No new file can be made beside the save file: only the slot's own bytes are written, into the file itself.
+    // No new file can be made beside the save file: only the slots' own bytes are written, into the file itself.
     notes->writtenInPlace = 1;
+    long start = SlotStart(write->slots[0]);
+    size_t span = (size_t)(SlotStart(write->slots[write->count - 1]) - start) + write->size;
     ClearSystemError();
     save = OpenStream(savePath, "r+b");
-    if (!save) return NoteSaveFailure(failure, write->code, savePath);
     int partly = 0;
-    if (WriteInPlace(save, SlotStart(write->slot), write->data, write->size, &partly)) return 1;
+    done = save && WriteInPlace(save, start, image + start, span, &partly);
+    free(image);
+    if (done) return 1;
     NoteSaveFailure(failure, write->code, savePath);
     failure->slotPartlyWritten = partly;
     return 0;
 }
 
-// An import's or a clear's write, from taking the lock to letting it go; its box, if any, comes after.
-static int WriteSaveSlot(const QuestUi* ui, const SlotTable* table, const SlotWrite* write, SaveBackup backup)
+int WriteSaveSlots(const QuestUi* ui, const SlotTable* table, const SlotWrite* write, SaveBackup backup)
 {
     SaveFailure failure;
     memset(&failure, 0, sizeof failure);
     SaveLock lock;
-    WriteNotes notes = {0, 0};
+    WriteNotes notes;
+    memset(&notes, 0, sizeof notes);
     int done = LockForOperation(table->savePath, write->code, &lock, &failure);
     if (done) {
-        done = WriteLockedSlot(table, write, backup, &failure, &notes);
+        done = WriteLockedSlots(table, write, backup, &failure, &notes);
         UnlockSaveFile(&lock);
     }
     if (!done) {
         ReportSaveFailure(ui, table->savePath, &failure);
         return 0;
     }
-    if ((notes.writtenInPlace || notes.ownerNotKept) && ui->noteWrite) ui->noteWrite(ui, &notes);
+    if ((notes.writtenInPlace || notes.ownerNotKept || notes.backupPath[0]) && ui->noteWrite) ui->noteWrite(ui, &notes);
     return 1;
 }
 
@@ -344,7 +369,7 @@ static int ConfirmWrite(const QuestUi* ui, int slot, int32_t number, const char*
     char question[kQuestionTextSize];
     snprintf(question, sizeof question, kQuestionWriteFormat, (int)number, display ? display : "");
     free(display);
-    QuestionSubject subject = {kQuestionWrite, slot, number, name};
+    QuestionSubject subject = {kQuestionWrite, slot, number, name, NULL, 0};
     return ui->askYesNo(ui, question, kCaptionConfirm, &subject);
 }
 
@@ -388,14 +413,16 @@ int ImportQuestImage(QuestUi* ui, const SlotTable* table, int slot, const unsign
         snprintf(sentence, sizeof sentence, kSentenceDuplicateFormat, other);
         char reason[kErrorReasonSize];
         snprintf(reason, sizeof reason, "slot %d already holds quest %d", other, (int)number);
-        ReportErrorAbout(ui, kErrorDuplicateNumber, sentence, kCaptionError, table->savePath, reason);
+        ErrorDetail detail = {table->savePath, reason, 0, 0, other};
+        ReportErrorWithDetail(ui, kErrorDuplicateNumber, sentence, kCaptionError, &detail);
         return 0;
     }
 
     if (!ConfirmWrite(ui, slot, number, info.rawName)) return 0;
 
-    SlotWrite write = {slot, image, kSlotSize, &number, kErrorImportSave};
-    return WriteSaveSlot(ui, table, &write, backup);
+    const unsigned char* data[1] = {image};
+    SlotWrite write = {1, &slot, data, kSlotSize, &number, kErrorImportSave};
+    return WriteSaveSlots(ui, table, &write, backup);
 }
 
 int ClearQuestSlot(QuestUi* ui, const SlotTable* table, int slot, SaveBackup backup)
@@ -405,10 +432,11 @@ int ClearQuestSlot(QuestUi* ui, const SlotTable* table, int slot, SaveBackup bac
     char question[kQuestionTextSize];
     snprintf(question, sizeof question, kQuestionDeleteFormat, table->slots[slot - 1].displayName);
     const QuestSlot* row = &table->slots[slot - 1];
-    QuestionSubject subject = {kQuestionDelete, slot, row->number, row->rawName};
+    QuestionSubject subject = {kQuestionDelete, slot, row->number, row->rawName, NULL, 0};
     if (!ui->askYesNo(ui, question, kCaptionDelete, &subject)) return 0;
 
     static const unsigned char zeros[kClearedBytes] = {0};
-    SlotWrite write = {slot, zeros, sizeof zeros, NULL, ClearSlotErrorCode(slot)};
-    return WriteSaveSlot(ui, table, &write, backup);
+    const unsigned char* data[1] = {zeros};
+    SlotWrite write = {1, &slot, data, sizeof zeros, NULL, ClearSlotErrorCode(slot)};
+    return WriteSaveSlots(ui, table, &write, backup);
 }

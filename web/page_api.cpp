@@ -10,6 +10,7 @@
 #include "page_api.h"
 #include "page_ui.h"
 #include "platform/file_access.h"
+#include "quest_add.h"
 #include "quest_transfer.h"
 #include "save_open.h"
 #include "slot_table.h"
@@ -104,6 +105,50 @@ EMSCRIPTEN_KEEPALIVE int sv_clear(int slot, int answer)
     BeginStep(NULL, answer);
     return Reread(ClearQuestSlot(&g_ui, &g_table, slot));
 }
+
+EMSCRIPTEN_KEEPALIVE int sv_add(const char* paths, int answer)
+{
+    BeginStep(NULL, answer);
+    // The list is cut into its paths in a copy of its own.
+    size_t length = strlen(paths);
+    char* list = (char*)malloc(length + 1);
+    int count = 1;
+    for (const char* at = paths; *at; at++) count += *at == '\n';
+    const char** each = (const char**)malloc(sizeof(char*) * (size_t)count);
+    if (!list || !each || length == 0) {
+        free(list);
+        free(each);
+        return 0;
+    }
+    memcpy(list, paths, length + 1);
+    each[0] = list;
+    for (int i = 1; i < count; i++) {
+        char* end = strchr((char*)each[i - 1], '\n');
+        *end = '\0';
+        each[i] = end + 1;
+    }
+    int done = AddQuests(&g_ui, &g_table, each, count);
+    free(each);
+    free(list);
+    return Reread(done);
+}
+
+static int IsChange(int i) { return i >= 0 && i < g_state.report.changeCount; }
+
+EMSCRIPTEN_KEEPALIVE int sv_change_count(void) { return g_state.report.changeCount; }
+EMSCRIPTEN_KEEPALIVE int sv_change_slot(int i) { return IsChange(i) ? g_state.report.changes[i].slot : 0; }
+EMSCRIPTEN_KEEPALIVE int sv_change_number(int i) { return IsChange(i) ? g_state.report.changes[i].number : 0; }
+EMSCRIPTEN_KEEPALIVE const char* sv_change_name(int i) { return IsChange(i) ? g_state.report.changes[i].name : ""; }
+EMSCRIPTEN_KEEPALIVE int sv_change_replaced_number(int i)
+{
+    return IsChange(i) ? g_state.report.changes[i].replacedNumber : 0;
+}
+EMSCRIPTEN_KEEPALIVE const char* sv_change_replaced_name(int i)
+{
+    return IsChange(i) ? g_state.report.changes[i].replacedName : "";
+}
+EMSCRIPTEN_KEEPALIVE int sv_refused_file(void) { return g_state.report.refusedFile - 1; }
+EMSCRIPTEN_KEEPALIVE int sv_holding_slot(void) { return g_state.report.holdingSlot; }
 
 EMSCRIPTEN_KEEPALIVE int sv_asked(void) { return g_state.report.asked; }
 EMSCRIPTEN_KEEPALIVE const char* sv_question_format(void)

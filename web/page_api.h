@@ -28,6 +28,19 @@ int sv_export(int slot, const char* path);
 int sv_import(int slot, const char* path, int answer);
 // Clears the slot with the given answer to the window's question; gives 1 when written (slots read again).
 int sv_clear(int slot, int answer);
+// Adds the quest files at paths (joined by '\n', in the order given) into the empty slots in slot order, with the
+// given answer to the one question that names every change; answered as sv_import: with answer 0 nothing is
+// written and sv_asked tells whether the question came; 1 when written (slots read again).
+int sv_add(const char* paths, int answer);
+
+// The changes that the last add's question named, in slot order (what a Yes would write); 0 of them after any
+// other step or a refusal. The question's closing sentence is sv_question_format, its caption sv_question_caption.
+int sv_change_count(void);
+int sv_change_slot(int i);
+int sv_change_number(int i);
+const char* sv_change_name(int i); // as stored: UTF-8
+int sv_change_replaced_number(int i); // 0 when the slot was empty
+const char* sv_change_replaced_name(int i);
 
 // What the last step reported: the core's texts in code page 932, names in UTF-8.
 int sv_asked(void);
@@ -39,4 +52,8 @@ int sv_failed(void);
 const char* sv_error(void); // "ErrorCode 0x...\n\n" and the sentence
 const char* sv_error_caption(void);
 const char* sv_reason(void); // in English, or empty
+// The place in the last add's paths (from 0) of the quest file that was refused, or -1.
+int sv_refused_file(void);
+// For a quest number refused because another slot holds it (add or import): that slot, or 0.
+int sv_holding_slot(void);
 }

@@ -25,7 +25,18 @@ static int AskRecorded(const QuestUi* ui, const char* text, const char* caption,
     (void)text;
     PageUiState* state = StateOf(ui);
     PageReport* report = &state->report;
-    report->questionFormat = subject->kind == kQuestionDelete ? kQuestionDeleteFormat : kQuestionWriteFormat;
+    report->questionFormat = subject->kind == kQuestionDelete ? kQuestionDeleteFormat
+                             : subject->kind == kQuestionAdd  ? kQuestionAddClose
+                                                              : kQuestionWriteFormat;
+    report->changeCount = subject->kind == kQuestionAdd ? subject->changeCount : 0;
+    for (int i = 0; i < report->changeCount && i < kSlotCount; i++) {
+        const QuestChange* change = &subject->changes[i];
+        report->changes[i].slot = change->slot;
+        report->changes[i].number = change->number;
+        snprintf(report->changes[i].name, kRawNameSize, "%s", change->rawName);
+        report->changes[i].replacedNumber = change->replacedNumber;
+        snprintf(report->changes[i].replacedName, kRawNameSize, "%s", change->replacedName);
+    }
     report->questionNumber = subject->number;
     snprintf(report->questionName, sizeof report->questionName, "%s", subject->rawName ? subject->rawName : "");
     snprintf(report->questionCaption, sizeof report->questionCaption, "%s", caption);
@@ -40,6 +51,8 @@ static void KeepError(const QuestUi* ui, const char* text, const char* caption, 
     snprintf(report->error, sizeof report->error, "%s", text);
     snprintf(report->errorCaption, sizeof report->errorCaption, "%s", caption);
     snprintf(report->reason, sizeof report->reason, "%s", detail->reason ? detail->reason : "");
+    report->refusedFile = detail->questFile;
+    report->holdingSlot = detail->holdingSlot;
 }
 
 void InitPageUi(QuestUi* ui, PageUiState* state)

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -177,6 +178,125 @@ TEST_F(PageApiTest, WarmUpLeavesTheCurrentSaveAndNoReport)
     EXPECT_EQ(sv_slot_number(3), 0);
     EXPECT_TRUE(Get(kSavePath) != save);
     EXPECT_EQ(sv_file_size(zeros), -1);
+}
+
+// A save whose slots 2, 4 and 5 are empty, opened as the page's current save.
+class PageAddTest : public PageApiTest
+{
+  protected:
+    void SetUp() override
+    {
+        PageApiTest::SetUp();
+        for (int slot : {2, 4, 5}) PutSlotQuest(&save, slot, 0, "");
+        ASSERT_TRUE(Put(kSavePath, save));
+        ASSERT_EQ(sv_open_save(kSavePath), 1);
+    }
+
+    void TearDown() override
+    {
+        for (const char* path : {kFirst, kSecond, kThird}) sv_remove_file(path);
+        PageApiTest::TearDown();
+    }
+
+    static constexpr const char* kFirst = "/quest/a.que";
+    static constexpr const char* kSecond = "/quest/b.que";
+    static constexpr const char* kThird = "/quest/c.que";
+};
+
+TEST_F(PageAddTest, AnsweredNoNamesEveryChangeThenYesWritesTheEmptySlotsInOrder)
+{
+    const std::string name = "\xEC\x82\xAC\xEB\xA7\x89 Cr\xC3\xA8me";
+    Bytes a = PatternQuest(21, 2101, "first"), b = PatternQuest(22, 2102, name), c = PatternQuest(23, 2103, "third");
+    ASSERT_TRUE(Put(kFirst, a) && Put(kSecond, b) && Put(kThird, c));
+    const std::string paths = std::string(kThird) + "\n" + kFirst + "\n" + kSecond;
+
+    EXPECT_EQ(sv_add(paths.c_str(), 0), 0);
+    EXPECT_EQ(sv_asked(), 1);
+    EXPECT_EQ(sv_failed(), 0);
+    EXPECT_STREQ(sv_question_format(), kQuestionAddClose);
+    EXPECT_STREQ(sv_question_caption(), kCaptionConfirm);
+    ASSERT_EQ(sv_change_count(), 3);
+    const int slots[] = {2, 4, 5}, numbers[] = {2103, 2101, 2102};
+    const std::string names[] = {"third", "first", name};
+    for (int i = 0; i < 3; i++) {
+        SCOPED_TRACE("change " + std::to_string(i));
+        EXPECT_EQ(sv_change_slot(i), slots[i]);
+        EXPECT_EQ(sv_change_number(i), numbers[i]);
+        EXPECT_EQ(std::string(sv_change_name(i)), names[i]);
+        EXPECT_EQ(sv_change_replaced_number(i), 0);
+        EXPECT_STREQ(sv_change_replaced_name(i), "");
+    }
+    EXPECT_EQ(sv_change_slot(3), 0);
+    EXPECT_EQ(sv_refused_file(), -1);
+    EXPECT_TRUE(Get(kSavePath) == save) << "answered No, the save changed";
+    EXPECT_EQ(sv_file_size(kBackupPath), -1);
+
+    EXPECT_EQ(sv_add(paths.c_str(), 1), 1);
+    EXPECT_EQ(sv_failed(), 0);
+    Bytes expected = save;
+    const Bytes* quests[] = {&c, &a, &b};
+    for (int i = 0; i < 3; i++) memcpy(&expected[SlotStart(slots[i])], quests[i]->data(), kSlotSize);
+    EXPECT_TRUE(Get(kSavePath) == expected);
+    EXPECT_TRUE(Get(kBackupPath) == save) << "the backup is the save as it was before the whole add";
+    for (int i = 0; i < 3; i++) EXPECT_EQ(sv_slot_number(slots[i]), numbers[i]);
+    EXPECT_EQ(std::string(sv_slot_name(5)), name);
+
+    // Another step clears what the add's question named.
+    EXPECT_EQ(sv_clear(1, 0), 0);
+    EXPECT_EQ(sv_change_count(), 0);
+}
+
+TEST_F(PageAddTest, RefusalsNameTheFileAndAskAndWriteNothing)
+{
+    struct Case {
+        const char* label;
+        std::vector<Bytes> quests; // put at a.que, b.que, c.que in turn, which are given in that order
+        uint32_t code;
+        int refusedFile;
+        int holdingSlot;
+    };
+    const Case cases[] = {
+        {"four files for three empty slots",
+         {PatternQuest(1, 11, "a"), PatternQuest(2, 12, "b"), PatternQuest(3, 13, "c"), PatternQuest(4, 14, "d")},
+         kErrorAddTooMany, -1, 0},
+        {"the second one byte short",
+         {PatternQuest(1, 11, "a"), PatternQuest(2, 12, "b", kQuestFileSize - 1)}, kErrorQuestWrongSize, 1, 0},
+        {"the third of quest number 0",
+         {PatternQuest(1, 11, "a"), PatternQuest(2, 12, "b"), PatternQuest(3, 0, "c")}, kErrorAddNumberZero, 2, 0},
+        {"the second holds slot 6's number",
+         {PatternQuest(1, 11, "a"), PatternQuest(2, kFixtureNumbers[5], "b")}, kErrorAddNumberHeld, 1, 6},
+        {"the third has the first's number",
+         {PatternQuest(1, 11, "a"), PatternQuest(2, 12, "b"), PatternQuest(3, 11, "c")}, kErrorAddNumberTwice, 2, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::string paths;
+        for (size_t i = 0; i < c.quests.size(); i++) {
+            std::string path = "/quest/" + std::string(1, (char)('a' + i)) + ".que";
+            ASSERT_TRUE(Put(path.c_str(), c.quests[i]));
+            paths += (i ? "\n" : "") + path;
+        }
+        EXPECT_EQ(sv_add(paths.c_str(), 1), 0);
+        EXPECT_EQ(sv_asked(), 0);
+        EXPECT_EQ(sv_failed(), 1);
+        EXPECT_EQ(std::string(sv_error()).substr(0, 21), Error(c.code, "").substr(0, 21));
+        EXPECT_NE(std::string(sv_reason()), "");
+        EXPECT_EQ(sv_refused_file(), c.refusedFile);
+        EXPECT_EQ(sv_holding_slot(), c.holdingSlot);
+        EXPECT_EQ(sv_change_count(), 0);
+        EXPECT_TRUE(Get(kSavePath) == save);
+        EXPECT_EQ(sv_file_size(kBackupPath), -1);
+        sv_remove_file("/quest/d.que");
+    }
+}
+
+TEST_F(PageApiTest, ImportRefusedForADuplicateTellsTheSlotThatHoldsTheNumber)
+{
+    ASSERT_TRUE(Put(kQuestPath, PatternQuest(3, kFixtureNumbers[4], "dup")));
+    EXPECT_EQ(sv_import(2, kQuestPath, 1), 0);
+    EXPECT_EQ(sv_holding_slot(), 5);
+    EXPECT_EQ(sv_refused_file(), -1);
+    EXPECT_TRUE(Get(kSavePath) == save);
 }
 
 } // namespace
