@@ -175,11 +175,14 @@ async function main() {
       await page.waitForSelector("body[data-open-ms]", { timeout: 10000 });
       return Number(await page.$eval("body", (b) => b.dataset.openMs));
     }
+    // A player scrolls the slot to the middle of the screen before tapping it, clear of the bar at the bottom.
+    async function clickRow(slot, action, on = page) {
+      const selector = `#slots button[data-slot="${slot}"][data-action="${action}"]`;
+      await on.$eval(selector, (b) => b.scrollIntoView({ block: "center" }));
+      await on.click(selector);
+    }
     async function chooseQuestFor(slot, file) {
-      const [chooser] = await Promise.all([
-        page.waitForFileChooser({ timeout: 5000 }),
-        page.click(`#slots button[data-slot="${slot}"][data-action="import"]`),
-      ]);
+      const [chooser] = await Promise.all([page.waitForFileChooser({ timeout: 5000 }), clickRow(slot, "import")]);
       await chooser.accept([file]);
     }
     async function waitDialog(id) {
@@ -222,7 +225,7 @@ async function main() {
     await check("an encrypted save is refused with the window's code, sentence and the way on", async () => {
       await chooseSave(files.encrypted);
       const box = await waitDialog("error");
-      assert.equal(box.caption, "File Open Error!");
+      assert.equal(box.caption, "ファイルを開けません");
       assert.equal(box.text, "ErrorCode 0x00000200\n\n暗号化されたセーブデータには対応していません。");
       assert.equal(await page.$eval("#error-way", (p) => p.hidden), false);
       const way = await page.$eval("#error-way", (p) => p.textContent);
@@ -233,7 +236,7 @@ async function main() {
       assert.equal(await downloadsShown(), false);
     });
 
-    await check("a dropped save of the wrong size is refused with 0x300, nothing offered", async () => {
+    await check("a dropped save of the wrong size is refused with 0x300, named with its size, nothing offered", async () => {
       const bytes = [...fs.readFileSync(files.short)];
       await page.evaluate((data) => {
         const transfer = new DataTransfer();
@@ -241,8 +244,10 @@ async function main() {
         document.dispatchEvent(new DragEvent("drop", { dataTransfer: transfer, bubbles: true, cancelable: true }));
       }, bytes);
       const box = await waitDialog("error");
-      assert.equal(box.caption, "File Open Error!");
+      assert.equal(box.caption, "ファイルを開けません");
       assert.equal(box.text, "ErrorCode 0x00000300\n\nファイルサイズが違います。");
+      assert.equal(await page.$eval("#error-more", (p) => (p.hidden ? "" : p.textContent)),
+        "short.bin は 462,847 バイトです。セーブデータは 462,848 バイトです。");
       assert.equal(await page.$eval("#error-way", (p) => p.hidden), true);
       await answer("error", "ok");
       assert.equal(await page.$eval("#slots", (t) => t.hidden), true);
@@ -250,7 +255,7 @@ async function main() {
       assert.equal(finished.length, 0, "no download");
     });
 
-    await check("a dropped quest file points to 書き込み and opens nothing", async () => {
+    await check("a dropped quest file with no save open points to クエストを追加 and 書き込み and opens nothing", async () => {
       await page.evaluate((data) => {
         const transfer = new DataTransfer();
         transfer.items.add(new File([new Uint8Array(data)], "desert-night.que"));
@@ -258,6 +263,7 @@ async function main() {
       }, [...quest]);
       await waitDialog("error");
       const more = await page.$eval("#error-more", (p) => (p.hidden ? "" : p.textContent));
+      assert.match(more, /「クエストを追加」/);
       assert.match(more, /「書き込み」/);
       assert.equal(await page.$eval("#error-text", (p) => p.textContent.includes("ErrorCode")), false);
       await answer("error", "ok");
@@ -283,7 +289,7 @@ async function main() {
     });
 
     await check("at 360 px every value shows its heading", async () => {
-      const labels = await page.$$eval("#slots tbody tr:first-child td", (tds) =>
+      const labels = await page.$$eval("#slots tbody tr:first-child :is(th, td)", (tds) =>
         tds.map((td) => getComputedStyle(td, "::before").content)
       );
       assert.deepEqual(labels.slice(0, 3), ['"No. "', '"クエスト番号 "', '"クエスト名 "']);
@@ -297,9 +303,9 @@ async function main() {
       const expected = [];
       for (let slot = 1; slot <= 6; slot++)
         for (const [action, label, name] of [
-          ["clear", "削除", `スロット ${slot} を削除`],
           ["export", "保存", `スロット ${slot} を保存`],
           ["import", "書き込み", `スロット ${slot} に書き込み`],
+          ["clear", "削除", `スロット ${slot} を削除`],
         ])
           expected.push([String(slot), action, label, name]);
       assert.deepEqual(names, expected);
@@ -341,7 +347,7 @@ async function main() {
     });
 
     await check("export downloads the slot byte for byte, named as export --all names it", async () => {
-      const file = await nextDownload(() => page.click('#slots button[data-slot="2"][data-action="export"]'));
+      const file = await nextDownload(() => clickRow(2, "export"));
       assert.equal(file.name, "slot2-q01002.que");
       assert.ok(file.bytes.equals(slotOf(original, 2)), "the download is slot 2");
       assert.equal(await downloadsShown(), false, "an export changes no save");
@@ -350,7 +356,7 @@ async function main() {
     });
 
     await check("the download buttons say that they download", async () => {
-      const labels = await page.$$eval("#downloads button[id^=download]", (bs) => bs.map((b) => b.textContent));
+      const labels = await page.$$eval("#download-save, #download-backup", (bs) => bs.map((b) => b.textContent));
       assert.deepEqual(labels, ["save.bin をダウンロード", "save.bin.bak をダウンロード"]);
     });
 
@@ -378,7 +384,10 @@ async function main() {
       assert.ok(inView, "the download button is in view");
       assert.equal(await page.$eval("#in-place-row", (p) => p.hidden), true, "no 上書き保存 without the API");
       const why = await page.$eval("#in-place-why", (p) => (p.hidden ? "" : p.textContent));
-      assert.match(why, /File System Access API/);
+      assert.match(why, /上書き保存はできません/);
+      assert.doesNotMatch(why, /File System Access API/, "the offer in plain words");
+      assert.equal(await page.$eval("#download-save", (b) => b.classList.contains("primary")), true,
+        "the download is the primary action where nothing saves in place");
     });
 
     await check("leaving the page with the change unsaved asks first (the browser's own question)", async () => {
@@ -414,8 +423,9 @@ async function main() {
       const before = await rows();
       await chooseQuestFor(5, files.quest);
       const box = await waitDialog("error");
-      assert.equal(box.caption, "Error!");
+      assert.equal(box.caption, "エラー");
       assert.equal(box.text, "ErrorCode 0x02000000\n\nNo.4とクエスト番号が重複しています。");
+      assert.equal(await page.$eval("#error-other", (b) => (b.hidden ? "" : b.textContent)), "スロット 4 を置き換える");
       await answer("error", "ok");
       assert.equal(await dialogOpen("question"), false);
       assert.deepEqual(await rows(), before);
@@ -426,8 +436,10 @@ async function main() {
       const before = await rows();
       await chooseQuestFor(3, files.shortQuest);
       const box = await waitDialog("error");
-      assert.equal(box.caption, "File Open Error!");
+      assert.equal(box.caption, "ファイルを開けません");
       assert.equal(box.text, "ErrorCode 0x00000D00\n\nファイルサイズが違います。");
+      assert.equal(await page.$eval("#error-more", (p) => (p.hidden ? "" : p.textContent)),
+        "short.que は 26,639 バイトです。クエストデータは 26,640 バイトです。");
       await answer("error", "ok");
       assert.equal(await dialogOpen("question"), false);
       assert.deepEqual(await rows(), before);
@@ -451,7 +463,7 @@ async function main() {
     for (const [way, dismiss] of dismissals)
       await check(`clear closed by ${way} is No: nothing changes`, async () => {
         const before = await rows();
-        await page.click('#slots button[data-slot="6"][data-action="clear"]');
+        await clickRow(6, "clear");
         const box = await waitDialog("question");
         assert.equal(box.caption, "削除");
         assert.equal(box.text, "古塔の調査を削除しますか？");
@@ -463,18 +475,34 @@ async function main() {
 
     // A held key repeats its keydown: the repeats are no new press, neither on the question that the first press
     // opened nor on the button that takes the focus after the step.
-    await check("clear by keyboard: the slot's button and Yes with Enter, each held down", async () => {
+    await check("clear by keyboard: Enter on the question keeps the slot, Y clears it, held keys are one press", async () => {
       const downloadsBefore = finished.length;
       await page.focus('#slots button[data-slot="6"][data-action="clear"]');
       await page.keyboard.down("Enter");
-      await waitDialog("question");
+      const box = await waitDialog("question");
+      assert.equal(box.text, "古塔の調査を削除しますか？");
+      assert.equal(await page.$eval("#question-more", (p) => p.textContent),
+        "スロット 6：クエスト番号 5050「古塔の調査」を削除します。", "the question names the slot");
+      assert.equal(await page.evaluate(() => document.activeElement.value), "no", "いいえ is focused");
       await page.keyboard.down("Enter"); // the key's repeats
       await page.keyboard.down("Enter");
       await page.keyboard.up("Enter");
       await new Promise((r) => setTimeout(r, 200));
       assert.equal(await dialogOpen("question"), true, "the repeats of the Enter that opened it are no answer");
       assert.deepEqual((await rows())[5][1], "5050");
+      // Enter answers いいえ, and its repeats do not press 削除 again, which has the focus back.
       await page.keyboard.down("Enter");
+      await page.waitForFunction(() => !document.getElementById("question").open, { timeout: 5000 });
+      await waitFocus("clear 6");
+      await page.keyboard.down("Enter");
+      await page.keyboard.down("Enter");
+      await page.keyboard.up("Enter");
+      await new Promise((r) => setTimeout(r, 200));
+      assert.equal(await dialogOpen("question"), false, "the repeats asked nothing again");
+      assert.deepEqual((await rows())[5], ["6.", "5050", "古塔の調査"], "Enter kept the slot");
+      await page.keyboard.press("Enter");
+      await waitDialog("question");
+      await page.keyboard.down("y");
       await page.waitForFunction(() => !document.getElementById("question").open, { timeout: 5000 });
       await page.waitForFunction(
         () => document.querySelector('#slots tbody tr[data-slot="6"]').cells[1].textContent === "0",
@@ -482,9 +510,8 @@ async function main() {
       );
       assert.deepEqual((await rows())[5], ["6.", "0", "空き"]);
       await waitFocus("download-save");
-      await page.keyboard.down("Enter");
-      await page.keyboard.down("Enter");
-      await page.keyboard.up("Enter");
+      await page.keyboard.down("y"); // the repeats of the Y that answered
+      await page.keyboard.up("y");
       await new Promise((r) => setTimeout(r, 300));
       assert.equal(finished.length, downloadsBefore, "the repeats pressed nothing");
       assert.match(await saveState(), /^未保存の変更があります。/);
@@ -505,10 +532,14 @@ async function main() {
       assert.ok(saved.bytes.equals(made), "the page's save is the command line's");
       assert.ok(slotOf(saved.bytes, 4).equals(quest), "slot 4 is the quest file");
 
+      assert.equal(await saveState(), "", "downloaded: no longer unsaved");
+      assert.match(await page.$eval("#save-done", (s) => s.textContent), /^save\.bin をダウンロードしました。/,
+        "said beside the button pressed");
       const backup = await nextDownload(() => page.click("#download-backup"));
       assert.equal(backup.name, "save.bin.bak");
       assert.ok(backup.bytes.equals(original), "the backup is the save as it was chosen");
-      assert.match(await saveState(), /ダウンロードしました/, "downloaded: no longer unsaved");
+      assert.match(await page.$eval("#download-backup + .download-what + .done", (s) => s.textContent),
+        /^save\.bin\.bak をダウンロードしました。/);
     });
 
     await check("a change by the Y key, then another save opened: asked, はい by Y opens it", async () => {
@@ -638,7 +669,7 @@ async function main() {
         await sp.waitForFunction((d) => !document.getElementById(d).open, { timeout: 5000 }, id);
       }
       async function spClear(slot) {
-        await sp.click(`#slots button[data-slot="${slot}"][data-action="clear"]`);
+        await clickRow(slot, "clear", sp);
         await spWaitDialog("question");
         await spAnswer("question", "yes");
         await sp.waitForFunction((k) => document.querySelector(`#slots tbody tr[data-slot="${k}"]`).cells[1].textContent === "0",
@@ -698,7 +729,7 @@ async function main() {
           assert.deepEqual(await spRow(1), ["1001", "雪山の試練"]);
           const [chooser] = await Promise.all([
             sp.waitForFileChooser({ timeout: 5000 }),
-            sp.click('#slots button[data-slot="4"][data-action="import"]'),
+            clickRow(4, "import", sp),
           ]);
           await chooser.accept([files.quest]);
           await spWaitDialog("question");
@@ -707,7 +738,10 @@ async function main() {
           await sp.waitForFunction(() => document.activeElement.id === "save-in-place", { timeout: 3000 }).catch(() => {});
           assert.equal(await spFocused(), "save-in-place", "上書き保存 takes the focus");
           assert.equal(await sp.$eval("#in-place-why", (p) => p.hidden), true);
-          assert.match(await spState(), /^未保存の変更があります。上書き保存/);
+          assert.match(await spState(), /^未保存の変更があります。/);
+          assert.equal(await sp.$eval("#save-in-place", (b) => b.classList.contains("primary")), true);
+          assert.equal(await sp.$eval("#unchanged-note", (p) => p.hidden), true,
+            "no sentence that tells to download and replace where the page saves in place");
           assert.ok((await readOpfs("save.bin")).equals(original), "nothing written before 上書き保存");
 
           await sp.keyboard.down("Control");
