@@ -98,6 +98,10 @@ async function main() {
     encrypted: path.join(work, "encrypted.bin"),
     short: path.join(work, "short.bin"),
     shortQuest: path.join(work, "short.que"),
+    questA: path.join(work, "a.que"),
+    questB: path.join(work, "b.que"),
+    questA2: path.join(work, "a-again.que"),
+    backup: path.join(work, "save.bin.bak"),
   };
   const original = patternSave(SAVE_SIZE);
   const quest = patternQuest(5, 4321, "夜の砂丘・ Crème 사막");
@@ -106,6 +110,16 @@ async function main() {
   fs.writeFileSync(files.encrypted, patternSave(ENCRYPTED_SIZE));
   fs.writeFileSync(files.short, patternSave(SAVE_SIZE - 1));
   fs.writeFileSync(files.shortQuest, quest.subarray(0, SLOT_SIZE - 1));
+  const questA = patternQuest(11, 4001, "氷河の道");
+  const questB = patternQuest(12, 4002, "星の祠");
+  const questA2 = patternQuest(13, 4001, "氷河の道・改");
+  fs.writeFileSync(files.questA, questA);
+  fs.writeFileSync(files.questB, questB);
+  fs.writeFileSync(files.questA2, questA2);
+  fs.writeFileSync(files.backup, original);
+  // A few screenshots for a person to look at, beside the figures; not compared.
+  const shots = path.join(path.dirname(figuresFile), "page-screenshots");
+  fs.mkdirSync(shots, { recursive: true });
 
   const browser = await launchChromium(work);
 
@@ -220,6 +234,75 @@ async function main() {
       }
     }
     const saveState = () => page.$eval("#save-state", (p) => (p.hidden ? "" : p.textContent));
+
+    const shoot = (name, on = page) => on.screenshot({ path: path.join(shots, name + ".png") });
+    async function dropFiles(list) {
+      const data = list.map((file) => [path.basename(file), [...fs.readFileSync(file)]]);
+      await page.evaluate((entries) => {
+        const transfer = new DataTransfer();
+        for (const [name, bytes] of entries) transfer.items.add(new File([new Uint8Array(bytes)], name));
+        document.dispatchEvent(new DragEvent("drop", { dataTransfer: transfer, bubbles: true, cancelable: true }));
+      }, data);
+    }
+    const ctrl = async (key, shift) => {
+      await page.keyboard.down("Control");
+      if (shift) await page.keyboard.down("Shift");
+      await page.keyboard.press(key);
+      if (shift) await page.keyboard.up("Shift");
+      await page.keyboard.up("Control");
+    };
+
+    await check("the first screen says what the page is for, its first steps and the demo", async () => {
+      const first = await page.evaluate(() => ({
+        description: document.querySelector('meta[name="description"]').content,
+        purpose: document.getElementById("purpose").textContent,
+        steps: document.querySelectorAll("#first-steps li").length,
+        shown: !document.getElementById("first-steps").hidden,
+        demoLink: !document.getElementById("demo-row").hidden,
+        demoNote: document.getElementById("demo-note").hidden ? "" : document.getElementById("demo-note").textContent,
+      }));
+      assert.match(first.description, /6 つのクエストスロット/);
+      for (const part of ["MonsterHunterPortable2nd", "6 つのクエストスロット", "端末から出ません"])
+        assert.ok(first.purpose.includes(part), "the purpose names " + part);
+      assert.equal(first.steps, 3);
+      assert.equal(first.shown, true);
+      assert.equal(first.demoLink, false, "from a folder the page reads no file by itself");
+      assert.match(first.demoNote, /demo\/demo-save\.bin/);
+      await shoot("360-light-first");
+    });
+
+    await check("the dark colours differ from the light ones", async () => {
+      const colours = () =>
+        page.evaluate(() => {
+          const of = (e) => [getComputedStyle(e).color, getComputedStyle(e).backgroundColor];
+          return [...of(document.body), ...of(document.getElementById("open"))];
+        });
+      const light = await colours();
+      await page.emulateMediaFeatures([{ name: "prefers-color-scheme", value: "dark" }]);
+      try {
+        const dark = await colours();
+        for (let i = 0; i < light.length; i++) assert.notEqual(dark[i], light[i], "colour " + i);
+        await shoot("360-dark-first");
+      } finally {
+        await page.emulateMediaFeatures([{ name: "prefers-color-scheme", value: "light" }]);
+      }
+      assert.deepEqual(await colours(), light);
+      assert.equal(await page.$eval('meta[name="color-scheme"]', (m) => m.content), "light dark");
+    });
+
+    await check("Ctrl+S before a save is open does nothing, not even the browser's own save", async () => {
+      await page.evaluate(() => {
+        window.prevented = null;
+        window.addEventListener("keydown", (event) => {
+          if (event.key === "s") window.prevented = event.defaultPrevented;
+        });
+      });
+      await ctrl("s");
+      assert.equal(await page.evaluate(() => window.prevented), true, "the browser's save page is not asked for");
+      assert.equal(await page.evaluate(() => !!document.querySelector("dialog[open]")), false);
+      assert.equal(await page.$eval("#slots", (t) => t.hidden), true);
+      assert.equal(finished.length, 0, "no download");
+    });
 
     // Refusals first, on a page with no save yet: nothing may be offered afterwards.
     await check("an encrypted save is refused with the window's code, sentence and the way on", async () => {
@@ -593,6 +676,202 @@ async function main() {
     await check("time from choosing the save to the table shown, 20 times", async () => {
       for (let i = 0; i < 20; i++) openTimes.push(await openSave(files.save));
       assert.equal((await rows()).length, 6);
+    });
+
+    // From here the save is as on the device (the demo's six quests); every step below is one of the page's own
+    // change history, and the downloads are compared with what the command line makes.
+    const addedRows = [
+      ["1.", "1001", "雪山の試練"],
+      ["2.", "4001", "氷河の道"],
+      ["3.", "2010", "火山の番人"],
+      ["4.", "2024", "森と丘の採取ツアー"],
+      ["5.", "4002", "星の祠"],
+      ["6.", "5050", "古塔の調査"],
+    ];
+    async function clearByY(slot) {
+      await clickRow(slot, "clear");
+      await waitDialog("question");
+      await pressKey("y");
+      await page.waitForFunction(
+        (k) => document.querySelector(`#slots tbody tr[data-slot="${k}"]`).cells[1].textContent === "0",
+        { timeout: 5000 }, slot);
+    }
+    const editState = () =>
+      page.evaluate(() => [document.getElementById("undo").disabled, document.getElementById("redo").disabled]);
+    const questionText = () => page.$eval("#question-text", (p) => p.textContent);
+
+    await check("several quest files through クエストを追加's chooser: one question names each slot, then written", async () => {
+      assert.deepEqual(await editState(), [true, true], "nothing to undo after an open");
+      await clearByY(2);
+      await clearByY(5);
+      const [chooser] = await Promise.all([page.waitForFileChooser({ timeout: 5000 }), page.click("#add-quests")]);
+      assert.equal(chooser.isMultiple(), true, "the chooser takes several files");
+      await chooser.accept([files.questA, files.questB]);
+      const box = await waitDialog("question");
+      assert.equal(box.caption, "確認");
+      assert.equal(box.text, "スロット 2：クエスト番号 4001「氷河の道」（空き）\nスロット 5：クエスト番号 4002「星の祠」（空き）\n\n" +
+        "これらのクエストを書き込みますか？");
+      assert.equal(await page.evaluate(() => document.activeElement.value), "yes", "nothing is lost: はい focused");
+      await answer("question", "yes");
+      await page.waitForFunction(() => document.querySelector('#slots tbody tr[data-slot="5"]').cells[1].textContent === "4002",
+        { timeout: 5000 });
+      assert.deepEqual(await rows(), addedRows);
+      assert.match(await saveState(), /^未保存の変更があります。/);
+      assert.deepEqual(await editState(), [false, true]);
+
+      const expected = path.join(work, "cli-add", "save.bin");
+      fs.mkdirSync(path.dirname(expected));
+      fs.copyFileSync(files.save, expected);
+      for (const args of [["clear", expected, "2"], ["clear", expected, "5"], ["import", expected, "2", files.questA],
+        ["import", expected, "5", files.questB]])
+        execFileSync(sorvane, [...args, "--yes"], { stdio: "pipe" });
+      const saved = await nextDownload(() => page.click("#download-save"));
+      assert.ok(saved.bytes.equals(fs.readFileSync(expected)), "the page's save is the command line's");
+    });
+
+    await check("at 360 px after a change the slot and the save action are both in view, the bar at the bottom", async () => {
+      await clearByY(3);
+      await waitFocus("download-save");
+      const view = await page.evaluate(() => {
+        const box = (id) => document.querySelector(id).getBoundingClientRect();
+        const row = box('#slots tbody tr[data-slot="3"]');
+        const bar = box("#save-bar");
+        const action = box("#download-save");
+        return {
+          row: [row.top, row.bottom], bar: [bar.top, bar.bottom], action: [action.top, action.bottom],
+          height: innerHeight, fixed: getComputedStyle(document.getElementById("save-bar")).position,
+          atBottom: scrollY + innerHeight >= document.documentElement.scrollHeight - 2,
+        };
+      });
+      assert.equal(view.fixed, "fixed");
+      assert.ok(view.row[0] >= 0 && view.row[1] <= view.bar[0], "slot 3 is in view above the bar: " + JSON.stringify(view));
+      assert.ok(view.action[0] >= 0 && view.action[1] <= view.height, "the save action is in view");
+      assert.equal(Math.round(view.bar[1]), view.height, "the bar is at the bottom");
+      assert.equal(view.atBottom, false, "no jump to the bottom of the page");
+      await shoot("360-light-changed");
+    });
+
+    await check("元に戻す and やり直し by keys and buttons step through every change, and the unsaved state follows", async () => {
+      const cleared3 = addedRows.map((row) => (row[0] === "3." ? ["3.", "0", "空き"] : row));
+      await page.focus("#slots button[data-slot=\"1\"][data-action=\"export\"]");
+      await ctrl("z");
+      await page.waitForFunction(() => /元に戻しました/.test(document.getElementById("edit-done").textContent), { timeout: 5000 });
+      assert.deepEqual(await rows(), addedRows, "Ctrl+Z: slot 3 back");
+      assert.equal(await page.$eval("#edit-done", (s) => s.textContent), "元に戻しました（スロット 3）。");
+      assert.equal(await saveState(), "", "as last downloaded: nothing unsaved");
+      await ctrl("y");
+      await page.waitForFunction(() => document.querySelector('#slots tbody tr[data-slot="3"]').cells[1].textContent === "0",
+        { timeout: 5000 });
+      assert.deepEqual(await rows(), cleared3, "Ctrl+Y: slot 3 cleared again");
+      assert.match(await saveState(), /^未保存の変更があります。/);
+      for (let i = 0; i < 2; i++) await page.click("#undo");
+      await page.waitForFunction(() => document.querySelector('#slots tbody tr[data-slot="5"]').cells[1].textContent === "0",
+        { timeout: 5000 });
+      assert.deepEqual((await rows()).map((row) => row[1]), ["1001", "0", "2010", "2024", "0", "5050"],
+        "元に戻す twice: the clear and the add undone");
+      await ctrl("z");
+      await ctrl("z");
+      await page.waitForFunction(() => document.getElementById("undo").disabled, { timeout: 5000 });
+      assert.deepEqual((await rows()).map((row) => [Number(row[1]), row[2]]), DEMO, "back to the save as opened");
+      assert.equal(await saveState(), "", "everything undone is no change");
+      assert.equal(await downloadsShown(), false, "nothing to offer");
+      assert.deepEqual(await editState(), [true, false]);
+      await waitFocus("redo");
+      await ctrl("z", true);
+      await page.click("#redo");
+      await page.waitForFunction(() => document.querySelector('#slots tbody tr[data-slot="5"]').cells[1].textContent === "0",
+        { timeout: 5000 });
+      assert.equal((await rows())[1][1], "0", "Ctrl+Shift+Z and やり直し: both clears again");
+      assert.match(await saveState(), /^未保存の変更があります。/);
+
+      // Not while a question is open: the key is the dialog's.
+      await clickRow(6, "clear");
+      await waitDialog("question");
+      await ctrl("z");
+      await new Promise((r) => setTimeout(r, 200));
+      assert.equal(await dialogOpen("question"), true);
+      assert.equal((await rows())[4][1], "0", "Ctrl+Z in the question undid nothing");
+      await pressKey("n");
+      await page.waitForFunction(() => !document.getElementById("question").open, { timeout: 5000 });
+    });
+
+    await check("a drop of two quest files on the open save: one question, both into the empty slots", async () => {
+      await dropFiles([files.questA, files.questB]);
+      await waitDialog("question");
+      assert.match(await questionText(), /^スロット 2：クエスト番号 4001「氷河の道」（空き）\nスロット 5：クエスト番号 4002/);
+      await answer("question", "yes");
+      await page.waitForFunction(() => document.querySelector('#slots tbody tr[data-slot="5"]').cells[1].textContent === "4002",
+        { timeout: 5000 });
+      assert.deepEqual(await rows(), addedRows);
+      assert.deepEqual(await editState(), [false, true], "a new change ends the steps undone before it");
+    });
+
+    await check("a refused add names the file and why, writes nothing, and offers the slot that holds the number", async () => {
+      await clearByY(3);
+      await clearByY(4);
+      const before = await rows();
+      await dropFiles([files.questB, files.questA2]);
+      const box = await waitDialog("error");
+      assert.equal(box.caption, "エラー");
+      assert.match(box.text, /^ErrorCode 0x04000003/);
+      const more = await page.$eval("#error-more", (p) => p.textContent);
+      assert.match(more, /追加できないクエストデータ：b\.que/);
+      assert.match(more, /b\.que のクエスト番号は、スロット 5 にあります。/);
+      assert.equal(await page.$eval("#error-other", (b) => b.textContent), "スロット 5 を置き換える");
+      await answer("error", "ok");
+      assert.deepEqual(await rows(), before, "nothing written");
+      await ctrl("z");
+      await ctrl("z");
+      await page.waitForFunction(() => document.querySelector('#slots tbody tr[data-slot="3"]').cells[1].textContent === "2010",
+        { timeout: 5000 });
+      assert.deepEqual(await rows(), addedRows);
+    });
+
+    await check("a duplicate import offers スロット N を置き換える, which asks for that slot with いいえ focused", async () => {
+      await chooseQuestFor(3, files.questA2);
+      await waitDialog("error");
+      assert.equal(await page.$eval("#error-other", (b) => (b.hidden ? "" : b.textContent)), "スロット 2 を置き換える");
+      await answer("error", "other");
+      await waitDialog("question");
+      assert.equal(await page.$eval("#question-more", (p) => p.textContent),
+        "スロット 2 に書き込みます。今のスロット 2：クエスト番号 4001「氷河の道」は置き換わります。");
+      assert.equal(await page.evaluate(() => document.activeElement.value), "no", "a replacement focuses いいえ");
+      await pressKey("y");
+      await page.waitForFunction(() => document.querySelector('#slots tbody tr[data-slot="2"]').cells[2].textContent === "氷河の道・改",
+        { timeout: 5000 });
+      assert.deepEqual((await rows())[2], ["3.", "2010", "火山の番人"], "slot 3 as it was");
+      const saved = await nextDownload(() => page.click("#download-save"));
+      assert.ok(slotOf(saved.bytes, 2).equals(questA2), "slot 2 is the new quest file");
+      await page.setViewport({ width: 1280, height: 800 });
+      try {
+        await shoot("1280-light-changed");
+        await page.emulateMediaFeatures([{ name: "prefers-color-scheme", value: "dark" }]);
+        await clickRow(4, "clear");
+        await waitDialog("question");
+        await shoot("1280-dark-question");
+        await pressKey("n");
+      } finally {
+        await page.emulateMediaFeatures([{ name: "prefers-color-scheme", value: "light" }]);
+        await page.setViewport({ width: 360, height: 800 });
+      }
+    });
+
+    await check("a save opened from its .bak is said to be a backup and downloads under the save's own name", async () => {
+      // Everything downloaded: another save opens without a question.
+      await page.evaluate(() => delete document.body.dataset.openMs);
+      const [chooser] = await Promise.all([page.waitForFileChooser({ timeout: 5000 }), page.click("#open")]);
+      await chooser.accept([files.backup]);
+      await page.waitForSelector("body[data-open-ms]", { timeout: 10000 });
+      assert.equal(await page.$eval("#save-name", (c) => c.textContent),
+        "save.bin.bak （バックアップ。保存すると save.bin に戻します）");
+      await clearByY(1);
+      const labels = await page.$$eval("#download-save, #download-backup", (bs) => bs.map((b) => b.textContent));
+      assert.deepEqual(labels, ["save.bin をダウンロード", "save.bin.bak をダウンロード"]);
+      const saved = await nextDownload(() => page.click("#download-save"));
+      assert.equal(saved.name, "save.bin");
+      const kept = await nextDownload(() => page.click("#download-backup"));
+      assert.equal(kept.name, "save.bin.bak");
+      assert.ok(kept.bytes.equals(original), "the backup as it was opened");
     });
 
     await check("served by a local web server it works too, and asks the server nothing after load", async () => {
