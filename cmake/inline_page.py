@@ -1,9 +1,13 @@
 """Makes the page one file to load: page.css and the page's script go into index.html in place of the tags that
 name them, and the page's Content-Security-Policy allows exactly those two by their SHA-256 (the module,
-sorvane-core.js, stays a file of its own, loaded by the script once the page is drawn). The script is the page's
-JavaScript files joined in the order given, inside one function, so that they share its names and no global.
+sorvane-core.js, stays a file of its own, loaded by the script once the page is drawn).
 
-    python3 inline_page.py INDEX_HTML PAGE_CSS OUT_HTML PAGE_JS...
+    python3 inline_page.py INDEX_HTML PAGE_CSS PAGE_SCRIPT OUT_HTML
+
+The script is made first of the page's JavaScript files, joined in the order given inside one function, so that
+they share its names and make no global (the build then minifies it):
+
+    python3 inline_page.py join OUT_SCRIPT PAGE_JS...
 """
 import base64
 import hashlib
@@ -25,22 +29,28 @@ def replace_once(text, old, new, what):
 
 
 def main(argv):
-    if len(argv) < 5:
-        sys.exit(__doc__)
-    html_path, css_path, out_path = argv[1:4]
     read = lambda path: open(path, encoding="utf-8", newline="").read()
-    html, css = read(html_path), read(css_path)
-    js = '"use strict";\n(function () {\n%s})();\n' % "".join(read(path) for path in argv[4:])
+    if len(argv) >= 4 and argv[1] == "join":
+        write(argv[2], '"use strict";\n(function () {\n%s})();\n' % "".join(read(path) for path in argv[3:]))
+        return 0
+    if len(argv) != 5:
+        sys.exit(__doc__)
+    html_path, css_path, js_path, out_path = argv[1:5]
+    html, css, js = read(html_path), read(css_path), read(js_path).strip()
     if "</style" in css.lower() or "</script" in js.lower() or "<!--" in js:
         sys.exit("inline_page: page.css or the page's script holds text that would end its element early")
     html = replace_once(html, STYLE_TAG, "<style>%s</style>" % css, "the stylesheet's tag")
     html = replace_once(html, SCRIPT_TAG, "<script>%s</script>" % js, "the script's tag")
     html = replace_once(html, "script-src 'self'", "script-src 'self' %s" % digest(js), "script-src 'self'")
     html = replace_once(html, "style-src 'self'", "style-src %s" % digest(css), "style-src 'self'")
-    os.makedirs(os.path.dirname(out_path) or ".", exist_ok=True)
-    with open(out_path, "w", encoding="utf-8", newline="") as out:
-        out.write(html)
+    write(out_path, html)
     return 0
+
+
+def write(path, text):
+    os.makedirs(os.path.dirname(path) or ".", exist_ok=True)
+    with open(path, "w", encoding="utf-8", newline="") as out:
+        out.write(text)
 
 
 if __name__ == "__main__":

@@ -4,9 +4,14 @@
 One image, 42 x 42 pixels at 24 bits per pixel, with a mask that leaves the tile's corners transparent.
   make_icon.py [OUT]          writes the icon (default: res/sorvane.ico next to this script's folder)
   make_icon.py --check FILE   exits 1 unless FILE holds exactly what this script draws
+  make_icon.py --png ICO SIZE OUT [maskable]
+                              writes the icon ICO as a PNG of SIZE x SIZE pixels for the page's manifest, each pixel
+                              of the icon a square block; maskable: the tile smaller on a full square of its colour,
+                              so that the slots stay inside the circle a launcher may cut out of it
 """
 import struct
 import sys
+import zlib
 from pathlib import Path
 
 SIZE = 42
@@ -84,7 +89,65 @@ def icon_bytes():
     return directory + entry + image
 
 
+def read_icon(data):
+    """The pixels of an icon as this script writes it: rows of (r, g, b, a) from the top."""
+    offset = struct.unpack_from("<I", data, 6 + 12)[0]  # the first image's, after the directory's six bytes
+    _, size, height2, _, bits = struct.unpack_from("<IiiHH", data, offset)
+    if bits != 24 or height2 != 2 * size:
+        raise ValueError("not a 24-bit icon of one square image")
+    xor_stride = (size * 3 + 3) // 4 * 4
+    and_stride = ((size + 31) // 32) * 4
+    xor_at = offset + 40
+    and_at = xor_at + xor_stride * size
+    rows = []
+    for y in range(size):
+        stored = size - 1 - y  # bottom-up
+        row = []
+        for x in range(size):
+            b, g, r = data[xor_at + stored * xor_stride + 3 * x : xor_at + stored * xor_stride + 3 * x + 3]
+            clear = data[and_at + stored * and_stride + x // 8] & (0x80 >> (x % 8))
+            row.append((r, g, b, 0 if clear else 255))
+        rows.append(row)
+    return rows
+
+
+def png_bytes(rows):
+    def chunk(kind, body):
+        return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+
+    raw = b"".join(b"\0" + bytes(value for pixel in row for value in pixel) for row in rows)
+    header = struct.pack(">IIBBBBB", len(rows[0]), len(rows), 8, 6, 0, 0, 0)
+    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
+
+
+def scaled(icon, size, maskable):
+    """The icon on a canvas of size pixels: the tile fills it, or for maskable the slots fit in its inner circle."""
+    source = len(icon)
+    # The slots reach about 0.54 of the tile's width from its centre; a mask keeps 0.4 of the canvas's.
+    tile = size if not maskable else size * 0.74
+    left = (size - tile) / 2
+    rows = []
+    for y in range(size):
+        row = []
+        for x in range(size):
+            sx, sy = int((x - left) * source // tile), int((y - left) * source // tile)
+            inside = 0 <= sx < source and 0 <= sy < source
+            pixel = icon[sy][sx] if inside else (0, 0, 0, 0)
+            if maskable and pixel[3] == 0:
+                pixel = BACKGROUND + (255,)
+            row.append(pixel)
+        rows.append(row)
+    return rows
+
+
 def main(argv):
+    if len(argv) >= 2 and argv[1] == "--png":
+        if len(argv) not in (5, 6) or (len(argv) == 6 and argv[5] != "maskable"):
+            print(__doc__, file=sys.stderr)
+            return 2
+        icon = read_icon(Path(argv[2]).read_bytes())
+        Path(argv[4]).write_bytes(png_bytes(scaled(icon, int(argv[3]), len(argv) == 6)))
+        return 0
     data = icon_bytes()
     if len(argv) >= 2 and argv[1] == "--check":
         if len(argv) != 3:

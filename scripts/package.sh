@@ -5,7 +5,8 @@
 #   sorvane-VERSION-Linux-x86_64.tar.gz    the command line, its manual page, its bash completion, the README and the
 #                                          changelog
 #   sorvane_VERSION_amd64.deb              the same, for `apt install ./sorvane_VERSION_amd64.deb`
-#   sorvane-VERSION-web.zip                the page, its module, a read-me, the licence and the demo files, in a folder
+#   sorvane-VERSION-web.zip                the page, its module, its manifest, icons and worker (to install it and use
+#                                          it offline), a read-me, the licence and the demo files, in a folder
 #                                          sorvane-VERSION-web
 # SORVANE_BUILD_JOBS caps the build's parallel jobs (all processors unless given).
 # The version is the one in res/version.h. Builds the native, win32 and web presets first; CPack does the packing.

@@ -7,6 +7,7 @@
 #   scripts/run.sh --web [PORT]
 # Builds the page instead and serves it on this machine only (127.0.0.1, port 8016 unless given) with Python's
 # http.server, with a demo save and demo quest files beside it (demo/) to open in the page; Ctrl+C stops the server.
+# Served so, the page is installable and works offline after one visit; after a rebuild it offers the new version.
 set -euo pipefail
 
 root=$(cd "$(dirname "$0")/.." && pwd)

@@ -37,6 +37,12 @@ async function addQuests(files) {
   focusOn($("add-quests"));
 }
 
+function emptySlotCount() {
+  let count = 0;
+  for (let slot = 1; slot <= 6; slot++) if (core._sv_slot_number(slot) === 0) count++;
+  return count;
+}
+
 // The first slot that the add wrote, to keep in view.
 function firstAdded() {
   const count = core._sv_change_count();

@@ -120,7 +120,8 @@ async function openDemo() {
   const response = await fetch(url).catch(() => null);
   if (!response || !response.ok) {
     $("demo-row").hidden = true;
-    await showError("デモのセーブデータ", `デモのセーブデータ (${url}) がこのページの場所にありません。`, false, "");
+    await showError("デモのセーブデータ", `デモのセーブデータ (${url}) を読み込めませんでした。`, false,
+      "このページと同じ場所に demo フォルダがあるか、ネットワークにつながっているかを確かめてください。");
     focusOn($("open"));
     return;
   }

@@ -73,6 +73,7 @@ function showSaveState() {
   state.textContent = save.unsaved ? "未保存の変更があります。" : save.note;
   state.hidden = !state.textContent;
   bar.classList.toggle("unsaved", save.unsaved);
+  state.classList.toggle("unsaved", save.unsaved);
   // The primary action in the bar, the other download in the list below.
   const saveButton = $("download-save");
   if (inPlace) $("download-save-row").prepend(saveButton);
@@ -109,6 +110,7 @@ function downloadSave() {
   showSaveState();
   const replace = canSaveInPlace() ? "" : "元のファイルと置き換えると、変更が反映されます。";
   showDone($("download-save"), `${name} をダウンロードしました。${replace}`);
+  offerNewVersion();
 }
 
 function downloadBackup() {

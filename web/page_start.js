@@ -74,7 +74,11 @@ function focusOn(element) {
 let steps = Promise.resolve();
 
 function guarded(step) {
-  steps = steps.then(() => parsed).then(step).catch((error) => console.error(error));
+  steps = steps
+    .then(() => parsed)
+    .then(step)
+    .finally(offerNewVersion)
+    .catch((error) => console.error(error));
 }
 
 // The open button works as soon as the script has run, which comes right after the button in the page, before
@@ -87,7 +91,6 @@ function startOpenButton() {
 }
 
 function start() {
-  $("open").disabled = false;
   $("open").addEventListener("click", chooseSave);
   $("question").addEventListener("keydown", answerByKey);
   // A held Enter or Space is not a new press: its repeats would answer the question that the first press
@@ -131,7 +134,10 @@ function start() {
     const slot = Number(b.dataset.slot);
     if (b.dataset.action === "export") guarded(() => exportSlot(slot));
     else if (b.dataset.action === "clear") guarded(() => clearSlot(slot));
-    else {
+    else if (handedQuest) {
+      const file = takeHandedQuest();
+      guarded(() => importInto(slot, file));
+    } else {
       importSlot = slot;
       $("quest-input").click();
     }
@@ -190,6 +196,7 @@ function start() {
       await openDropped(files, h, started);
     });
   });
+  startShell();
   document.body.dataset.ready = "1";
 }
 
@@ -206,7 +213,13 @@ function loadCore() {
   coreLoaded = new Promise((resolve, reject) => {
     const script = document.createElement("script");
     script.src = "sorvane-core.js";
-    script.onload = () => SorvaneCore().then((module) => parsed.then(() => resolve(module)), reject);
+    script.onload = () => {
+      try {
+        SorvaneCore().then((module) => parsed.then(() => resolve(module)), reject);
+      } catch (error) {
+        reject(error); // a file of that name that is not the module
+      }
+    };
     script.onerror = reject;
     document.head.appendChild(script);
   }).then((module) => {
@@ -215,9 +228,22 @@ function loadCore() {
     document.body.dataset.core = "1";
   });
   coreLoaded.catch((error) => {
-    $("open").disabled = true;
+    parsed.then(sayCoreMissing);
     console.error(error);
   });
+}
+
+// Without its module the page opens nothing: said on the page and on the open button, with what to do.
+function sayCoreMissing() {
+  const alert = $("core-alert");
+  alert.textContent =
+    "このページの本体 sorvane-core.js を読み込めなかったので、セーブデータを開けません。" +
+    "index.html と sorvane-core.js を同じフォルダに置いて index.html を開き直すか、ページを再読み込みしてください。";
+  alert.hidden = false;
+  const open = $("open");
+  open.disabled = true;
+  open.title = "sorvane-core.js を読み込めないので、開けません";
+  open.setAttribute("aria-describedby", "core-alert");
 }
 
 // The first open of a save compiles, on its way, the parts of the module it runs. An open of a save of zeros as
@@ -238,7 +264,7 @@ function layOutUnseen(element) {
   style.position = "absolute";
   style.visibility = "hidden";
   element.hidden = false;
-  void element.offsetHeight;
+  Reflect.get(element, "offsetHeight"); // a read that lays it out, which the minifier keeps
   element.hidden = true;
   style.position = style.visibility = "";
 }

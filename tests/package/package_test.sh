@@ -186,10 +186,12 @@ for f in $files; do
 done
 [ "$("$top/bin/sorvane" --version)" = "sorvane $version" ] || fail "the .tar.gz's sorvane --version is wrong"
 
-## The web zip: one folder with the page, the module and the read-me; the page works from there
+## The web zip: one folder with the page, the module, the installed page's manifest, icons and worker, and the
+## read-me; the page works from there, opened or served
 unzip -q "$packages/$web" -d "$work/web"
 site=$work/web/${web%.zip}
-want_web="LICENSE.txt README.txt $demo_names index.html sorvane-core.js"
+app_files="icon-192.png icon-512.png icon-maskable-512.png index.html manifest.webmanifest service-worker.js"
+want_web="LICENSE.txt README.txt $demo_names $app_files sorvane-core.js"
 got_web=$(cd "$work/web" && find . -type f | sed "s|^\./${web%.zip}/||" | LC_ALL=C sort | xargs)
 [ "$got_web" = "$want_web" ] || fail "the web zip holds '$got_web', not '$want_web' in ${web%.zip}/"
 grep -q "Sorvane $version" "$site/README.txt" || fail "the web zip's README.txt does not name version $version"
@@ -197,10 +199,22 @@ same_demo "$site" "the web zip"
 cmp -s "$site/LICENSE.txt" "$root/LICENSE" || fail "the web zip's LICENSE.txt is not the LICENSE"
 web_bytes=$(cat "$site/index.html" "$site/sorvane-core.js" | wc -c)
 [ "$web_bytes" -lt $((150 * 1024)) ] || fail "the page and its module are $web_bytes bytes, not under 150 KiB as the README says"
+# The worker keeps exactly the page's files (not itself, not the read-me, not the demo files), and the manifest's
+# icons are in the zip.
+kept=$(sed -n 's/^const FILES = \[\(.*\)\];$/\1/p' "$site/service-worker.js" | tr -d '" ' | tr , '\n' | LC_ALL=C sort | xargs)
+want_kept=$(printf '%s\n' $app_files sorvane-core.js | grep -vx service-worker.js | LC_ALL=C sort | xargs)
+[ "$kept" = "$want_kept" ] || fail "the web zip's worker keeps '$kept', not '$want_kept'"
+for icon in $(sed -n 's/.*"src": "\([^"]*\)".*/\1/p' "$site/manifest.webmanifest"); do
+  [ -f "$site/$icon" ] || fail "the web zip's manifest names $icon, which it does not hold"
+done
 if ! node "$root/tests/web/page_test.js" "$site" "$root/build/native/cli/sorvane" "$work/page-figures.txt" \
   >"$work/page.log" 2>&1; then
   fail "the web zip's page failed its test:
 $(grep -v '^ok' "$work/page.log")"
+fi
+if ! node "$root/tests/web/app_test.js" "$site" "$work/app-screenshots" >"$work/app.log" 2>&1; then
+  fail "the web zip's page failed its test as an installed app:
+$(grep -v '^ok' "$work/app.log")"
 fi
 
 ## What the READMEs say, against the packages
@@ -210,7 +224,7 @@ python3 "$root/tests/package/readme_facts.py" "$root" "$packages" "$version" "$f
 if [ $status -eq 0 ]; then
   say "$zip: Sorvane.exe $size bytes, system DLLs only, window shows its demo save${cli_built:+, sorvane-cli.exe lists it}; the demo files in demo/"
   say "$deb: no lintian error or warning; depends on $declared, recommends bash-completion; sorvane --version, list and man -l work from a scratch root; $tgz holds the same files"
-  say "$web: the page and its module, $web_bytes bytes, pass the page test unpacked; the demo files in demo/"
+  say "$web: the page and its module, $web_bytes bytes, pass the page test unpacked, and served it installs and works offline; the demo files in demo/"
   say "the licence in all four; the READMEs' sizes, files, links, Wine steps, glibc and tarball steps (and their ~/.bashrc lines) hold"
 fi
 exit $status

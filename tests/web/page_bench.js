@@ -4,8 +4,9 @@
 //   ready: from navigation to the open button working (body[data-ready] set),
 //   open:  from the file chosen (its change event) to the end of the frame that draws the six rows (its layout and
 //          paint included for both pages, whether the page lays them out before the frame or the frame does),
-// their ratios, the first contentful paint of each, when the page's module is loaded, how much of the page's
-// JavaScript has not run once it is loaded (function coverage, as Lighthouse counts unused JavaScript), the embedded
+// their ratios (and of their sum, ready and open), the first contentful paint of each, the same for a second visit
+// of the page served from this machine, where its service worker serves it from its cache, when the page's module
+// is loaded, how much of the page's JavaScript has not run once it is loaded (function coverage, as Lighthouse counts unused JavaScript), the embedded
 // module's decode and compile, and the bytes. It reports; it asserts only that both pages show the six quests,
 // never a time.
 //
@@ -16,6 +17,7 @@
 
 const assert = require("node:assert/strict");
 const fs = require("node:fs");
+const http = require("node:http");
 const os = require("node:os");
 const path = require("node:path");
 const { pathToFileURL } = require("node:url");
@@ -88,7 +90,8 @@ async function measure(browser, url, saveFile, waitCore, errors) {
     await tab.waitForFunction(() => window.__bench.shown !== undefined, { timeout: 20000 });
     const marks = await tab.evaluate(() => {
       const paint = performance.getEntriesByName("first-contentful-paint")[0];
-      return Object.assign(window.__bench, { paint: paint ? paint.startTime : NaN });
+      const controlled = !!(navigator.serviceWorker && navigator.serviceWorker.controller);
+      return Object.assign(window.__bench, { paint: paint ? paint.startTime : NaN, controlled });
     });
     const rows = await tab.$$eval("#slots tbody tr", (trs) =>
       trs.map((tr) => [Number(tr.cells[1].textContent), tr.cells[2].textContent])
@@ -98,8 +101,39 @@ async function measure(browser, url, saveFile, waitCore, errors) {
       paint: marks.paint,
       core: marks.core,
       open: marks.shown - marks.chosen,
+      controlled: marks.controlled,
       rows,
     };
+  } finally {
+    await tab.close();
+  }
+}
+
+// The page's folder served on this machine's own address, as the web zip's folder is served.
+function serve(dir) {
+  const types = { ".html": "text/html", ".js": "text/javascript", ".webmanifest": "application/manifest+json" };
+  const server = http.createServer((request, response) => {
+    const name = path.basename(new URL(request.url, "http://x").pathname) || "index.html";
+    const file = path.join(dir, name);
+    const type = types[path.extname(name)] || (name.endsWith(".png") ? "image/png" : "");
+    if (!type || !fs.existsSync(file)) {
+      response.writeHead(404);
+      response.end();
+      return;
+    }
+    response.writeHead(200, { "Content-Type": type });
+    response.end(fs.readFileSync(file));
+  });
+  return new Promise((resolve) => server.listen(0, "127.0.0.1", () => resolve(server)));
+}
+
+// A first visit, not counted, that leaves the page's worker active with its files cached.
+async function installWorker(browser, url) {
+  const tab = await browser.newPage();
+  try {
+    await tab.goto(url);
+    await tab.evaluate(() => navigator.serviceWorker.ready.then((registration) => registration.active.state));
+    await tab.waitForFunction(async () => (await navigator.serviceWorker.ready).active.state === "activated");
   } finally {
     await tab.close();
   }
@@ -199,7 +233,20 @@ async function main() {
         else floor.push(await measure(browser, floorUrl, saveFile, false, errors));
       }
     }
-    for (const run of [...page, ...floor]) assert.deepEqual(run.rows, DEMO, "the six quests shown");
+    // Second visits of the page served, each in a tab of its own, with its worker serving it and the network off.
+    const server = await serve(pageDir);
+    const served = [];
+    try {
+      const servedUrl = `http://127.0.0.1:${server.address().port}/`;
+      await installWorker(browser, servedUrl);
+      await measure(browser, servedUrl, saveFile, true, errors);
+      for (let i = 0; i < RUNS; i++) served.push(await measure(browser, servedUrl, saveFile, true, errors));
+    } finally {
+      server.closeAllConnections();
+      server.close();
+    }
+    for (const run of [...page, ...floor, ...served]) assert.deepEqual(run.rows, DEMO, "the six quests shown");
+    assert.ok(served.every((run) => run.controlled), "each second visit served by the page's worker");
     assert.deepEqual(errors, [], "no error on either page");
 
     const coverage = await unusedScript(browser, pageUrl);
@@ -209,6 +256,8 @@ async function main() {
     const pick = (runs, key) => median(runs.map((run) => run[key]));
     const ready = [pick(page, "ready"), pick(floor, "ready")];
     const open = [pick(page, "open"), pick(floor, "open")];
+    const both = (runs) => median(runs.map((run) => run.ready + run.open));
+    const sum = [both(page), both(floor)];
     const sizes = fs
       .readdirSync(pageDir)
       .filter((name) => /\.(html|css|js)$/.test(name))
@@ -221,9 +270,14 @@ async function main() {
         ` ${(ready[0] / ready[1]).toFixed(2)}x`,
       `  open (file chosen to the six rows drawn):      page ${ms(open[0])}, floor ${ms(open[1])},` +
         ` ${(open[0] / open[1]).toFixed(2)}x`,
+      `  ready and open (their sum, each run's):        page ${ms(sum[0])}, floor ${ms(sum[1])},` +
+        ` ${(sum[0] / sum[1]).toFixed(2)}x`,
       `  first contentful paint:                        page ${ms(pick(page, "paint"))},` +
         ` floor ${ms(pick(floor, "paint"))}`,
       `  page's module loaded (navigation to body[data-core]): ${ms(pick(page, "core"))}`,
+      `  second visit, served by its worker: ready ${ms(pick(served, "ready"))}, open ${ms(pick(served, "open"))},` +
+        ` ready and open ${ms(both(served))} (${(both(served) / sum[1]).toFixed(2)}x the floor's),`,
+      `    first contentful paint ${ms(pick(served, "paint"))}, module loaded ${ms(pick(served, "core"))}`,
       ...coverage.map(
         (c) =>
           `  ${c.name.padEnd(16)} not run once loaded: ${String(c.unused).padStart(7)}` +

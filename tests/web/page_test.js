@@ -70,7 +70,13 @@ async function check(name, body) {
 
 // The page's folder served on this machine's own address; the paths asked for go to served.
 async function servePage(pageDir, served) {
-  const types = { ".html": "text/html", ".css": "text/css", ".js": "text/javascript" };
+  const types = {
+    ".html": "text/html",
+    ".css": "text/css",
+    ".js": "text/javascript",
+    ".webmanifest": "application/manifest+json",
+    ".png": "image/png",
+  };
   const server = http.createServer((request, response) => {
     served.push(request.url);
     const name = path.basename(new URL(request.url, "http://x").pathname) || "index.html";
@@ -874,7 +880,7 @@ async function main() {
       assert.ok(kept.bytes.equals(original), "the backup as it was opened");
     });
 
-    await check("served by a local web server it works too, and asks the server nothing after load", async () => {
+        await check("served by a local web server it works too, and asks the server for nothing but its own files", async () => {
       const served = [];
       const server = await servePage(pageDir, served);
       const served_page = await browser.newPage();
@@ -893,7 +899,10 @@ async function main() {
         server.closeAllConnections();
         await new Promise((resolve) => server.close(resolve));
       }
-      assert.deepEqual(served.sort(), ["/index.html", "/sorvane-core.js"]);
+      // The page and its module, and what its worker keeps offline (fetched while the page runs, or not yet).
+      const own = fs.readdirSync(pageDir).map((name) => "/" + name);
+      assert.deepEqual(served.filter((url) => !own.includes(url)), []);
+      for (const url of ["/index.html", "/sorvane-core.js"]) assert.ok(served.includes(url), url);
     });
 
     // Saving in place, served (the origin-private file system needs an origin; from a folder it throws
