@@ -69,7 +69,8 @@ async function check(name, body) {
 }
 
 // The page's folder served on this machine's own address; the paths asked for go to served.
-async function servePage(pageDir, served) {
+// demo: a save file served as demo/demo-save.bin, as beside the web zip's page.
+async function servePage(pageDir, served, demo) {
   const types = {
     ".html": "text/html",
     ".css": "text/css",
@@ -79,7 +80,13 @@ async function servePage(pageDir, served) {
   };
   const server = http.createServer((request, response) => {
     served.push(request.url);
-    const name = path.basename(new URL(request.url, "http://x").pathname) || "index.html";
+    const pathname = new URL(request.url, "http://x").pathname;
+    if (demo && pathname === "/demo/demo-save.bin") {
+      response.writeHead(200, { "Content-Type": "application/octet-stream" });
+      response.end(fs.readFileSync(demo));
+      return;
+    }
+    const name = path.basename(pathname) || "index.html";
     fs.readFile(path.join(pageDir, name), (error, data) => {
       if (error || !types[path.extname(name)]) {
         response.writeHead(404);
@@ -909,7 +916,7 @@ async function main() {
     // SecurityError): its real FileSystemFileHandles stand in for the files the player would pick.
     {
       const served = [];
-      const server = await servePage(pageDir, served);
+      const server = await servePage(pageDir, served, files.save);
       const sp = await browser.newPage();
       const spDialogs = [];
       sp.on("dialog", (dialog) => {
@@ -1011,6 +1018,16 @@ async function main() {
 
         const saved = Buffer.from(original);
         quest.copy(saved, SLOT_AREA + 3 * SLOT_SIZE);
+        await check("served with its demo folder: the demo link opens the demo save", async () => {
+          assert.equal(await sp.$eval("#demo-row", (p) => p.hidden), false);
+          await sp.evaluate(() => delete document.body.dataset.openMs);
+          await sp.click("#demo");
+          await sp.waitForSelector("body[data-open-ms]", { timeout: 10000 });
+          assert.equal(await sp.$eval("#save-name", (c) => c.textContent), "demo-save.bin");
+          assert.deepEqual(await spRow(1), ["1001", "雪山の試練"]);
+          assert.equal(await sp.$eval("#downloads", (s) => s.hidden), true, "nothing changed");
+        });
+
         await check("served: opened through the picker's handle, 上書き保存 (Ctrl+S) writes the save in place, the old as .bak", async () => {
           await sp.click("#open");
           await sp.waitForSelector("body[data-open-ms]", { timeout: 10000 });
@@ -1198,6 +1215,39 @@ async function main() {
             { timeout: 5000 });
           assert.ok((await readOpfs(long)).equals(cleared(original, 2)), "the file holds the new save");
           assert.ok((await width()) <= 360, "once saved, the page is " + (await width()) + " px wide");
+        });
+
+        await check("served: 上書き保存 of a save opened from its .bak restores it under the save's own name", async () => {
+          // The backup in a folder of its own, so that the page asks where the save is, suggesting its name.
+          const prior = await readOpfs("save.bin");
+          await sp.evaluate(async (b64) => {
+            const folder = await testFiles.root.getDirectoryHandle("other", { create: true });
+            const handle = await folder.getFileHandle("save.bin.bak", { create: true });
+            const stream = await handle.createWritable();
+            await stream.write(Uint8Array.from(atob(b64), (c) => c.charCodeAt(0)));
+            await stream.close();
+            testFiles.other = folder;
+            window.showOpenFilePicker = async () => [handle];
+          }, original.toString("base64"));
+          await sp.evaluate(() => delete document.body.dataset.openMs);
+          await sp.click("#open");
+          await sp.waitForSelector("body[data-open-ms]", { timeout: 10000 });
+          assert.match(await sp.$eval("#save-name", (c) => c.textContent), /^save\.bin\.bak （バックアップ。/);
+          await spClear(3);
+          assert.match(await sp.$eval("#in-place-note", (p) => p.textContent), /save\.bin\.bak の内容を save\.bin に書き/);
+          const asked = (await sp.evaluate(() => testFiles.suggested)).length;
+          await sp.click("#save-in-place");
+          await sp.waitForFunction(() => /に戻しました/.test(document.getElementById("save-state").textContent),
+            { timeout: 5000 });
+          assert.deepEqual((await sp.evaluate(() => testFiles.suggested)).slice(asked), ["save.bin"], "not save.bin.bak.bak");
+          assert.ok((await readOpfs("save.bin")).equals(cleared(original, 3)), "save.bin holds the restored save");
+          const bak = await sp.evaluate(async () => {
+            const file = await (await testFiles.other.getFileHandle("save.bin.bak")).getFile();
+            return [...new Uint8Array(await file.arrayBuffer())];
+          });
+          assert.ok(Buffer.from(bak).equals(prior), "the .bak holds save.bin as it was, to go back again");
+          assert.equal(await spState(), "save.bin.bak を save.bin に戻しました。前の save.bin は save.bin.bak にあります。");
+          assert.equal(await sp.$eval("#save-name", (c) => c.textContent), "save.bin", "the page goes on with save.bin");
         });
 
         await check("served: with everything saved the tab closes without the browser's question", async () => {
