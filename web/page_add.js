@@ -16,7 +16,9 @@ async function addQuests(files) {
     refused: async () => {
       const i = core._sv_refused_file();
       const file = files[i];
-      if (!file) return showCoreError();
+      if (!file)
+        return showCoreError(null,
+          "何も書き込んでいません。クエストデータを空きスロットの数までにするか、先にスロットを削除してください。");
       const more = `追加できないクエストデータ：${file.name}\n何も書き込んでいません。`;
       const slot = await refuseQuest(file, more);
       if (slot) replace = { slot, file, rest: files.filter((f, k) => k !== i) };

@@ -709,6 +709,10 @@ async function main() {
         (k) => document.querySelector(`#slots tbody tr[data-slot="${k}"]`).cells[1].textContent === "0",
         { timeout: 5000 }, slot);
     }
+    const waitCell = (slot, cell, value) =>
+      page.waitForFunction(
+        (k, i, v) => document.querySelector(`#slots tbody tr[data-slot="${k}"]`).cells[i].textContent === v,
+        { timeout: 5000 }, slot, cell, value);
     const editState = () =>
       page.evaluate(() => [document.getElementById("undo").disabled, document.getElementById("redo").disabled]);
     const questionText = () => page.$eval("#question-text", (p) => p.textContent);
@@ -726,8 +730,7 @@ async function main() {
         "これらのクエストを書き込みますか？");
       assert.equal(await page.evaluate(() => document.activeElement.value), "yes", "nothing is lost: はい focused");
       await answer("question", "yes");
-      await page.waitForFunction(() => document.querySelector('#slots tbody tr[data-slot="5"]').cells[1].textContent === "4002",
-        { timeout: 5000 });
+      await waitCell(5, 1, "4002");
       assert.deepEqual(await rows(), addedRows);
       assert.match(await saveState(), /^未保存の変更があります。/);
       assert.deepEqual(await editState(), [false, true]);
@@ -757,7 +760,7 @@ async function main() {
         };
       });
       assert.equal(view.fixed, "fixed");
-      assert.ok(view.row[0] >= 0 && view.row[1] <= view.bar[0], "slot 3 is in view above the bar: " + JSON.stringify(view));
+      assert.ok(view.row[0] >= 0 && view.row[1] <= view.bar[0], "slot 3 in view above the bar: " + JSON.stringify(view));
       assert.ok(view.action[0] >= 0 && view.action[1] <= view.height, "the save action is in view");
       assert.equal(Math.round(view.bar[1]), view.height, "the bar is at the bottom");
       assert.equal(view.atBottom, false, "no jump to the bottom of the page");
@@ -768,18 +771,17 @@ async function main() {
       const cleared3 = addedRows.map((row) => (row[0] === "3." ? ["3.", "0", "空き"] : row));
       await page.focus("#slots button[data-slot=\"1\"][data-action=\"export\"]");
       await ctrl("z");
-      await page.waitForFunction(() => /元に戻しました/.test(document.getElementById("edit-done").textContent), { timeout: 5000 });
+      await page.waitForFunction(() => /元に戻しました/.test(document.getElementById("edit-done").textContent),
+        { timeout: 5000 });
       assert.deepEqual(await rows(), addedRows, "Ctrl+Z: slot 3 back");
       assert.equal(await page.$eval("#edit-done", (s) => s.textContent), "元に戻しました（スロット 3）。");
       assert.equal(await saveState(), "", "as last downloaded: nothing unsaved");
       await ctrl("y");
-      await page.waitForFunction(() => document.querySelector('#slots tbody tr[data-slot="3"]').cells[1].textContent === "0",
-        { timeout: 5000 });
+      await waitCell(3, 1, "0");
       assert.deepEqual(await rows(), cleared3, "Ctrl+Y: slot 3 cleared again");
       assert.match(await saveState(), /^未保存の変更があります。/);
       for (let i = 0; i < 2; i++) await page.click("#undo");
-      await page.waitForFunction(() => document.querySelector('#slots tbody tr[data-slot="5"]').cells[1].textContent === "0",
-        { timeout: 5000 });
+      await waitCell(5, 1, "0");
       assert.deepEqual((await rows()).map((row) => row[1]), ["1001", "0", "2010", "2024", "0", "5050"],
         "元に戻す twice: the clear and the add undone");
       await ctrl("z");
@@ -792,8 +794,7 @@ async function main() {
       await waitFocus("redo");
       await ctrl("z", true);
       await page.click("#redo");
-      await page.waitForFunction(() => document.querySelector('#slots tbody tr[data-slot="5"]').cells[1].textContent === "0",
-        { timeout: 5000 });
+      await waitCell(5, 1, "0");
       assert.equal((await rows())[1][1], "0", "Ctrl+Shift+Z and やり直し: both clears again");
       assert.match(await saveState(), /^未保存の変更があります。/);
 
@@ -813,8 +814,7 @@ async function main() {
       await waitDialog("question");
       assert.match(await questionText(), /^スロット 2：クエスト番号 4001「氷河の道」（空き）\nスロット 5：クエスト番号 4002/);
       await answer("question", "yes");
-      await page.waitForFunction(() => document.querySelector('#slots tbody tr[data-slot="5"]').cells[1].textContent === "4002",
-        { timeout: 5000 });
+      await waitCell(5, 1, "4002");
       assert.deepEqual(await rows(), addedRows);
       assert.deepEqual(await editState(), [false, true], "a new change ends the steps undone before it");
     });
@@ -835,8 +835,7 @@ async function main() {
       assert.deepEqual(await rows(), before, "nothing written");
       await ctrl("z");
       await ctrl("z");
-      await page.waitForFunction(() => document.querySelector('#slots tbody tr[data-slot="3"]').cells[1].textContent === "2010",
-        { timeout: 5000 });
+      await waitCell(3, 1, "2010");
       assert.deepEqual(await rows(), addedRows);
     });
 
@@ -850,8 +849,7 @@ async function main() {
         "スロット 2 に書き込みます。今のスロット 2：クエスト番号 4001「氷河の道」は置き換わります。");
       assert.equal(await page.evaluate(() => document.activeElement.value), "no", "a replacement focuses いいえ");
       await pressKey("y");
-      await page.waitForFunction(() => document.querySelector('#slots tbody tr[data-slot="2"]').cells[2].textContent === "氷河の道・改",
-        { timeout: 5000 });
+      await waitCell(2, 2, "氷河の道・改");
       assert.deepEqual((await rows())[2], ["3.", "2010", "火山の番人"], "slot 3 as it was");
       const saved = await nextDownload(() => page.click("#download-save"));
       assert.ok(slotOf(saved.bytes, 2).equals(questA2), "slot 2 is the new quest file");
@@ -1239,7 +1237,8 @@ async function main() {
           await sp.click("#save-in-place");
           await sp.waitForFunction(() => /に戻しました/.test(document.getElementById("save-state").textContent),
             { timeout: 5000 });
-          assert.deepEqual((await sp.evaluate(() => testFiles.suggested)).slice(asked), ["save.bin"], "not save.bin.bak.bak");
+          const suggested = (await sp.evaluate(() => testFiles.suggested)).slice(asked);
+          assert.deepEqual(suggested, ["save.bin"], "not save.bin.bak.bak");
           assert.ok((await readOpfs("save.bin")).equals(cleared(original, 3)), "save.bin holds the restored save");
           const bak = await sp.evaluate(async () => {
             const file = await (await testFiles.other.getFileHandle("save.bin.bak")).getFile();
@@ -1247,7 +1246,7 @@ async function main() {
           });
           assert.ok(Buffer.from(bak).equals(prior), "the .bak holds save.bin as it was, to go back again");
           assert.equal(await spState(), "save.bin.bak を save.bin に戻しました。前の save.bin は save.bin.bak にあります。");
-          assert.equal(await sp.$eval("#save-name", (c) => c.textContent), "save.bin", "the page goes on with save.bin");
+          assert.equal(await sp.$eval("#save-name", (c) => c.textContent), "save.bin", "the page goes on with it");
         });
 
         await check("served: with everything saved the tab closes without the browser's question", async () => {
