@@ -40,13 +40,15 @@ const keptName = (name) => (isBackup(name) ? name.replace(backupName, "$1") : na
 
 function showSaveName() {
   const caption = $("save-name");
-  caption.textContent = save.name;
-  if (isBackup(save.name)) {
-    const note = document.createElement("span");
-    note.className = "backup";
-    note.textContent = `（バックアップ。保存すると ${keptName(save.name)} に戻します）`;
-    caption.append(" ", note);
+  if (!isBackup(save.name)) {
+    setText(caption, save.name);
+    return;
   }
+  const note = document.createElement("span");
+  note.className = "backup";
+  note.textContent = `（バックアップ。保存すると ${keptName(save.name)} に戻します）`;
+  caption.textContent = save.name;
+  caption.append(" ", note);
 }
 
 // What was done, beside the button that did it; gone at the next change.
@@ -70,14 +72,14 @@ function showSaveState() {
   }
   const inPlace = canSaveInPlace();
   const name = keptName(save.name);
-  state.textContent = save.unsaved ? "未保存の変更があります。" : save.note;
+  setText(state, save.unsaved ? "未保存の変更があります。" : save.note);
   state.hidden = !state.textContent;
   bar.classList.toggle("unsaved", save.unsaved);
   state.classList.toggle("unsaved", save.unsaved);
   // The primary action in the bar, the other download in the list below.
   const saveButton = $("download-save");
-  if (inPlace) $("download-save-row").prepend(saveButton);
-  else $("save-actions").prepend(saveButton);
+  const place = inPlace ? $("download-save-row") : $("save-actions");
+  if (saveButton.parentElement !== place) place.prepend(saveButton);
   $("download-save-row").hidden = !inPlace;
   saveButton.classList.toggle("primary", !inPlace);
   $("save-in-place").hidden = !inPlace;
@@ -87,16 +89,16 @@ function showSaveState() {
   $("in-place-row").hidden = !inPlace;
   $("backup-folder").hidden = !!save.beside || typeof window.showDirectoryPicker !== "function";
   $("in-place-note").hidden = !inPlace;
-  $("in-place-note").textContent = isBackup(save.name)
+  setText($("in-place-note"), isBackup(save.name)
     ? `上書き保存すると、${save.name} の内容を ${name} に書き、今の ${name} を ${save.name} に残します。`
     : save.beside
       ? `上書きの前に、元のセーブデータを同じフォルダに ${name}.bak として残します。`
-      : `上書きの前に、元のセーブデータを残すバックアップ (${name}.bak) の保存先を尋ねます。`;
+      : `上書きの前に、元のセーブデータを残すバックアップ (${name}.bak) の保存先を尋ねます。`);
   $("unchanged-note").hidden = inPlace || !!save.written;
   $("in-place-why").hidden = inPlace;
-  $("in-place-why").textContent = inPlace ? "" : whyNotInPlace();
-  saveButton.textContent = name + " をダウンロード";
-  $("download-backup").textContent = name + ".bak をダウンロード";
+  setText($("in-place-why"), inPlace ? "" : whyNotInPlace());
+  setText(saveButton, name + " をダウンロード");
+  setText($("download-backup"), name + ".bak をダウンロード");
 }
 
 function downloadSave() {
@@ -126,7 +128,8 @@ async function mayDiscard() {
   const yes = await ask(
     "確認",
     `${save.name} の変更はまだ保存されていません。\n保存しないで別のセーブデータを開きますか？`,
-    "いいえを選ぶと、今の変更を保存できます。"
+    "いいえを選ぶと、今の変更を保存できます。",
+    true
   );
   if (!yes) focusSaveOffer();
   return yes;

@@ -506,6 +506,7 @@ async function main() {
       const box = await waitDialog("question");
       assert.equal(box.caption, "確認");
       assert.match(box.text, /save\.bin の変更はまだ保存されていません。/);
+      assert.equal(await page.evaluate(() => document.activeElement.value), "no", "Enter keeps the change");
       await pressKey("n");
       await page.waitForFunction(() => !document.getElementById("question").open, { timeout: 5000 });
       await chooser;
