@@ -76,6 +76,7 @@ static int TakeOption(CommandLine* line, const std::string& arg, const std::vect
         break;
     case kCommandImport:
     case kCommandClear:
+    case kCommandAdd:
         if (arg == "-y" || arg == "--yes") return line->yes = true;
         if (arg == "--no-backup") return line->noBackup = true;
         break;
@@ -120,6 +121,14 @@ static int ParseCommand(const std::vector<std::string>& args, CommandLine* line)
     case kCommandClear:
         expected = {{"SAVE", &line->savePath}, {"SLOT", &slotText}};
         break;
+    case kCommandAdd:
+        if (words.empty()) return Refuse(name, "missing SAVE and QUEST.que");
+        if (words.size() < 2) return Refuse(name, "missing QUEST.que");
+        line->savePath = words[0];
+        line->questPaths.assign(words.begin() + 1, words.end());
+        for (const std::string& word : line->questPaths)
+            if (word == "-") return Refuse(name, "takes quest files, not stdin ('-'; write ./- for a file named '-')");
+        return 1;
     case kCommandInfo: {
         if (words.empty()) return Refuse(name, "missing QUEST.que");
         int fromStdin = 0;
@@ -212,7 +221,8 @@ int ParseCommandLine(const std::vector<std::string>& args, CommandLine* line, in
                   {"export", kCommandExport},
                   {"import", kCommandImport},
                   {"clear", kCommandClear},
-                  {"info", kCommandInfo}};
+                  {"info", kCommandInfo},
+                  {"add", kCommandAdd}};
     for (const auto& kind : kKinds)
         if (first == kind.name) line->command = kind.kind;
     return ParseCommand(args, line);

@@ -10,6 +10,7 @@ enum CommandKind {
     kCommandImport,
     kCommandClear,
     kCommandInfo,
+    kCommandAdd,
 };
 
 struct CommandLine {
@@ -18,12 +19,12 @@ struct CommandLine {
     int slot;                             // 1..6; 0 for list, info and export --all
     std::string questPath;                // export and import
     std::string folder;                   // export --all
-    std::vector<std::string> questPaths;  // info
+    std::vector<std::string> questPaths;  // info and add
     bool all;
     bool json;
     bool force;
     bool yes;
-    bool noBackup;  // import and clear: keep no save.bin.bak
+    bool noBackup;  // import, clear and add: keep no save.bin.bak
 };
 
 // Gives 1 when line holds a command to run; 0 when the arguments ended the run (help, version or wrong usage),

@@ -27,6 +27,10 @@ int RunImport(const char* savePath, int slot, const char* questPath, int assumeY
 // An empty slot is refused.
 int RunClear(const char* savePath, int slot, int assumeYes, int noBackup);
 
+// Adds the quest files, in the order given, into the empty slots in slot order after one question that names
+// every change (or without asking when assumeYes), in one write of the save file; the backup as for RunImport.
+int RunAdd(const char* savePath, const std::vector<std::string>& questPaths, int assumeYes, int noBackup);
+
 // Prints the quest number and name of each quest file, as a table or with json as one JSON array; a file that
 // cannot be read gets its error line and the others are still shown.
 int RunInfo(const std::vector<std::string>& questPaths, int json);

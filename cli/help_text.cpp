@@ -43,6 +43,24 @@ static const CommandHelp kCommands[] = {
      "typed there, so --yes is needed (write ./- for a file named '-').\n",
      "  -y, --yes        write without asking (needed when stdin is not a terminal)\n"
      "      --no-backup  keep no copy of the save file as it was in SAVE.bak\n"},
+    {"add", "write quest files into the empty slots, after asking once",
+     "add SAVE QUEST.que... [-y|--yes] [--no-backup]",
+     "Writes the quest files QUEST.que, in the order given, into the empty slots\n"
+     "(quest number 0) of the save file SAVE in slot order, after one question that\n"
+     "names every slot and quest; the save file is written once, with all of them or\n"
+     "none. More quest files than empty slots, a quest file that is not 26,640\n"
+     "bytes, quest number 0, a quest number that a slot holds and a quest number\n"
+     "given twice are refused before asking, and nothing is written. The save file\n"
+     "as it was before them all is kept beside it as SAVE.bak (an older one is\n"
+     "replaced); where its folder takes no new file, the slots are written into the\n"
+     "save file in place, with no backup, as is said before asking.\n"
+     "\n"
+     "Example: with slots 2, 4 and 5 empty,\n"
+     "  " PROGRAM " add save.bin a.que b.que c.que\n"
+     "asks once, then puts a.que into slot 2, b.que into slot 4 and c.que into\n"
+     "slot 5.\n",
+     "  -y, --yes        write without asking (needed when stdin is not a terminal)\n"
+     "      --no-backup  keep no copy of the save file as it was in SAVE.bak\n"},
     {"clear", "clear a slot, after asking", "clear SAVE SLOT [-y|--yes] [--no-backup]",
      "Clears slot SLOT (1 to 6) of the save file SAVE, after asking: its quest\n"
      "number becomes 0. An empty slot is refused. The save file as it was is kept\n"
@@ -61,8 +79,8 @@ static const CommandHelp kCommands[] = {
      "Prints the help of the program, or of one command.\n", ""},
 };
 
-static const char kOverview[] = "Lists, exports, imports and clears the six quest slots of an unencrypted save\n"
-                                "file, on the same core as the Sorvane window.\n";
+static const char kOverview[] = "Lists, exports, imports, adds and clears the six quest slots of an unencrypted\n"
+                                "save file, on the same core as the Sorvane window.\n";
 
 static const char kFooter[] = "SAVE is unencrypted save data of 462,848 bytes; encrypted save data (462,864\n"
                               "bytes) is refused. A quest file (.que) is one slot of 26,640 bytes. SLOT is a\n"
@@ -72,8 +90,8 @@ static const char kFooter[] = "SAVE is unencrypted save data of 462,848 bytes; e
                               "  0  done\n"
                               "  1  refused, failed or answered No; nothing was written\n"
                               "  2  wrong usage; nothing was opened\n"
-                              "  3  import or clear failed while writing the slot into the save file in\n"
-                              "     place (its folder takes no new file); the slot may be partly written\n";
+                              "  3  import, clear or add failed while writing into the save file in place\n"
+                              "     (its folder takes no new file); the slots written may be partly written\n";
 
 // info takes quest files only: no save file, no slot, and nothing that it could write.
 static const char kInfoFooter[] = "A quest file (.que) is one slot of 26,640 bytes.\n"

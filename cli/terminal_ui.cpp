@@ -17,6 +17,7 @@
 #include "quest_ui.h"
 #include "save_layout.h"
 #include "slot_table.h"
+#include "standard_stream.h"
 #include "utf8_text.h"
 
 static TerminalUiState* StateOf(const QuestUi* ui) { return (TerminalUiState*)ui->context; }
@@ -85,6 +86,25 @@ static std::string QuestionText(const TerminalUiState* state, const QuestionSubj
 {
     std::string name = QuestNameToUtf8(subject->rawName, kNameForTerminal);
     char text[2048];
+    if (subject->kind == kQuestionAdd) {
+        // The window's add question, line by line, with every name in full.
+        std::string question;
+        for (int i = 0; i < subject->changeCount; i++) {
+            const QuestChange* change = &subject->changes[i];
+            snprintf(text, sizeof text, Cp932ToUtf8(kQuestionAddLineFormat).c_str(), change->slot, (int)change->number,
+                     QuestNameToUtf8(change->rawName, kNameForTerminal).c_str());
+            question += text;
+            if (change->replacedNumber == 0) {
+                question += Cp932ToUtf8(kQuestionAddEmpty);
+            } else {
+                snprintf(text, sizeof text, Cp932ToUtf8(kQuestionAddReplacesFormat).c_str(),
+                         (int)change->replacedNumber, QuestNameToUtf8(change->replacedName, kNameForTerminal).c_str());
+                question += text;
+            }
+            question += "\n";
+        }
+        return question + "\n" + Cp932ToUtf8(kQuestionAddClose);
+    }
     if (subject->kind == kQuestionDelete) {
         snprintf(text, sizeof text, Cp932ToUtf8(kQuestionDeleteFormat).c_str(), name.c_str());
         return text;
@@ -106,11 +126,12 @@ static int LookAtSaveFolder(TerminalUiState* state, const char* savePath)
 {
     if (!FolderTakesNewFile(savePath)) {
         if (!state->assumeYes) {
+            std::string slots = state->severalSlots ? "the slots" : "the slot";
             PrintError(PathText(savePath, kNameForTerminal) +
-                       (state->keepBackup ? ": no backup will be kept: the folder takes no new file, so the slot will "
-                                            "be written into the save file in place"
-                                          : ": the folder takes no new file, so the slot will be written into the save "
-                                            "file in place"));
+                       (state->keepBackup ? ": no backup will be kept: the folder takes no new file, so " + slots +
+                                                " will be written into the save file in place"
+                                          : ": the folder takes no new file, so " + slots +
+                                                " will be written into the save file in place"));
             state->inPlaceForeseen = 1;
         }
         return 1;
@@ -136,11 +157,16 @@ static int AskOnTerminal(const QuestUi* ui, const char* text, const char* captio
         return 0;
     }
     const char* savePath = state->table ? state->table->savePath : nullptr;
+    if (subject->kind == kQuestionAdd)
+        for (int i = 0; i < subject->changeCount; i++)
+            state->addedLabels.push_back(QuestLabel(subject->changes[i].number, subject->changes[i].rawName));
 
     // A Yes that could only end in the save file's error is not asked for.
     ClearSystemError();
     if (!state->assumeYes && savePath && !CanWriteFile(savePath)) {
-        uint32_t code = subject->kind == kQuestionWrite ? kErrorImportSave : ClearSlotErrorCode(subject->slot);
+        uint32_t code = subject->kind == kQuestionWrite ? kErrorImportSave
+                        : subject->kind == kQuestionAdd ? kErrorAddSave
+                                                        : ClearSlotErrorCode(subject->slot);
         ReportFileError(ui, code, kSentenceSaveCannotOpen, kCaptionFileOpenError, savePath);
         return 0;
     }
@@ -180,6 +206,36 @@ static int IsErrorText(const char* text, uint32_t code, const char* sentence)
     return strcmp(text, expected) == 0;
 }
 
+// A path as a word that the shell takes as it is: quoted when it holds anything but the plain characters.
+static std::string ShellWord(const std::string& path)
+{
+    int plain = !path.empty();
+    for (unsigned char c : path)
+        plain &= (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                 strchr("._-/+,:=@%\\", c) != nullptr || c >= 0x80;
+    if (plain) return path;
+#ifdef _WIN32
+    return "\"" + path + "\"";
+#else
+    std::string quoted = "'";
+    for (char c : path) quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+#endif
+}
+
+// A quest number that another slot holds: the command that puts the quest file into that slot instead.
+static std::string ReplaceHint(const QuestUi* ui, const ErrorDetail* detail)
+{
+    const TerminalUiState* state = StateOf(ui);
+    const char* quest = state->questPath ? state->questPath : detail->path;
+    if (!state->table || !quest) return "";
+    std::string command = SORVANE_PROGRAM " import " + ShellWord(PathText(state->table->savePath, kNameForTerminal)) +
+                          " " + std::to_string(detail->holdingSlot) + " " +
+                          ShellWord(PathText(quest, kNameForTerminal));
+    if (IsStandardStream(quest)) command += " --yes";
+    return "; to replace slot " + std::to_string(detail->holdingSlot) + " instead, run: " + command;
+}
+
 // The window's box shows "ErrorCode 0x...", an empty line and the sentence; on one line the empty line becomes
 // ": " and any other line break a space. The file goes in front, the reason after.
 static void PrintCoreError(const QuestUi* ui, const char* text, const char* caption, const ErrorDetail* detail)
@@ -204,6 +260,7 @@ static void PrintCoreError(const QuestUi* ui, const char* text, const char* capt
     if (detail->reason[0]) line += std::string(" (") + detail->reason + ")";
     if (IsErrorText(text, kErrorSaveEncrypted, kSentenceEncrypted)) line += kEncryptedSaveHint;
     if (changed) line += kSaveChangedHint;
+    if (detail->holdingSlot) line += ReplaceHint(ui, detail);
     PrintError(line);
 }
 
@@ -224,14 +281,19 @@ static void NoteWrite(const QuestUi* ui, const WriteNotes* notes)
 {
     if (notes->writtenInPlace) StateOf(ui)->writtenInPlace = 1;
     if (notes->ownerNotKept) StateOf(ui)->ownerNotKept = 1;
+    StateOf(ui)->backupPath = notes->backupPath;
+}
+
+void ReportBackup(const TerminalUiState* state)
+{
+    if (!state->backupPath.empty()) PrintOut("backup: " + PathText(state->backupPath.c_str(), kNameForTerminal) + "\n");
 }
 
 void ReportWriteNotes(const TerminalUiState* state, const char* savePath)
 {
     if (state->writtenInPlace && !state->inPlaceForeseen)
-        PrintError(PathText(savePath, kNameForTerminal) +
-                   ": no backup was kept: the folder takes no new file, so the slot was written into the save file "
-                   "in place");
+        PrintError(PathText(savePath, kNameForTerminal) + ": no backup was kept: the folder takes no new file, so " +
+                   (state->severalSlots ? "the slots were" : "the slot was") + " written into the save file in place");
     // The save was replaced by a new file of this user's; its former owner may no longer be able to write it.
     if (state->ownerNotKept)
         PrintError(PathText(savePath, kNameForTerminal) +
@@ -242,6 +304,16 @@ int ReportSlotWriteFailure(const TerminalUiState* state, const char* savePath, i
 {
     if (!state->slotPartlyWritten) return kExitRefused;
     PrintError(PathText(savePath, kNameForTerminal) + ": slot " + std::to_string(slot) +
+               " may be partly written: the write into the save file in place failed part way");
+    return kExitPartlyWritten;
+}
+
+int ReportSlotsWriteFailure(const TerminalUiState* state, const char* savePath, const int* slots, int count)
+{
+    if (!state->slotPartlyWritten) return kExitRefused;
+    std::string which = count == 1 ? "slot " : "slots ";
+    for (int i = 0; i < count; i++) which += (i == 0 ? "" : i + 1 == count ? " and " : ", ") + std::to_string(slots[i]);
+    PrintError(PathText(savePath, kNameForTerminal) + ": " + which +
                " may be partly written: the write into the save file in place failed part way");
     return kExitPartlyWritten;
 }

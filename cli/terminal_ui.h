@@ -2,6 +2,9 @@
 // the terminal (or answered by --yes) with names in full, errors go to stderr as one UTF-8 line.
 #pragma once
 
+#include <string>
+#include <vector>
+
 struct QuestUi;
 struct SlotTable;
 
@@ -11,6 +14,7 @@ struct TerminalUiState {
     int assumeYes;           // --yes: every question is answered Yes without asking
     int keepBackup;          // import and clear keep the save as it was as SAVE.bak
     const SlotTable* table;  // the command's slots, for what an import replaces
+    int severalSlots;        // add: what is said of the write speaks of slots
 
     int errorShown;   // an error line went to stderr
     int pathTooLong;  // questPath does not fit in 259 bytes, so no file was chosen
@@ -20,6 +24,8 @@ struct TerminalUiState {
     int writtenInPlace;     // the slot went into the save file in place: no backup was kept
     int inPlaceForeseen;    // the user was told so before the question
     int ownerNotKept;       // the save file now belongs to this user rather than to its former owner or group
+    std::string backupPath; // where the core kept the save as it was, or empty
+    std::vector<std::string> addedLabels; // an add's quests as its question named them, in slot order
 };
 
 // Fills ui for a command line run that reports into state; the quest file paths start empty.
@@ -34,6 +40,11 @@ void ReportUnwritten(const TerminalUiState* state, const char* questPath);
 // failure, which is kExitPartlyWritten when the slot may be partly written and says so.
 void ReportWriteNotes(const TerminalUiState* state, const char* savePath);
 int ReportSlotWriteFailure(const TerminalUiState* state, const char* savePath, int slot);
+// As ReportSlotWriteFailure, for an add's slots.
+int ReportSlotsWriteFailure(const TerminalUiState* state, const char* savePath, const int* slots, int count);
+
+// After a write that kept the save as it was: one line on stdout, "backup: " and where it is.
+void ReportBackup(const TerminalUiState* state);
 
 // Gives 1 when a typed answer (UTF-8) is a Yes: "y" or "yes" as a whole, in any case and in half-width or
 // full-width letters ("ｙ", "ＹＥＳ"), or "はい", blanks (the ideographic space too) around it aside. Anything else,

@@ -1,14 +1,16 @@
-// `sorvane import` and `sorvane clear`: the two commands that write the save file, through the core's transfers
-// and after the window's question.
+// `sorvane import`, `sorvane clear` and `sorvane add`: the commands that write the save file, through the core's
+// transfers and after the window's question.
 #include <stdio.h>
 #include <string.h>
 
 #include <string>
+#include <vector>
 
 #include "commands.h"
 #include "exit_status.h"
 #include "output.h"
 #include "platform/path_limit.h"
+#include "quest_add.h"
 #include "quest_file.h"
 #include "quest_transfer.h"
 #include "quest_ui.h"
@@ -58,6 +60,7 @@ int RunImport(const char* savePath, int slot, const char* questPath, int assumeY
     ReportWriteNotes(&state, savePath);
     PrintOut(PathText(questName, kNameForTerminal) + " (" + QuestLabel(info.number, info.rawName) + ") -> slot " +
              std::to_string(slot) + "\n");
+    ReportBackup(&state);
     return kExitDone;
 }
 
@@ -83,5 +86,43 @@ int RunClear(const char* savePath, int slot, int assumeYes, int noBackup)
     NoteFilesWritten();
     ReportWriteNotes(&state, savePath);
     PrintOut("slot " + std::to_string(slot) + " cleared\n");
+    ReportBackup(&state);
+    return kExitDone;
+}
+
+int RunAdd(const char* savePath, const std::vector<std::string>& questPaths, int assumeYes, int noBackup)
+{
+    QuestUi ui;
+    TerminalUiState state = {};
+    SlotTable table;
+    if (!OpenSaveForCommand(&ui, &state, &table, savePath)) return kExitRefused;
+
+    // A path cut to fit would name another file.
+    std::vector<const char*> paths;
+    for (const std::string& path : questPaths) {
+        if (!PathWithinLimit(path.c_str())) {
+            PrintError(PathText(path.c_str(), kNameForTerminal) + ": the quest file path is longer than 259 bytes");
+            return kExitRefused;
+        }
+        paths.push_back(path.c_str());
+    }
+    int slots[kSlotCount];
+    int empty = ChooseEmptySlots(&table, slots);
+
+    state.assumeYes = assumeYes;
+    state.keepBackup = !noBackup;
+    state.severalSlots = 1;
+    int count = (int)paths.size();
+    if (!AddQuests(&ui, &table, paths.data(), count, BackupChoice(noBackup))) {
+        ReportUnwritten(&state, "");
+        return ReportSlotsWriteFailure(&state, savePath, slots, count <= empty ? count : empty);
+    }
+    NoteFilesWritten();
+    ReportWriteNotes(&state, savePath);
+    // The changes the question named, which are those written.
+    for (size_t i = 0; i < state.addedLabels.size() && i < paths.size(); i++)
+        PrintOut(PathText(paths[i], kNameForTerminal) + " (" + state.addedLabels[i] + ") -> slot " +
+                 std::to_string(slots[i]) + "\n");
+    ReportBackup(&state);
     return kExitDone;
 }

@@ -98,8 +98,8 @@ static int NumbersAreFree(const QuestUi* ui, const SlotTable* table, const char*
         }
         for (int j = 0; j < i; j++) {
             if (quests[j].info.number != number) continue;
-            snprintf(reason, sizeof reason, "quest %d is also in quest file %d of the %d given", (int)number, j + 1,
-                     count);
+            snprintf(reason, sizeof reason, "quest %d is also the number of %s, given before it", (int)number,
+                     paths[j]);
             RefuseFile(ui, kErrorAddNumberTwice, kSentenceAddNumberTwice, paths[i], i + 1, reason, 0);
             return 0;
         }
@@ -142,7 +142,8 @@ int AddQuests(QuestUi* ui, const SlotTable* table, const char* const* paths, int
     if (count > empty) {
         char sentence[kErrorTextSize], reason[kErrorReasonSize];
         snprintf(sentence, sizeof sentence, kSentenceAddTooManyFormat, count, empty);
-        snprintf(reason, sizeof reason, "%d quest files for %d empty slots", count, empty);
+        snprintf(reason, sizeof reason, "%d quest file%s for %d empty slot%s", count, count == 1 ? "" : "s", empty,
+                 empty == 1 ? "" : "s");
         ErrorDetail detail = {table->savePath, reason, 0, 0, 0};
         ReportErrorWithDetail(ui, kErrorAddTooMany, sentence, kCaptionError, &detail);
         return 0;
@@ -169,8 +170,8 @@ int AddQuests(QuestUi* ui, const SlotTable* table, const char* const* paths, int
     if (ready) {
         char* question = (char*)malloc(kAddQuestionSize);
         if (question) FormatQuestion(question, changes, count);
-        QuestionSubject subject = {kQuestionAdd, changes[0].slot, changes[0].number, changes[0].rawName, changes,
-                                   count};
+        QuestionSubject subject = {kQuestionAdd,       changes[0].slot, changes[0].number,
+                                   changes[0].rawName, changes,         count};
         ready = ui->askYesNo(ui, question ? question : kQuestionAddClose, kCaptionConfirm, &subject);
         free(question);
     }

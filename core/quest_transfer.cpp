@@ -150,7 +150,7 @@ static void BackupPathOf(const char* savePath, char* out, size_t size)
 // place (noted in notes), as one write from the first slot's start to the last one's end. Gives 1 when written; 0
 // with failure noted.
 static int WriteLockedSlots(const SlotTable* table, const SlotWrite* write, SaveBackup backup, SaveFailure* failure,
-                           WriteNotes* notes)
+                            WriteNotes* notes)
 {
     const char* savePath = table->savePath;
     // A save file that cannot be opened for update is refused, though a rename could still replace it.

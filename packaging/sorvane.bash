@@ -33,7 +33,7 @@ _sorvane_folders()
 _sorvane()
 {
     local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
-    local commands="list export import clear info help"
+    local commands="list export import add clear info help"
     local command= all= word i
     local -a operands=()
     COMPREPLY=()
@@ -71,7 +71,7 @@ _sorvane()
                 options="-f --force"
                 [[ -z $all ]] && ((${#operands[@]} < 2)) && options="--all $options"
                 ;;
-            import | clear) options="-y --yes --no-backup" ;;
+            import | clear | add) options="-y --yes --no-backup" ;;
         esac
         mapfile -t COMPREPLY < <(compgen -W "$options -h --help" -- "$cur")
         return 0
@@ -105,6 +105,14 @@ _sorvane()
                 1) mapfile -t COMPREPLY < <(compgen -W "$slots" -- "$cur") ;;
                 2) _sorvane_files que "$cur" ;;
             esac
+            ;;
+        add)
+            # SAVE, then any number of quest files.
+            if ((${#operands[@]} == 0)); then
+                _sorvane_files bin "$cur"
+            else
+                _sorvane_files que "$cur"
+            fi
             ;;
         clear)
             case ${#operands[@]} in

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Times `sorvane list` against the floor of that job (a program that only opens the save file and reads the six
 # number and name fields), and `sorvane export --all`. Uses hyperfine when it is installed, else a loop of runs.
+# Then `sorvane add` of six quest files against one `sorvane import`, each run on the same empty save put back
+# before it, the two alternating (ADD_RUNS pairs, median of each).
 #   scripts/bench-cli.sh [BUILD_DIR]     (default build/native; configured and built when needed)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -71,3 +73,44 @@ for i in "${!labels[@]}"; do
   ratio=$(python3 -c "print('%.2f' % ($mean / $floor_mean))")
   printf '%-14s %12s %10s %8s\n' "${labels[$i]}" "$mean" "$sd" "$ratio"
 done
+
+# add of six against one import: each run starts from the same save with six empty slots and no backup, put back
+# outside the time taken; the two commands alternate so that a busy moment of the machine falls on both alike.
+python3 - "$sorvane" "$work" "${ADD_RUNS:-60}" <<'PY'
+import os, shutil, statistics, struct, subprocess, sys, time
+sorvane, work, runs = sys.argv[1], sys.argv[2], int(sys.argv[3])
+empty = bytearray((i * 7 + (i >> 8)) & 0xFF for i in range(0x71000))
+for k in range(6):
+    start = 0x40000 + k * 0x6810
+    empty[start + 0x64:start + 0x66] = b"\0\0"
+    empty[start + 0x80] = 0
+quests = []
+for k in range(6):
+    quest = bytearray((i * 13 + k) & 0xFF for i in range(0x6810))
+    quest[0x64:0x66] = struct.pack("<H", 500 + k)
+    name = ("クエスト%d" % (k + 1)).encode("utf-8")
+    quest[0x80:0x80 + len(name) + 1] = name + b"\0"
+    path = os.path.join(work, "q%d.que" % (k + 1))
+    open(path, "wb").write(quest)
+    quests.append(path)
+save = os.path.join(work, "add.bin")
+commands = {"import": [sorvane, "import", save, "1", quests[0], "--yes"],
+            "add of six": [sorvane, "add", save] + quests + ["--yes"]}
+times = {name: [] for name in commands}
+for _ in range(runs):
+    for name, command in commands.items():
+        open(save, "wb").write(empty)
+        if os.path.exists(save + ".bak"):
+            os.remove(save + ".bak")
+        begin = time.perf_counter_ns()
+        done = subprocess.run(command, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL).returncode
+        times[name].append((time.perf_counter_ns() - begin) / 1000)
+        if done != 0:
+            sys.exit("%s failed with status %d" % (name, done))
+median = {name: statistics.median(values) for name, values in times.items()}
+print("add of six quest files against one import (%d alternating runs each, median)" % runs)
+print("%-14s %12s" % ("command", "median (us)"))
+for name in commands:
+    print("%-14s %12.0f" % (name, median[name]))
+print("add of six / one import: %.2f" % (median["add of six"] / median["import"]))
+PY

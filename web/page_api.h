@@ -30,7 +30,8 @@ int sv_import(int slot, const char* path, int answer);
 int sv_clear(int slot, int answer);
 // Adds the quest files at paths (joined by '\n', in the order given) into the empty slots in slot order, with the
 // given answer to the one question that names every change; answered as sv_import: with answer 0 nothing is
-// written and sv_asked tells whether the question came; 1 when written (slots read again).
+// written and sv_asked tells whether the question came; 1 when written (slots read again). An empty list does
+// nothing and gives 0, with no report.
 int sv_add(const char* paths, int answer);
 
 // The changes that the last add's question named, in slot order (what a Yes would write); 0 of them after any

@@ -246,6 +246,50 @@ TEST_F(CallFaultTest, Clear)
     RunEveryFault(folder, s);
 }
 
+// Two quest files into the empty slots 2 and 5 at once: one write of the save file, one backup.
+TEST_F(CallFaultTest, Add)
+{
+    Bytes other = PatternQuest(5, 301, "もう一つ");
+    Scenario s = {"add", {"add", "save.bin", "in.que", "other.que", "--yes"}, {}, {}, true};
+    s.before = {{"save.bin", save}, {"save.bin.bak", olderBackup}, {"in.que", quest}, {"other.que", other}};
+    s.after = {{"save.bin", WithSlot(WithSlot(save, 2, quest), 5, other)},
+               {"save.bin.bak", save},
+               {"in.que", quest},
+               {"other.que", other}};
+    RunEveryFault(folder, s);
+}
+
+TEST_F(CallFaultTest, AddInPlace)
+{
+    Bytes other = PatternQuest(5, 301, "もう一つ");
+    Scenario s = {"add in place", {"add", "save.bin", "in.que", "other.que", "--yes"}, {}, {}, true, true};
+    s.before = {{"save.bin", save}, {"save.bin.bak", olderBackup}, {"in.que", quest}, {"other.que", other}};
+    s.after = {{"save.bin", WithSlot(WithSlot(save, 2, quest), 5, other)},
+               {"save.bin.bak", olderBackup},
+               {"in.que", quest},
+               {"other.que", other}};
+    RunEveryFault(folder, s);
+}
+
+// Adding two quest files moves and links files exactly as often as importing one: the save file is written once.
+TEST_F(CallFaultTest, AddOfTwoRenamesAsOftenAsOneImport)
+{
+    if (UnderWine()) GTEST_SKIP() << "the preloaded library counts only the native program's C library calls";
+    Bytes other = PatternQuest(5, 301, "もう一つ");
+    std::map<std::string, int> counts[2];
+    const std::vector<std::string> commands[2] = {
+        {"import", folder.Path("save.bin"), "2", folder.Path("in.que"), "--yes"},
+        {"add", folder.Path("save.bin"), folder.Path("in.que"), folder.Path("other.que"), "--yes"}};
+    for (int i = 0; i < 2; i++) {
+        Restore(folder, {{"save.bin", save}, {"save.bin.bak", olderBackup}, {"in.que", quest}, {"other.que", other}});
+        int status = -1;
+        for (const std::string& call : CountCalls(commands[i], folder.path + ".calls", &status)) counts[i][call]++;
+        ASSERT_EQ(status, 0);
+    }
+    for (const char* call : {"rename", "link", "unlink"}) EXPECT_EQ(counts[1][call], counts[0][call]) << call;
+    EXPECT_GT(counts[1]["rename"], 0);
+}
+
 TEST_F(CallFaultTest, ExportOverALongerFile)
 {
     Scenario s = {"export --force", {"export", "save.bin", "3", "out.que", "--force"}, {}, {}, false};

@@ -88,7 +88,7 @@ TEST(ExactNames, ImportWritesTheNamedSaveFromTheNamedQuest)
         RunResult run = RunSorvane({"import", files.save, "2", files.quest, "--yes"});
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.err, "");
-        EXPECT_EQ(run.out, files.quest + " (quest 321 本物のクエスト) -> slot 2\n");
+        EXPECT_EQ(run.out, files.quest + " (quest 321 本物のクエスト) -> slot 2\nbackup: " + files.save + ".bak\n");
         EXPECT_EQ(ReadFile(files.save), WithSlot(files.saveImage, 2, files.questImage));
         EXPECT_EQ(ReadFile(files.save + ".bak"), files.saveImage) << "the backup beside the named save";
         EXPECT_EQ(ReadFile(files.quest), files.questImage);

@@ -20,6 +20,7 @@ std::string Fill(std::string text, const TempFolder& folder, const char* questNa
         {"@nosuch", ReasonText(kReasonNoSuchFile)},
         {"@nopath", ReasonText(kReasonNoSuchFolder)},
         {"@encrypted", EncryptedSaveHint()},
+        {"@program", CliProgram()},
     };
     for (const auto& name : names)
         for (size_t at = text.find(name.first); at != std::string::npos; at = text.find(name.first, at))
@@ -119,12 +120,12 @@ TEST(Refusals, ImportOfAQuestFileThatTheCoreRefuses)
          "quest file has 26,640)\n"},
         {"number held by slot 3", {"import", "@save", "5", "@quest", "--yes"},
          "sorvane: @save: ErrorCode 0x02000000: No.3とクエスト番号が重複しています。 (slot 3 already holds quest "
-         "60000)\n",
+         "60000); to replace slot 3 instead, run: @program import @save 3 @quest\n",
          kSaveFileSize,
          PatternQuest(1, 60000, "x")},
         {"number held by slot 6", {"import", "@save", "2", "@quest", "--yes"},
          "sorvane: @save: ErrorCode 0x02000000: No.6とクエスト番号が重複しています。 (slot 6 already holds quest "
-         "4242)\n",
+         "4242); to replace slot 6 instead, run: @program import @save 6 @quest\n",
          kSaveFileSize,
          PatternQuest(1, 4242, "x")},
         // The window takes it as a duplicate of the first empty slot, or writes it when there is none; it would
@@ -252,6 +253,7 @@ TEST(UsageErrors, SayWhatIsWrongAndShowTheUsage)
         "  or:  " + program + " export SAVE SLOT QUEST.que [-f|--force]\n"
         "  or:  " + program + " export SAVE --all DIR [-f|--force]\n"
         "  or:  " + program + " import SAVE SLOT QUEST.que [-y|--yes] [--no-backup]\n"
+        "  or:  " + program + " add SAVE QUEST.que... [-y|--yes] [--no-backup]\n"
         "  or:  " + program + " clear SAVE SLOT [-y|--yes] [--no-backup]\n"
         "  or:  " + program + " info QUEST.que... [--json]\n"
         "  or:  " + program + " help [COMMAND]\n"
@@ -259,6 +261,8 @@ TEST(UsageErrors, SayWhatIsWrongAndShowTheUsage)
         "Run '" + program + " --help' for more information.\n";
     const std::string importUsage = "Usage: " + program + " import SAVE SLOT QUEST.que [-y|--yes] [--no-backup]\n"
                                     "Run '" + program + " help import' for more information.\n";
+    const std::string addUsage = "Usage: " + program + " add SAVE QUEST.que... [-y|--yes] [--no-backup]\n"
+                                 "Run '" + program + " help add' for more information.\n";
     const struct {
         std::vector<std::string> args;
         std::string err;
@@ -267,8 +271,8 @@ TEST(UsageErrors, SayWhatIsWrongAndShowTheUsage)
         {{"--bogus"}, "sorvane: unknown option '--bogus'\n" + allUsage},
         {{"frob"}, "sorvane: no such command 'frob'\n" + allUsage},
         // The help of help would not say which topics there are.
-        {{"help", "frob"}, "sorvane: help: no such command 'frob'\nThe commands are list, export, import, clear, info "
-                           "and help.\nRun '" + program + " --help' for more information.\n"},
+        {{"help", "frob"}, "sorvane: help: no such command 'frob'\nThe commands are list, export, import, add, clear, "
+                           "info and help.\nRun '" + program + " --help' for more information.\n"},
         {{"import", "save.bin", "2"}, "sorvane: import: missing QUEST.que\n" + importUsage},
         {{"import", "save.bin"}, "sorvane: import: missing SLOT and QUEST.que\n" + importUsage},
         {{"import"}, "sorvane: import: missing SAVE, SLOT and QUEST.que\n" + importUsage},
@@ -276,6 +280,11 @@ TEST(UsageErrors, SayWhatIsWrongAndShowTheUsage)
         {{"import", "save.bin", "1", "q.que", "x"}, "sorvane: import: unexpected argument 'x'\n" + importUsage},
         {{"import", "save.bin", "-1", "q.que"}, "sorvane: import: SLOT is a number from 1 to 6, not '-1'\n" + importUsage},
         {{"import", "save.bin", "1", "q.que", "-f"}, "sorvane: import: unknown option '-f'\n" + importUsage},
+        {{"add", "save.bin"}, "sorvane: add: missing QUEST.que\n" + addUsage},
+        {{"add"}, "sorvane: add: missing SAVE and QUEST.que\n" + addUsage},
+        {{"add", "save.bin", "a.que", "-f"}, "sorvane: add: unknown option '-f'\n" + addUsage},
+        {{"add", "save.bin", "a.que", "-"},
+         "sorvane: add: takes quest files, not stdin ('-'; write ./- for a file named '-')\n" + addUsage},
         {{"export", "save.bin", "1", "q.que", "--all", "dir"},
          "sorvane: export: give either SLOT and QUEST.que, or --all DIR, not both\n"
          "Usage: " + program + " export SAVE SLOT QUEST.que [-f|--force]\n"
@@ -349,7 +358,7 @@ TEST(Refusals, InPlaceWithYesSaysSoAfterTheWrite)
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "sorvane: " + save + ": no backup was kept: the folder takes no new file, so the slot was "
                        "written into the save file in place\n");
-    EXPECT_EQ(run.out, "slot 1 cleared\n");
+    EXPECT_EQ(run.out, "slot 1 cleared\n") << "no backup, so no line of one";
     EXPECT_NE(ReadFile(save), image);
     EXPECT_EQ(FolderNames(folder.path), (std::set<std::string>{"save.bin"}));
 }

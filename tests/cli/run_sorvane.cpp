@@ -20,6 +20,8 @@ bool UnderWine()
     return exe && *exe;
 }
 
+std::string CliProgram() { return UnderWine() ? "sorvane-cli" : "sorvane"; }
+
 static std::vector<std::string> CommandWords(const std::vector<std::string>& args)
 {
     std::vector<std::string> words;

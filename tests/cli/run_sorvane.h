@@ -20,6 +20,9 @@ struct RunResult {
 // Gives true when the program under test is sorvane-cli.exe under Wine.
 bool UnderWine();
 
+// The name the program under test gives itself in its usage and hints: "sorvane", or "sorvane-cli" under Wine.
+std::string CliProgram();
+
 // Runs the program with args and stdin from /dev/null: no terminal to ask on.
 RunResult RunSorvane(const std::vector<std::string>& args);
 

@@ -99,7 +99,7 @@ TEST(StandardStreams, ImportFromStdinWritesTheSlot)
     RunResult run = RunSorvaneWithInput({"import", save, "2", "-", "--yes"}, AsText(questBytes));
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
-    EXPECT_EQ(run.out, "stdin (quest 300 新しいクエスト) -> slot 2\n");
+    EXPECT_EQ(run.out, "stdin (quest 300 新しいクエスト) -> slot 2\nbackup: " + save + ".bak\n");
     EXPECT_EQ(ReadFile(save), WithSlot(image, 2, questBytes));
     EXPECT_EQ(ReadFile(save + ".bak"), image);
 }
@@ -123,7 +123,8 @@ TEST(StandardStreams, ImportFromStdinRefusals)
         {"quest number 0", PatternQuest(1, 0, "x"),
          "sorvane: stdin: quest number 0 marks an empty slot, so this quest file is not imported\n"},
         {"a number that slot 4 holds", PatternQuest(1, 7, "x"),
-         "sorvane: @save: ErrorCode 0x02000000: No.4とクエスト番号が重複しています。 (slot 4 already holds quest 7)\n"},
+         "sorvane: @save: ErrorCode 0x02000000: No.4とクエスト番号が重複しています。 (slot 4 already holds quest 7); to replace slot 4 "
+         "instead, run: @program import @save 4 - --yes\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -132,7 +133,8 @@ TEST(StandardStreams, ImportFromStdinRefusals)
         Bytes image = MakeSave(kStandardSlots);
         WriteFileBytes(save, image);
         std::string err = c.err;
-        if (err.find("@save") != std::string::npos) err.replace(err.find("@save"), 5, save);
+        for (size_t at = err.find("@save"); at != std::string::npos; at = err.find("@save")) err.replace(at, 5, save);
+        if (err.find("@program") != std::string::npos) err.replace(err.find("@program"), 8, CliProgram());
 
         RunResult run = RunSorvaneWithInput({"import", save, "2", "-", "--yes"}, AsText(c.input));
         EXPECT_EQ(run.status, 1);

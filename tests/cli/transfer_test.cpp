@@ -154,7 +154,7 @@ TEST(ImportCommand, WritesExactlyTheSlot)
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.err, "");
         EXPECT_EQ(run.out, quest + " (quest " + std::to_string(c.number) + " 新しいクエスト) -> slot " +
-                               std::to_string(c.slot) + "\n");
+                               std::to_string(c.slot) + "\nbackup: " + save + ".bak\n");
         EXPECT_EQ(ReadFile(save), WithSlot(image, c.slot, questBytes));
         EXPECT_EQ(ReadFile(quest), questBytes);
     }
@@ -187,7 +187,9 @@ TEST(ImportCommand, DuplicateTestUsesTheNumbersInTheFileNow)
     EXPECT_EQ(before.status, 1);
     EXPECT_EQ(before.err,
               "sorvane: " + save +
-                  ": ErrorCode 0x02000000: No.4とクエスト番号が重複しています。 (slot 4 already holds quest 7)\n");
+                  ": ErrorCode 0x02000000: No.4とクエスト番号が重複しています。 (slot 4 already holds quest 7); to replace "
+                  "slot 4 instead, run: " +
+                  CliProgram() + " import " + save + " 4 " + quest + "\n");
 
     ASSERT_EQ(RunSorvane({"clear", save, "4", "--yes"}).status, 0);
     Bytes cleared = ReadFile(save);
@@ -209,7 +211,7 @@ TEST(ClearCommand, ZeroesAllButTheLastByteOfTheSlot)
         RunResult run = RunSorvane({"clear", save, std::to_string(slot), "--yes"});
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.err, "");
-        EXPECT_EQ(run.out, "slot " + std::to_string(slot) + " cleared\n");
+        EXPECT_EQ(run.out, "slot " + std::to_string(slot) + " cleared\nbackup: " + save + ".bak\n");
         EXPECT_EQ(ReadFile(save), Cleared(image, slot));
     }
 }

@@ -52,8 +52,14 @@ static int ChooseFileFake(const QuestUi* ui, FileDialogRequest* request)
 static int AskYesNoFake(const QuestUi* ui, const char* text, const char* caption, const QuestionSubject* subject)
 {
     FakeUi* fake = FakeOf(ui);
-    FakeBox box = {kFakeQuestionBox, text, caption, ui->owner, *subject, subject->rawName, false, "", "", false};
+    FakeBox box = {kFakeQuestionBox, text, caption, ui->owner, *subject, subject->rawName, false, "", "", false, {},
+                   0, 0};
     box.subject.rawName = nullptr;  // the core's buffer is gone once it returns
+    for (int i = 0; i < subject->changeCount; i++) {
+        const QuestChange& change = subject->changes[i];
+        box.changes.push_back({change.slot, change.number, change.rawName, change.replacedNumber, change.replacedName});
+    }
+    box.subject.changes = nullptr;
     fake->boxes.push_back(box);
     if (fake->yesAnswers.empty()) {
         fake->unscripted++;
@@ -68,7 +74,8 @@ static void ShowErrorFake(const QuestUi* ui, const char* text, const char* capti
 {
     FakeUi* fake = FakeOf(ui);
     FakeBox box = {kFakeErrorBox, text, caption, ui->owner, QuestionSubject(), "", detail->path != nullptr,
-                   detail->path ? detail->path : "", detail->reason, detail->slotPartlyWritten != 0};
+                   detail->path ? detail->path : "", detail->reason, detail->slotPartlyWritten != 0, {},
+                   detail->questFile, detail->holdingSlot};
     fake->boxes.push_back(box);
 }
 
@@ -76,6 +83,7 @@ static void NoteWriteFake(const QuestUi* ui, const WriteNotes* notes)
 {
     FakeOf(ui)->writtenInPlace += notes->writtenInPlace;
     FakeOf(ui)->ownerNotKept += notes->ownerNotKept;
+    FakeOf(ui)->backupPath = notes->backupPath;
 }
 
 void InitFakeUi(FakeUi* fake, void* owner)
@@ -93,6 +101,7 @@ void InitFakeUi(FakeUi* fake, void* owner)
     fake->yesAnswers.clear();
     fake->unscripted = 0;
     fake->writtenInPlace = 0;
+    fake->backupPath.clear();
     fake->ownerNotKept = 0;
 }
 

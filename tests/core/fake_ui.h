@@ -15,6 +15,15 @@ enum FakeBoxKind {
     kFakeQuestionBox,  // askYesNo: Yes and No, the information icon
 };
 
+// One change that an add's question named, its names copied.
+struct FakeChange {
+    int slot;
+    int32_t number;
+    std::string name;
+    int32_t replacedNumber;
+    std::string replacedName;
+};
+
 struct FakeBox {
     FakeBoxKind kind;
     std::string text;
@@ -26,6 +35,9 @@ struct FakeBox {
     std::string path;
     std::string reason;
     bool slotPartlyWritten;   // an error's detail: a slot written in place failed part way
+    std::vector<FakeChange> changes; // an add's question: its changes, in the order given (subject.changes null)
+    int questFile = 0;        // an error's detail: the add's quest file refused, from 1
+    int holdingSlot = 0;      // an error's detail: the slot that holds a number refused
 };
 
 struct FakeFileDialog {
@@ -56,6 +68,7 @@ struct FakeUi {
     int unscripted;  // dialogs and questions asked with an empty queue (answered cancel and No)
     int writtenInPlace;  // how often the core said that a slot was written in place, without a backup
     int ownerNotKept;    // how often the core said that the save file's owner could not be kept
+    std::string backupPath; // where the last write told that it kept the save as it was; empty when none
 };
 
 // Fills fake with empty queues and the recorders; owner is what every box and dialog records as its owner.

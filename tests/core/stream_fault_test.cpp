@@ -2,6 +2,7 @@
 // is reported as that step's error, and the operation gives 0.
 #include <gtest/gtest.h>
 
+#include "quest_add.h"
 #include "quest_transfer.h"
 #include "save_fixture.h"
 #include "save_open.h"
@@ -133,6 +134,84 @@ TEST_F(StreamFaultTest, ImportWhoseWriteFails)
         ExpectSaveUnchanged();
         EXPECT_TRUE(ReadBack(savePath + ".bak") == olderBackup);
         EXPECT_EQ(ListFolder(dir), before);
+    }
+}
+
+// An add of quest files into slots 2 and 5 at once, with 2 and 5 empty.
+class AddFaultTest : public StreamFaultTest {
+protected:
+    void SetUp() override
+    {
+        StreamFaultTest::SetUp();
+        for (int slot : {2, 5}) PutSlotQuest(&save, slot, 0, "");
+        WriteSave();
+        LoadTable();
+        for (int i = 0; i < 2; i++) {
+            quests[i] = PatternQuest(20 + (unsigned)i, (uint16_t)(8800 + i), "q");
+            paths[i] = Path(i ? "b.que" : "a.que");
+            ASSERT_TRUE(WriteFileBytes(paths[i], quests[i]));
+        }
+    }
+
+    int Add()
+    {
+        const char* each[] = {paths[0].c_str(), paths[1].c_str()};
+        QueueAnswer(&fake, true);
+        return AddQuests(&fake.ui, &table, each, 2);
+    }
+
+    Bytes quests[2];
+    std::string paths[2];
+};
+
+// Each step of the one write that can fail: the save, its older backup and the folder are as they were.
+TEST_F(AddFaultTest, AddWhoseWriteFails)
+{
+    const Bytes olderBackup(kSaveFileSize, 0x42);
+    ASSERT_TRUE(WriteFileBytes(savePath + ".bak", olderBackup));
+    std::vector<std::string> before = ListFolder(dir);
+    for (FileFaultKind kind : {kFreshFileFails, kFlushFails, kRenameFails}) {
+        SCOPED_TRACE(kind);
+        DisarmStreamFaults();
+        fake.boxes.clear();
+        ArmFileFault(savePath, kind);
+        EXPECT_EQ(Add(), 0);
+        ExpectFaultReported("ErrorCode 0x04000005\n\nセーブデータが開けません。");
+        EXPECT_EQ(fake.boxes.size(), 2u) << "the question, then the box";
+        ExpectSaveUnchanged();
+        EXPECT_TRUE(ReadBack(savePath + ".bak") == olderBackup);
+        EXPECT_EQ(ListFolder(dir), before);
+    }
+}
+
+// A folder that takes no new file: both slots go into the save file in place, in one write from the first one's
+// start to the last one's end that leaves the slots between them as they were; a write that fails there says
+// the slots may be partly written.
+TEST_F(AddFaultTest, FolderThatRefusesNewFilesGetsTheSlotsWrittenInPlace)
+{
+    ArmFileFault(savePath, kFreshFileRefused);
+    EXPECT_EQ(Add(), 1);
+    EXPECT_EQ(StreamFaultsUsed(), 1);
+    EXPECT_EQ(fake.writtenInPlace, 1);
+    EXPECT_EQ(fake.backupPath, "") << "no backup was kept";
+    Bytes written = save;
+    for (int i = 0; i < 2; i++) std::copy(quests[i].begin(), quests[i].end(), written.begin() + SlotStart(i ? 5 : 2));
+    EXPECT_TRUE(ReadBack(savePath) == written);
+    EXPECT_EQ(ListFolder(dir), (std::vector<std::string>{"a.que", "b.que", "save.bin"}));
+
+    WriteSave();
+    for (StreamFaultKind kind : {kFailWrite, kFailClose}) {
+        SCOPED_TRACE(kind);
+        DisarmStreamFaults();
+        fake.boxes.clear();
+        ArmFileFault(savePath, kFreshFileRefused);
+        ArmStreamFault(savePath, "r+b", kNoFault);
+        ArmStreamFault(savePath, "r+b", kind);
+        EXPECT_EQ(Add(), 0);
+        ASSERT_EQ(ErrorBoxes(&fake).size(), 1u);
+        EXPECT_EQ(ErrorBoxes(&fake)[0].text, "ErrorCode 0x04000005\n\nセーブデータが開けません。");
+        EXPECT_EQ(ErrorBoxes(&fake)[0].slotPartlyWritten, kind == kFailClose);
+        if (kind == kFailWrite) ExpectSaveUnchanged();
     }
 }
 

@@ -28,7 +28,7 @@ COMP_POINT=${#COMP_LINE}
 printf '%s\n' "${COMPREPLY[@]}"
 '''
 
-COMMANDS = {"list", "export", "import", "clear", "info", "help"}
+COMMANDS = {"list", "export", "import", "add", "clear", "info", "help"}
 SLOTS = {"1", "2", "3", "4", "5", "6"}
 
 # (words up to the cursor, what must be offered exactly). The folder holds a.bin, B.BIN, q.que, notes.txt, dir/.
@@ -53,6 +53,10 @@ CASES = [
     (["sorvane", "import", "a.bin", ""], SLOTS),
     (["sorvane", "import", "--yes", "a.bin", "3", ""], {"q.que", "dir"}),
     (["sorvane", "import", "-"], {"-h", "--help", "-y", "--yes", "--no-backup"}),
+    (["sorvane", "add", ""], {"a.bin", "B.BIN", "dir"}),
+    (["sorvane", "add", "a.bin", ""], {"q.que", "dir"}),
+    (["sorvane", "add", "-y", "a.bin", "q.que", ""], {"q.que", "dir"}),
+    (["sorvane", "add", "a.bin", "-"], {"-h", "--help", "-y", "--yes", "--no-backup"}),
     (["sorvane", "clear", "a.bin", ""], SLOTS),
     (["sorvane", "clear", "a.bin", "4", ""], set()),
     (["sorvane", "clear", "-"], {"-h", "--help", "-y", "--yes", "--no-backup"}),

@@ -16,6 +16,9 @@
 #include "file_faults_win32.h"
 #include "fixtures.h"
 #include "platform/file_access.h"
+#include "quest_add.h"
+#include "quest_ui.h"
+#include "slot_table.h"
 #include "temp_dir.h"
 
 namespace
@@ -27,11 +30,55 @@ const Bytes kBefore(20000, 0x5B), kAfter(30000, 0xA4), kOlderBackup(100, 0x42);
 const Bytes kQuestBefore(700, 0x11), kQuestAfter(900, 0x22);
 
 // The writes a run does, in the folder: the save with its backup, without, or two quest files at once (one
-// replacing an older file, one new; or both replacing older files).
-enum WriteKind { kWithBackup, kWithoutBackup, kTwoQuestFiles, kTwoOldQuestFiles };
+// replacing an older file, one new; or both replacing older files); or an add of two quest files into the empty
+// slots 2 and 5 of a save file, through the core, answered Yes.
+enum WriteKind { kWithBackup, kWithoutBackup, kTwoQuestFiles, kTwoOldQuestFiles, kAddTwoQuests };
+
+const Bytes kAddQuestA = PatternQuest(21, 2101, "a"), kAddQuestB = PatternQuest(22, 2102, "b");
+
+// A save file with quests in slots 1, 3, 4 and 6, and slots 2 and 5 empty.
+Bytes AddSaveBefore()
+{
+    Bytes save = PatternSave();
+    for (int slot = 1; slot <= kSlotCount; slot++)
+        PutSlotQuest(&save, slot, slot == 2 || slot == 5 ? 0 : (uint16_t)(10 + slot), slot == 2 || slot == 5 ? "" : "q");
+    return save;
+}
+
+Bytes AddSaveAfter()
+{
+    Bytes save = AddSaveBefore();
+    std::copy(kAddQuestA.begin(), kAddQuestA.end(), save.begin() + SlotStart(2));
+    std::copy(kAddQuestB.begin(), kAddQuestB.end(), save.begin() + SlotStart(5));
+    return save;
+}
+
+int AnswerYes(const QuestUi*, const char*, const char*, const QuestionSubject*) { return 1; }
+void IgnoreError(const QuestUi*, const char*, const char*, const ErrorDetail*) {}
+
+// The add as the command line makes it: the save read into a table, then both quest files at once. A refusal or
+// a failure has shown its box; the error's code is then only known to be there.
+int AddTwoQuests(const std::string& dir, FileWriteError* error)
+{
+    std::string save = JoinPath(dir, "save.bin");
+    SlotTable table;
+    memset(&table, 0, sizeof table);
+    snprintf(table.savePath, sizeof table.savePath, "%s", save.c_str());
+    int done = LoadSaveFileWithoutDisplayNames(&table, save.c_str());
+    QuestUi ui;
+    memset(&ui, 0, sizeof ui);
+    ui.askYesNo = AnswerYes;
+    ui.showError = IgnoreError;
+    std::string a = JoinPath(dir, "a.que"), b = JoinPath(dir, "b.que");
+    const char* paths[] = {a.c_str(), b.c_str()};
+    done = done && AddQuests(&ui, &table, paths, 2);
+    if (!done && error) error->systemError = 1;
+    return done;
+}
 
 int DoWrite(const std::string& dir, WriteKind kind, FileWriteError* error)
 {
+    if (kind == kAddTwoQuests) return AddTwoQuests(dir, error);
     std::string save = JoinPath(dir, "save.bin");
     if (kind == kWithBackup || kind == kWithoutBackup)
         return ReplaceFileWhole(save.c_str(), kAfter.data(), kAfter.size(), kind == kWithBackup, error);
@@ -55,6 +102,8 @@ FolderState Snapshot(const std::string& dir)
 
 FolderState Before(WriteKind kind)
 {
+    if (kind == kAddTwoQuests)
+        return {{"save.bin", AddSaveBefore()}, {"save.bin.bak", kOlderBackup}, {"a.que", kAddQuestA}, {"b.que", kAddQuestB}};
     if (kind == kTwoQuestFiles) return {{"q1.que", kQuestBefore}};
     if (kind == kTwoOldQuestFiles) return {{"q1.que", kQuestBefore}, {"q2.que", kQuestBefore}};
     return {{"save.bin", kBefore}, {"save.bin.bak", kOlderBackup}};
@@ -62,6 +111,8 @@ FolderState Before(WriteKind kind)
 
 FolderState After(WriteKind kind)
 {
+    if (kind == kAddTwoQuests)
+        return {{"save.bin", AddSaveAfter()}, {"save.bin.bak", AddSaveBefore()}, {"a.que", kAddQuestA}, {"b.que", kAddQuestB}};
     if (kind == kTwoQuestFiles || kind == kTwoOldQuestFiles) return {{"q1.que", kQuestAfter}, {"q2.que", kQuestAfter}};
     if (kind == kWithBackup) return {{"save.bin", kAfter}, {"save.bin.bak", kBefore}};
     return {{"save.bin", kAfter}, {"save.bin.bak", kOlderBackup}};
@@ -107,6 +158,16 @@ const Step kSteps[] = {
     {"backup move", kWin32BackupMoveFails, 0, false, kWithBackup},
     {"move, no backup", kWin32MoveFails, 0, false, kWithoutBackup},
     {"attribute copy, no backup", kWin32AttributesFail, 0, false, kWithoutBackup},
+    {"add: existence check", kWin32LookFails, 0, false, kAddTwoQuests},
+    {"add: create", kWin32CreateFails, 0, false, kAddTwoQuests},
+    {"add: write", kWin32WriteFails, 0, false, kAddTwoQuests},
+    {"add: flush", kWin32FlushFails, 0, false, kAddTwoQuests},
+    {"add: attribute copy", kWin32AttributesFail, 0, false, kAddTwoQuests},
+    {"add: may it be replaced", kWin32ProbeFails, 0, false, kAddTwoQuests},
+    {"add: link", kWin32LinkFails, 0, false, kAddTwoQuests},
+    {"add: copy: write", kWin32WriteFails, 1, true, kAddTwoQuests},
+    {"add: move", kWin32MoveFails, 0, false, kAddTwoQuests},
+    {"add: backup move", kWin32BackupMoveFails, 0, false, kAddTwoQuests},
     {"quest files: existence check", kWin32LookFails, 0, false, kTwoQuestFiles},
     {"quest files: may the old one be replaced", kWin32ProbeFails, 0, false, kTwoQuestFiles},
     {"quest files: link", kWin32LinkFails, 0, false, kTwoQuestFiles},
@@ -152,7 +213,7 @@ TEST_F(WriteFaultsWin32Test, FailureAtEachStepLeavesEveryFileAsItWas)
         EXPECT_EQ(Snapshot(dir), Before(step.write)) << "said failed, but the folder changed";
     }
     // Let go, each write is done and leaves exactly the promised files.
-    for (WriteKind kind : {kWithBackup, kWithoutBackup, kTwoQuestFiles, kTwoOldQuestFiles}) {
+    for (WriteKind kind : {kWithBackup, kWithoutBackup, kTwoQuestFiles, kTwoOldQuestFiles, kAddTwoQuests}) {
         Restore(dir, Before(kind));
         DisarmWin32Faults();
         FileWriteError error;
@@ -198,9 +259,11 @@ TEST_F(WriteFaultsWin32Test, KillAtEachStepLeavesEveryFileOldOrNew)
         }
 
         // A second run does the work and ends as one clean run: the backup is the save as it was before the first.
+        // An add killed once the save was new finds no empty slot left, and refuses.
         FileWriteError error;
         DisarmWin32Faults();
-        EXPECT_EQ(DoWrite(dir, step.write, &error), 1) << error.systemError;
+        bool addDone = step.write == kAddTwoQuests && now["save.bin"] == after["save.bin"];
+        EXPECT_EQ(DoWrite(dir, step.write, &error), addDone ? 0 : 1) << error.systemError;
         EXPECT_EQ(WithoutLeftovers(Snapshot(dir)), after);
     }
 }
