@@ -31,9 +31,7 @@ async function addQuests(files) {
   }
   // The slot that holds the number gets that quest file; the others then go into the empty slots as asked.
   if (replace) {
-    const before = save.at;
-    await importInto(replace.slot, replace.file);
-    if (save.at !== before && replace.rest.length) await addQuests(replace.rest);
+    if ((await importInto(replace.slot, replace.file)) && replace.rest.length) await addQuests(replace.rest);
     return;
   }
   focusOn($("add-quests"));

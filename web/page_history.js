@@ -7,10 +7,11 @@ function beginHistory(bytes) {
   save.at = 0;
 }
 
-// After a write into the module's save: its bytes become the newest step, and the steps undone before are gone.
+// After a write into the module's save: its bytes become the newest step, and the steps undone before are gone. A
+// write that left the bytes as they were (a quest file written over itself) is no step.
 function recordChange() {
   const bytes = readFile(save.path);
-  if (!bytes) return;
+  if (!bytes || sameBytes(bytes, save.history[save.at])) return;
   save.history.length = save.at + 1;
   save.history.push(bytes);
   save.at++;

@@ -111,6 +111,7 @@ async function refuseQuest(file, more) {
   return answer === "other" ? holding : 0;
 }
 
+// Gives whether the quest file was written (into the slot, or into the one the player chose to replace instead).
 async function importInto(slot, file) {
   const path = "/quest/" + file.name;
   await handOver(path, file);
@@ -121,9 +122,13 @@ async function importInto(slot, file) {
     refused: async () => (replace = await refuseQuest(file, "")),
   });
   removeFile(path);
-  if (done) changed(slot);
-  else if (replace) await importInto(replace, file);
-  else focusRowButton(slot, "import");
+  if (done) {
+    changed(slot);
+    return true;
+  }
+  if (replace) return importInto(replace, file);
+  focusRowButton(slot, "import");
+  return false;
 }
 
 async function clearSlot(slot) {

@@ -114,6 +114,7 @@ async function main() {
     questA: path.join(work, "a.que"),
     questB: path.join(work, "b.que"),
     questA2: path.join(work, "a-again.que"),
+    questC: path.join(work, "c.que"),
     backup: path.join(work, "save.bin.bak"),
   };
   const original = patternSave(SAVE_SIZE);
@@ -129,6 +130,7 @@ async function main() {
   fs.writeFileSync(files.questA, questA);
   fs.writeFileSync(files.questB, questB);
   fs.writeFileSync(files.questA2, questA2);
+  fs.writeFileSync(files.questC, patternQuest(14, 4003, "月夜の浜"));
   fs.writeFileSync(files.backup, original);
   // A few screenshots for a person to look at, beside the figures; not compared.
   const shots = path.join(path.dirname(figuresFile), "page-screenshots");
@@ -834,8 +836,21 @@ async function main() {
       assert.equal(await page.$eval("#error-other", (b) => b.textContent), "スロット 5 を置き換える");
       await answer("error", "ok");
       assert.deepEqual(await rows(), before, "nothing written");
-      await ctrl("z");
-      await ctrl("z");
+
+      // Taken: that slot gets the refused file (its own question), then the other files go into the empty slots.
+      await dropFiles([files.questA2, files.questC]);
+      await waitDialog("error");
+      await answer("error", "other");
+      await waitDialog("question");
+      assert.match(await page.$eval("#question-more", (p) => p.textContent), /^スロット 2 に書き込みます。/);
+      await pressKey("y");
+      await waitDialog("question");
+      assert.equal(await questionText(), "スロット 3：クエスト番号 4003「月夜の浜」（空き）\n\nこれらのクエストを書き込みますか？");
+      await pressKey("y");
+      await waitCell(3, 1, "4003");
+      assert.deepEqual((await rows()).map((row) => row[2]).slice(1, 4), ["氷河の道・改", "月夜の浜", "空き"]);
+      for (let i = 0; i < 4; i++) await ctrl("z");
+      await waitCell(2, 2, "氷河の道");
       await waitCell(3, 1, "2010");
       assert.deepEqual(await rows(), addedRows);
     });
