@@ -755,15 +755,17 @@ async function main() {
         const box = (id) => document.querySelector(id).getBoundingClientRect();
         const row = box('#slots tbody tr[data-slot="3"]');
         const bar = box("#save-bar");
+        const edit = box("#edit-row");
         const action = box("#download-save");
         return {
-          row: [row.top, row.bottom], bar: [bar.top, bar.bottom], action: [action.top, action.bottom],
+          row: [row.top, row.bottom], bar: [bar.top, bar.bottom], action: [action.top, action.bottom], edit: edit.bottom,
           height: innerHeight, fixed: getComputedStyle(document.getElementById("save-bar")).position,
           atBottom: scrollY + innerHeight >= document.documentElement.scrollHeight - 2,
         };
       });
       assert.equal(view.fixed, "fixed");
       assert.ok(view.row[0] >= 0 && view.row[1] <= view.bar[0], "slot 3 in view above the bar: " + JSON.stringify(view));
+      assert.ok(view.edit > 0 && view.edit <= view.row[0], "元に戻す in view above it");
       assert.ok(view.action[0] >= 0 && view.action[1] <= view.height, "the save action is in view");
       assert.equal(Math.round(view.bar[1]), view.height, "the bar is at the bottom");
       assert.equal(view.atBottom, false, "no jump to the bottom of the page");
