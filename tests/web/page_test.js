@@ -870,7 +870,11 @@ async function main() {
       await waitCell(2, 2, "氷河の道・改");
       assert.deepEqual((await rows())[2], ["3.", "2010", "火山の番人"], "slot 3 as it was");
       const saved = await nextDownload(() => page.click("#download-save"));
-      assert.ok(slotOf(saved.bytes, 2).equals(questA2), "slot 2 is the new quest file");
+      // After every step above and the steps undone, the save is the one as opened with two slots written.
+      const expected = Buffer.from(original);
+      questA2.copy(expected, SLOT_AREA + 1 * SLOT_SIZE);
+      questB.copy(expected, SLOT_AREA + 4 * SLOT_SIZE);
+      assert.ok(saved.bytes.equals(expected), "slots 2 and 5 are the quest files, every other byte as opened");
       await page.setViewport({ width: 1280, height: 800 });
       try {
         await shoot("1280-light-changed");
