@@ -60,7 +60,7 @@ function showDone(button, sentence) {
 
 function showSaveState() {
   $("first-steps").hidden = !!save;
-  document.body.classList.toggle("has-save", !!save);
+  document.documentElement.classList.toggle("has-save", !!save);
   $("add-quests").hidden = !save;
   showEditButtons();
   const bar = $("save-bar");
@@ -85,7 +85,7 @@ function showSaveState() {
   $("save-in-place").hidden = !inPlace;
   $("save-in-place").disabled = !save.changed;
   bar.hidden = !save.changed && !save.note;
-  document.body.classList.toggle("has-bar", !bar.hidden);
+  document.documentElement.classList.toggle("has-bar", !bar.hidden);
   $("in-place-row").hidden = !inPlace;
   $("backup-folder").hidden = !!save.beside || typeof window.showDirectoryPicker !== "function";
   $("in-place-note").hidden = !inPlace;
