@@ -18,10 +18,21 @@ const char kSentenceErrorOccurred[] = "エラーが発生しました。";
 const char kSentenceDuplicateFormat[] = "No.%dとクエスト番号が重複しています。";
 const char kSentenceSaveChanged[] = "読み込んだ後にセーブデータが変更されたので、更新で今の内容を表示してください。";
 
+const char kSentenceNoBackup[] = "元に戻すバックアップ（.bak）がありません。";
+const char kSentenceNothingToRestore[] = "バックアップ（.bak）はセーブデータと同じなので、元に戻すものがありません。";
+const char kSentenceBackupCannotOpen[] = "バックアップ（.bak）が開けません。";
+const char kSentenceRestoreFailed[] = "セーブデータをバックアップ（.bak）から元に戻せません。";
+
 const char kQuestionWriteFormat[] = "クエスト番号：%d\nクエスト名：%s\n\nこのクエストを書き込みますか？";
 const char kCaptionConfirm[] = "確認";
 const char kQuestionDeleteFormat[] = "%sを削除しますか？";
 const char kCaptionDelete[] = "削除";
+const char kQuestionRestoreLineFormat[] = "スロット%d：No.%d %s → No.%d %s\n";
+const char kQuestionRestoreNoSlot[] = "クエストスロットは同じです（ほかのデータが違います）。\n";
+const char kQuestionRestoreClose[] =
+    "\nセーブデータをバックアップ（.bak）の内容に戻しますか？\n今のセーブデータはバックアップになります。";
+const char kCaptionRestore[] = "バックアップから戻す";
+const char kQuestEmptyName[] = "（空き）";
 
 void FormatErrorText(char* out, size_t size, uint32_t code, const char* sentence)
 {
@@ -41,7 +52,7 @@ void ReportErrorWithDetail(const QuestUi* ui, uint32_t code, const char* sentenc
 void ReportErrorAbout(const QuestUi* ui, uint32_t code, const char* sentence, const char* caption, const char* path,
                       const char* reason)
 {
-    ErrorDetail detail = {path, reason ? reason : "", 0};
+    ErrorDetail detail = {path, reason ? reason : "", 0, ""};
     ReportErrorWithDetail(ui, code, sentence, caption, &detail);
 }
 

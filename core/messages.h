@@ -23,7 +23,15 @@ enum ErrorCode : uint32_t {
     kErrorExportQuest = 0x00001200,       // export: the quest file cannot be written
     kErrorMessageLoop = 0x01000000,
     kErrorDuplicateNumber = 0x02000000,   // import: another slot holds the quest number
-    kErrorSaveChanged = 0x03000000,       // import, clear: the slot is no longer what the table shows
+    kErrorSaveChanged = 0x03000000,       // import, clear, restore: the slot is no longer what the table shows
+    // restore: the save file and its backup change places
+    kErrorRestoreSave = 0x05000001,           // the save file cannot be read, or the two cannot change places
+    kErrorRestoreNoBackup = 0x05000002,       // there is no "<save>.bak" (also: the folder keeps none)
+    kErrorRestoreBackupFolder = 0x05000003,   // "<save>.bak" is a folder
+    kErrorRestoreBackupSize = 0x05000004,     // "<save>.bak" is not 462,848 bytes
+    kErrorRestoreBackupEncrypted = 0x05000005, // "<save>.bak" is 462,864 bytes: encrypted save data
+    kErrorRestoreNothing = 0x05000006,        // "<save>.bak" holds the save file's own bytes
+    kErrorRestoreBackupRead = 0x05000007,     // "<save>.bak" cannot be read
 };
 
 extern const char kCaptionFileOpenError[];  // "File Open Error!": a file cannot be opened or has the wrong size
@@ -37,10 +45,21 @@ extern const char kSentenceErrorOccurred[];
 extern const char kSentenceDuplicateFormat[];  // "No.%d..." with the other slot's number
 extern const char kSentenceSaveChanged[];      // changed since it was read; 更新 shows it as it is now
 
+extern const char kSentenceNoBackup[];       // no backup to restore from
+extern const char kSentenceNothingToRestore[];
+extern const char kSentenceBackupCannotOpen[];
+extern const char kSentenceRestoreFailed[];
+
 extern const char kQuestionWriteFormat[];   // quest number %d, quest name %s
 extern const char kCaptionConfirm[];
 extern const char kQuestionDeleteFormat[];  // %s: the slot's display name
 extern const char kCaptionDelete[];
+// The restore's question: one line per slot that differs, or the line that none does, then the closing question.
+extern const char kQuestionRestoreLineFormat[];  // slot %d: now No.%d %s, back No.%d %s
+extern const char kQuestionRestoreNoSlot[];
+extern const char kQuestionRestoreClose[];
+extern const char kCaptionRestore[];
+extern const char kQuestEmptyName[];  // what an empty slot is called in a question
 
 // The code of clearing slot 1..6: 0x500 for slot 1 up to 0xA00 for slot 6.
 uint32_t ClearSlotErrorCode(int slot);

@@ -10,6 +10,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include <string>
+
 #include "messages.h"
 #include "platform/file_access.h"
 #include "platform/stream_flush.h"
@@ -18,6 +20,7 @@
 #include "quest_name.h"
 #include "quest_ui.h"
 #include "save_lock.h"
+#include "save_restore.h"
 #include "slot_table.h"
 #include "staged_write.h"
 
@@ -48,6 +51,7 @@ struct SaveFailure {
     const char* caption;
     char reason[kErrorReasonSize];
     int slotPartlyWritten;
+    char leftChanged[3 * kStagedPathSize]; // which file is new and where its former content is kept, or ""
 };
 
 static int NoteFailure(SaveFailure* failure, uint32_t code, const char* sentence, const char* caption,
@@ -70,7 +74,7 @@ static int NoteSaveFailure(SaveFailure* failure, uint32_t code, const char* save
 
 static void ReportSaveFailure(const QuestUi* ui, const char* savePath, const SaveFailure* failure)
 {
-    ErrorDetail detail = {savePath, failure->reason, failure->slotPartlyWritten};
+    ErrorDetail detail = {savePath, failure->reason, failure->slotPartlyWritten, failure->leftChanged};
     ReportErrorWithDetail(ui, failure->code, failure->sentence, failure->caption, &detail);
 }
 
@@ -134,6 +138,8 @@ static int WriteInPlace(FILE* stream, long offset, const void* data, size_t size
     return done;
 }
 
+static void NoteLeftChanged(char* out, size_t size, const FileWriteError* error);
+
 // Puts the slot's bytes into the locked save file. The save file as it is now is read whole and checked against
 // what the user was shown, then replaced in one step by the image with the slot's new bytes, the former file kept
 // as the backup when asked; only where its folder takes no new file is the slot written in place (noted in notes).
@@ -171,7 +177,11 @@ static int WriteLockedSlot(const SlotTable* table, const SlotWrite* write, SaveB
         notes->ownerNotKept = error.ownerNotKept;
         return 1;
     }
-    if (!error.folderRefused) return NoteSaveFailure(failure, write->code, savePath);
+    if (!error.folderRefused) {
+        NoteSaveFailure(failure, write->code, savePath);
+        NoteLeftChanged(failure->leftChanged, sizeof failure->leftChanged, &error);
+        return 0;
+    }
 
     // No new file can be made beside the save file: only the slot's own bytes are written, into the file itself.
     notes->writtenInPlace = 1;
@@ -185,6 +195,27 @@ static int WriteLockedSlot(const SlotTable* table, const SlotWrite* write, SaveB
     return 0;
 }
 
+// What a failed write says of a file it could not put back: which is new, and where its former content is.
+static void NoteLeftChanged(char* out, size_t size, const FileWriteError* error)
+{
+    out[0] = '\0';
+    if (!error->newFile[0]) return;
+    if (error->formerKeptAs[0])
+        snprintf(out, size, "%.1000s holds new content; its former content is kept as %.1000s", error->newFile,
+                 error->formerKeptAs);
+    else
+        snprintf(out, size, "%.1000s is new", error->newFile);
+}
+
+// A write goes on only once what an interrupted one left is done with (core/save_restore.h).
+static int FinishFirst(const char* savePath, uint32_t code, SaveFailure* failure)
+{
+    int finished = 0;
+    ClearSystemError();
+    if (FinishInterruptedWrites(savePath, &finished)) return 1;
+    return NoteSaveFailure(failure, code, savePath);
+}
+
 // An import's or a clear's write, from taking the lock to letting it go; its box, if any, comes after.
 static int WriteSaveSlot(const QuestUi* ui, const SlotTable* table, const SlotWrite* write, SaveBackup backup)
 {
@@ -194,7 +225,8 @@ static int WriteSaveSlot(const QuestUi* ui, const SlotTable* table, const SlotWr
     WriteNotes notes = {0, 0};
     int done = LockForOperation(table->savePath, write->code, &lock, &failure);
     if (done) {
-        done = WriteLockedSlot(table, write, backup, &failure, &notes);
+        done = FinishFirst(table->savePath, write->code, &failure) &&
+               WriteLockedSlot(table, write, backup, &failure, &notes);
         UnlockSaveFile(&lock);
     }
     if (!done) {
@@ -322,9 +354,22 @@ int ExportQuests(QuestUi* ui, const SlotTable* table, const char* const paths[kS
     free(images);
     int failed = 0;
     ClearSystemError();
-    if (!ReplaceWithStagedFiles(staged, count, &failed, NULL)) {
+    FileWriteError error;
+    if (!ReplaceWithStagedFiles(staged, count, &failed, &error)) {
         *failedSlot = slots[failed];
-        ReportFileError(ui, kErrorExportQuest, kSentenceQuestCannotOpen, kCaptionFileOpenError, paths[slots[failed] - 1]);
+        const char* path = paths[slots[failed] - 1];
+        char reason[kErrorReasonSize];
+        DescribeFileFailure(path, reason, sizeof reason);
+        // Every quest file that could not be put back is named, with where its former content is.
+        std::string left;
+        for (int i = 0; i < count; i++) {
+            if (!staged[i].notPutBack) continue;
+            if (!left.empty()) left += "; ";
+            left += std::string(paths[slots[i] - 1]) + " holds new content";
+            if (staged[i].previous[0]) left += std::string("; its former content is kept as ") + staged[i].previous;
+        }
+        ErrorDetail detail = {path, reason, 0, left.c_str()};
+        ReportErrorWithDetail(ui, kErrorExportQuest, kSentenceQuestCannotOpen, kCaptionFileOpenError, &detail);
         return 0;
     }
     return 1;
@@ -345,7 +390,7 @@ static int ConfirmWrite(const QuestUi* ui, int slot, int32_t number, const char*
     char question[kQuestionTextSize];
     snprintf(question, sizeof question, kQuestionWriteFormat, (int)number, display ? display : "");
     free(display);
-    QuestionSubject subject = {kQuestionWrite, slot, number, name};
+    QuestionSubject subject = {kQuestionWrite, slot, number, name, NULL, 0};
     return ui->askYesNo(ui, question, kCaptionConfirm, &subject);
 }
 
@@ -406,7 +451,7 @@ int ClearQuestSlot(QuestUi* ui, const SlotTable* table, int slot, SaveBackup bac
     char question[kQuestionTextSize];
     snprintf(question, sizeof question, kQuestionDeleteFormat, table->slots[slot - 1].displayName);
     const QuestSlot* row = &table->slots[slot - 1];
-    QuestionSubject subject = {kQuestionDelete, slot, row->number, row->rawName};
+    QuestionSubject subject = {kQuestionDelete, slot, row->number, row->rawName, NULL, 0};
     if (!ui->askYesNo(ui, question, kCaptionDelete, &subject)) return 0;
 
     static const unsigned char zeros[kClearedBytes] = {0};

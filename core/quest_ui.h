@@ -38,13 +38,26 @@ struct FileDialogRequest {
 enum QuestionKind {
     kQuestionWrite,   // import: write the quest file into the slot
     kQuestionDelete,  // clear the slot
+    kQuestionRestore, // restore: the save and its backup change places (changes: the slots that differ)
 };
 
+// One slot that an add writes: the quest that goes in, and the one it replaces (number 0 for an empty slot).
+struct QuestChange {
+    int slot;                  // 1..6
+    int32_t number;            // the quest file's number
+    const char* rawName;       // its name as stored: UTF-8, zero-terminated
+    int32_t replacedNumber;    // the slot's quest number now, 0 when it is empty
+    const char* replacedName;  // the slot's name now, as stored
+};
+
+// The pointers hold only while the question is asked.
 struct QuestionSubject {
     QuestionKind kind;
-    int slot;             // 1..6
-    int32_t number;       // the quest file's number (write) or the slot's (delete)
+    int slot;             // 1..6; for an add, the first change's
+    int32_t number;       // the quest file's number (write) or the slot's (delete); for an add, the first change's
     const char* rawName;  // that quest's name as stored: UTF-8, zero-terminated
+    const QuestChange* changes;  // an add's changes in slot order, null for the others
+    int changeCount;
 };
 
 // More than the window's box says about an error, for a front end that can show it; the window ignores it.
@@ -54,6 +67,9 @@ struct ErrorDetail {
     // The slot was being written into the save file in place (its folder takes no new file) when the write
     // failed: some of its bytes may be new. 0 for every other error, after which nothing was written.
     int slotPartlyWritten;
+    // A failed write that could not put back every file: which file is new and where its former content is kept,
+    // in English (UTF-8 paths); empty when every file is as it was.
+    const char* leftChanged;
 };
 
 // What a write that was done leaves for the user to know.

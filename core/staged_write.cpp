@@ -5,6 +5,7 @@
 #include <string.h>
 
 #include "fresh_name.h"
+#include "staged_steps.h"
 
 // Records a failure; the system's code is set last, after any clean-up that could change it.
 static int Fail(const StagedWriteCalls* c, FileWriteError* error, int code, int folderRefused)
@@ -18,7 +19,7 @@ static int Fail(const StagedWriteCalls* c, FileWriteError* error, int code, int 
     return 0;
 }
 
-static int FreshName(const StagedWriteCalls* c, const char* target, char* name)
+int StagedFreshName(const StagedWriteCalls* c, const char* target, char* name)
 {
     if (MakeFreshName(target, c->separators, c->lead, c->freshSeed(), name, kStagedPathSize)) return 1;
     name[0] = '\0';
@@ -31,7 +32,7 @@ static int FreshName(const StagedWriteCalls* c, const char* target, char* name)
 static int CreateFresh(const StagedWriteCalls* c, const char* target, const FileFacts* like, char* name, intptr_t* file)
 {
     for (int attempt = 0; attempt < 100; attempt++) {
-        if (!FreshName(c, target, name)) return 0;
+        if (!StagedFreshName(c, target, name)) return 0;
         int made = c->createNew(name, like, file);
         if (made == kCallDone) return made;
         if (made != kCallNameTaken) {
@@ -84,10 +85,10 @@ static int CopyFresh(const StagedWriteCalls* c, const char* from, const FileFact
 
 // The file at target under a fresh name of its own: a second link to it, or a flushed copy where the volume has no
 // links.
-static int KeepPrevious(const StagedWriteCalls* c, const char* target, const FileFacts* facts, char* name)
+int KeepPreviousFile(const StagedWriteCalls* c, const char* target, const FileFacts* facts, char* name)
 {
     for (int attempt = 0; attempt < 100; attempt++) {
-        if (!FreshName(c, target, name)) return 0;
+        if (!StagedFreshName(c, target, name)) return 0;
         int linked = c->link(target, name);
         if (linked == kCallDone) return 1;
         if (linked == kCallNoLinks) return CopyFresh(c, target, facts, name);
@@ -118,14 +119,14 @@ static int HoldsAlready(const StagedWriteCalls* c, const char* path, const void*
 
 // Moves from over to in one step. Where a rename over a file would keep the replaced one, that one goes aside
 // under a fresh name first, and is removed once the new one is in place (or put back when it cannot be).
-static int MoveInto(const StagedWriteCalls* c, const char* from, const char* to)
+int MoveIntoPlace(const StagedWriteCalls* c, const char* from, const char* to)
 {
     if (!c->renameKeepsReplaced) return c->moveOver(from, to);
     FileFacts facts;
     if (!c->look(to, &facts)) return 0;
     if (!facts.exists) return c->moveOver(from, to);
     char aside[kStagedPathSize];
-    if (!FreshName(c, to, aside) || !c->moveOver(to, aside)) return 0;
+    if (!StagedFreshName(c, to, aside) || !c->moveOver(to, aside)) return 0;
     if (!c->moveOver(from, to)) {
         int code = c->lastError();
         (void)c->moveOver(aside, to);
@@ -178,9 +179,10 @@ int StageFileWith(const StagedWriteCalls* c, const char* path, const void* data,
 void DiscardStagedFileWith(const StagedWriteCalls* c, StagedFile* staged)
 {
     if (staged->fresh[0]) c->remove(staged->fresh);
-    if (staged->previous[0]) c->remove(staged->previous);
+    // A former file that could not be put back is the only copy of it: it stays, and the error names it.
+    if (staged->previous[0] && !staged->notPutBack) c->remove(staged->previous);
     staged->fresh[0] = '\0';
-    staged->previous[0] = '\0';
+    if (!staged->notPutBack) staged->previous[0] = '\0';
 }
 
 // Makes "<target>.bak" the save as it is now, unless it already is, in one move over it: a second name for the
@@ -201,10 +203,10 @@ static int MakeBackup(const StagedWriteCalls* c, const StagedFile* staged, const
     if (!c->look(backup, &present) || (present.exists && !c->sameFile(staged->target, backup, &same))) return 0;
     if (same) return 1;
     if (present.exists &&
-        ((c->readyToReplace && !c->readyToReplace(backup)) || !KeepPrevious(c, backup, &present, older)))
+        ((c->readyToReplace && !c->readyToReplace(backup)) || !KeepPreviousFile(c, backup, &present, older)))
         return 0;
-    if (KeepPrevious(c, staged->target, facts, kept)) {
-        if (MoveInto(c, kept, backup)) return *made = 1;
+    if (KeepPreviousFile(c, staged->target, facts, kept)) {
+        if (MoveIntoPlace(c, kept, backup)) return *made = 1;
         int code = c->lastError();
         c->remove(kept);
         c->setLastError(code);
@@ -239,15 +241,22 @@ int ReplaceFileWholeWith(const StagedWriteCalls* c, const char* path, const void
         DiscardStagedFileWith(c, &staged);
         return Fail(c, error, code, 0);
     }
-    if (!MoveInto(c, staged.fresh, staged.target)) {
+    if (!MoveIntoPlace(c, staged.fresh, staged.target)) {
         int code = c->lastError();
-        // The older backup goes back over the save's, or the save's goes where there was none.
+        // The older backup goes back over the save's, or the save's goes where there was none. One that will not
+        // go back stays under its fresh name, and the error says where.
+        int putBack = 1;
         if (older[0])
-            (void)MoveInto(c, older, backup);
+            putBack = MoveIntoPlace(c, older, backup);
         else if (made)
-            c->remove(backup);
+            putBack = c->remove(backup);
         DiscardStagedFileWith(c, &staged);
-        return Fail(c, error, code, 0);
+        Fail(c, error, code, 0);
+        if (!putBack && error) {
+            snprintf(error->newFile, sizeof error->newFile, "%s", backup);
+            snprintf(error->formerKeptAs, sizeof error->formerKeptAs, "%s", older);
+        }
+        return 0;
     }
     staged.fresh[0] = '\0';
     // The older backup is no longer wanted: should it not go, the write stands and it stays under its fresh name.
@@ -262,12 +271,13 @@ static int PutInPlace(const StagedWriteCalls* c, StagedFile* staged)
 {
     staged->previous[0] = '\0';
     staged->replaced = 0;
+    staged->notPutBack = 0;
     FileFacts facts;
     if (!c->look(staged->target, &facts)) return 0;
     if (facts.exists && ((c->readyToReplace && !c->readyToReplace(staged->target)) ||
-                         !KeepPrevious(c, staged->target, &facts, staged->previous)))
+                         !KeepPreviousFile(c, staged->target, &facts, staged->previous)))
         return 0;
-    if (!MoveInto(c, staged->fresh, staged->target)) {
+    if (!MoveIntoPlace(c, staged->fresh, staged->target)) {
         int code = c->lastError();
         if (staged->previous[0]) c->remove(staged->previous);
         staged->previous[0] = '\0';
@@ -284,9 +294,12 @@ static int PutInPlace(const StagedWriteCalls* c, StagedFile* staged)
 static void PutBack(const StagedWriteCalls* c, StagedFile* staged)
 {
     if (staged->previous[0]) {
-        if (MoveInto(c, staged->previous, staged->target)) staged->previous[0] = '\0';
+        if (MoveIntoPlace(c, staged->previous, staged->target))
+            staged->previous[0] = '\0';
+        else
+            staged->notPutBack = 1;
     } else if (!staged->replaced) {
-        c->remove(staged->target);
+        if (!c->remove(staged->target)) staged->notPutBack = 1;
     }
 }
 
@@ -306,7 +319,14 @@ int ReplaceWithStagedFilesWith(const StagedWriteCalls* c, StagedFile* files, int
         int code = c->lastError();
         for (int i = placed - 1; i >= 0; i--) PutBack(c, &files[i]);
         for (int i = 0; i < count; i++) DiscardStagedFileWith(c, &files[i]);
-        return Fail(c, error, code, 0);
+        Fail(c, error, code, 0);
+        for (int i = 0; error && i < count; i++) {
+            if (!files[i].notPutBack) continue;
+            snprintf(error->newFile, sizeof error->newFile, "%s", files[i].target);
+            snprintf(error->formerKeptAs, sizeof error->formerKeptAs, "%s", files[i].previous);
+            break;
+        }
+        return 0;
     }
     for (int i = 0; i < count; i++) {
         DiscardStagedFileWith(c, &files[i]);

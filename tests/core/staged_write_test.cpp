@@ -19,14 +19,16 @@
 namespace
 {
 
-enum Manner { kPosix, kWindows, kWindowsWithoutLinks, kPage };
-const char* const kMannerNames[] = {"POSIX", "Windows", "Windows without links", "page"};
+enum Manner { kPosix, kWindows, kWindowsWithoutLinks, kPage, kPosixWithoutExchange };
+const char* const kMannerNames[] = {"POSIX", "Windows", "Windows without links", "page",
+                                    "POSIX on a file system that cannot swap names"};
 
 enum { kInjected = 7001, kKilled = 7002, kMissing = 7003, kDenied = 7004, kTaken = 7005, kTooLong = 7006 };
 
 struct Node {
     std::string bytes;
     bool readOnly;
+    bool folder = false;
 };
 typedef std::shared_ptr<Node> NodeRef;
 
@@ -47,6 +49,7 @@ struct Fake {
     uint64_t seed = 0;
     long calls = 0;
     long failAt = 0; // the call (from 1) that fails with kInjected
+    long failAlsoAt = 0; // a second call that fails so
     long killAt = 0; // the call at which the process ends: it and every later call do nothing
     bool dead = false;
     std::vector<std::string> log;
@@ -63,7 +66,7 @@ bool Enter(const char* name)
         fake.error = kKilled;
         return false;
     }
-    if (fake.calls == fake.failAt) {
+    if (fake.calls == fake.failAt || fake.calls == fake.failAlsoAt) {
         fake.error = kInjected;
         return false;
     }
@@ -94,6 +97,7 @@ int Look(const char* path, FileFacts* facts)
     if (node) {
         facts->exists = 1;
         facts->readOnly = node->readOnly;
+        facts->folder = node->folder;
     }
     return 1;
 }
@@ -152,10 +156,11 @@ int Read(intptr_t file, void* buffer, size_t size, size_t* got)
 {
     if (!Enter("read")) return 0;
     Open& handle = fake.open.at(file);
-    // Small pieces, so that a read in the middle of a file can fail too.
+    // Small pieces of a small file, so that a read in the middle of a file can fail too; a save-sized file in the
+    // reader's own pieces.
     size_t left = handle.node->bytes.size() - handle.at;
     *got = left < size ? left : size;
-    if (*got > 4) *got = 4;
+    if (*got > 4 && handle.node->bytes.size() < 1000) *got = 4;
     memcpy(buffer, handle.node->bytes.data() + handle.at, *got);
     handle.at += *got;
     return 1;
@@ -239,6 +244,30 @@ int RemoveTogether(const StagedFile* files, int count, int* failed)
 
 void FlushFolder(const char*) { Enter("flushFolder"); }
 
+// Linux's swap of two names in one step; a file system that cannot says so and changes nothing.
+int Exchange(const char* a, const char* b)
+{
+    if (!Enter("exchange")) return kCallFailed;
+    if (fake.manner == kPosixWithoutExchange) {
+        fake.error = kDenied;
+        return kCallUnsupported;
+    }
+    NodeRef first = Find(a), second = Find(b);
+    if (!first || !second) return Failing(kMissing);
+    fake.names[a] = second;
+    fake.names[b] = first;
+    return kCallDone;
+}
+
+int ListFolder(const char*, void (*visit)(void* context, const char* name), void* context)
+{
+    if (!Enter("listFolder")) return 0;
+    std::vector<std::string> names;
+    for (const auto& entry : fake.names) names.push_back(entry.first);
+    for (const std::string& name : names) visit(context, name.c_str());
+    return 1;
+}
+
 const StagedWriteCalls kPosixCalls = {
     .separators = "/",
     .lead = ".",
@@ -264,6 +293,8 @@ const StagedWriteCalls kPosixCalls = {
     .remove = Remove,
     .removeTogether = NULL,
     .flushFolder = FlushFolder,
+    .exchange = Exchange,
+    .listFolder = ListFolder,
 };
 const StagedWriteCalls kWindowsCalls = {
     .separators = "/",
@@ -290,6 +321,8 @@ const StagedWriteCalls kWindowsCalls = {
     .remove = Remove,
     .removeTogether = RemoveTogether,
     .flushFolder = NULL,
+    .exchange = NULL,
+    .listFolder = ListFolder,
 };
 const StagedWriteCalls kPageCalls = {
     .separators = "/",
@@ -316,11 +349,14 @@ const StagedWriteCalls kPageCalls = {
     .remove = Remove,
     .removeTogether = NULL,
     .flushFolder = FlushFolder,
+    .exchange = NULL,
+    .listFolder = ListFolder,
 };
 
 const StagedWriteCalls* CallsOf(Manner manner)
 {
-    return manner == kPage ? &kPageCalls : manner == kPosix ? &kPosixCalls : &kWindowsCalls;
+    if (manner == kPage) return &kPageCalls;
+    return manner == kPosix || manner == kPosixWithoutExchange ? &kPosixCalls : &kWindowsCalls;
 }
 
 // A file under a fresh name, which a killed run may leave and no dialog takes for a save or quest file.
@@ -445,7 +481,7 @@ void NewProcess()
 {
     fake.open.clear();
     fake.dead = false;
-    fake.failAt = fake.killAt = 0;
+    fake.failAt = fake.failAlsoAt = fake.killAt = 0;
 }
 
 // Calls whose failure leaves the work done: a removal of what is no longer wanted once the new file is in place,
@@ -520,13 +556,97 @@ TEST_P(StagedWriteTest, EveryWriteKindCleanFailingAtEachCallAndKilledAtEachCall)
     }
 }
 
+// The bytes under every name, leftovers included.
+std::map<std::string, std::string> Contents()
+{
+    std::map<std::string, std::string> bytes;
+    for (const auto& entry : fake.names) bytes[entry.first] = entry.second->bytes;
+    return bytes;
+}
+
+bool HeldSomewhere(const std::string& bytes)
+{
+    for (const auto& entry : fake.names)
+        if (entry.second->bytes == bytes) return true;
+    return false;
+}
+
+// Two calls fail in one write, the second often while the first is being undone: no former content is lost,
+// no file under its own name is torn or gone, a 1 means the work is all there, and a 0 that leaves a file changed
+// names it and where its former content is.
+TEST_P(StagedWriteTest, EveryPairOfFailingCallsLosesNothing)
+{
+    Manner manner = (Manner)GetParam();
+    int changedAndSaid = 0;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(std::string(kMannerNames[manner]) + ", " + c.what);
+        SetUpFolder(manner, c);
+        const Folder before = Snapshot();
+        const std::map<std::string, std::string> old = Contents();
+        ASSERT_EQ(RunWrite(manner, c, NULL), 1);
+        const Folder clean = Snapshot();
+        const long count = fake.calls;
+        for (long first = 1; first <= count; first++) {
+            SetUpFolder(manner, c);
+            fake.failAt = first;
+            RunWrite(manner, c, NULL);
+            const long failingCount = fake.calls;
+            for (long second = first + 1; second <= failingCount; second++) {
+                SCOPED_TRACE("calls " + std::to_string(first) + " and " + std::to_string(second) + " fail");
+                SetUpFolder(manner, c);
+                fake.failAt = first;
+                fake.failAlsoAt = second;
+                FileWriteError error;
+                int done = RunWrite(manner, c, &error);
+                EXPECT_TRUE(fake.open.empty()) << "a handle was left open";
+                for (const auto& entry : Contents()) {
+                    if (IsLeftover(entry.first)) continue;
+                    auto was = old.find(entry.first);
+                    auto now = c.after.find(entry.first);
+                    EXPECT_TRUE((was != old.end() && was->second == entry.second) ||
+                                (now != c.after.end() && now->second == entry.second))
+                        << entry.first << " is neither old nor new";
+                }
+                for (const Entry& was : c.before) EXPECT_TRUE(fake.names.count(was.name)) << was.name << " is gone";
+                if (done) {
+                    EXPECT_EQ(WithoutLeftovers(Snapshot()), clean) << "said done, but the work is not all there";
+                    continue;
+                }
+                EXPECT_NE(error.systemError, 0);
+                for (const auto& was : old) EXPECT_TRUE(HeldSomewhere(was.second)) << was.first << "'s content is lost";
+                Folder now = WithoutLeftovers(Snapshot());
+                if (now == before) continue;
+                // Changed: the error says which file is new, and where its former content is.
+                changedAndSaid++;
+                ASSERT_NE(error.newFile[0], '\0') << "said failed, the folder changed, and the error names no file";
+                std::string changed = error.newFile;
+                ASSERT_TRUE(fake.names.count(changed));
+                EXPECT_EQ(fake.names[changed]->bytes, c.after.at(changed));
+                if (error.formerKeptAs[0]) {
+                    ASSERT_TRUE(fake.names.count(error.formerKeptAs));
+                    EXPECT_EQ(fake.names[error.formerKeptAs]->bytes, old.at(changed));
+                } else {
+                    EXPECT_FALSE(old.count(changed) && before.count(changed) && !c.keepBackup) << "its former content?";
+                }
+                std::map<std::string, std::string> others = WithoutLeftovers(Contents()), was = old;
+                others.erase(changed);
+                was.erase(changed);
+                EXPECT_EQ(WithoutLeftovers(was), others) << "a file the error does not name changed";
+            }
+        }
+    }
+    // The second failures did reach the undoing: some writes could not put a file back, and said so.
+    EXPECT_GT(changedAndSaid, 0);
+}
+
 std::string MannerName(const ::testing::TestParamInfo<int>& info)
 {
-    static const char* const kNames[] = {"Posix", "Windows", "WindowsWithoutLinks", "Page"};
+    static const char* const kNames[] = {"Posix", "Windows", "WindowsWithoutLinks", "Page", "PosixWithoutExchange"};
     return kNames[info.param];
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryManner, StagedWriteTest, ::testing::Values(kPosix, kWindows, kWindowsWithoutLinks, kPage),
+INSTANTIATE_TEST_SUITE_P(EveryManner, StagedWriteTest, ::testing::Values(kPosix, kWindows, kWindowsWithoutLinks, kPage,
+                                                                   kPosixWithoutExchange),
                          MannerName);
 
 } // namespace
