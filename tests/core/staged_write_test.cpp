@@ -7,6 +7,7 @@
 #include <stdint.h>
 #include <string.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -14,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include "save_layout.h"
+#include "save_restore.h"
 #include "staged_write.h"
 
 namespace
@@ -637,6 +640,167 @@ TEST_P(StagedWriteTest, EveryPairOfFailingCallsLosesNothing)
     }
     // The second failures did reach the undoing: some writes could not put a file back, and said so.
     EXPECT_GT(changedAndSaid, 0);
+}
+
+// Restore: a save file and its backup, whole, that differ in slot 2 and in a byte outside the slots.
+std::string SaveImage(unsigned char fill, int number)
+{
+    std::string bytes(kSaveFileSize, (char)fill);
+    long at = SlotStart(2) + kQuestNumberOffset;
+    bytes[(size_t)at] = (char)(number & 0xFF);
+    bytes[(size_t)at + 1] = (char)(number >> 8);
+    return bytes;
+}
+const std::string kSaveNow = SaveImage(0x5A, 300), kSaveBack = SaveImage(0xA5, 7);
+
+void SetUpRestore(Manner manner, const std::map<std::string, std::string>& files)
+{
+    fake = Fake();
+    fake.manner = manner;
+    for (const auto& file : files) fake.names[file.first] = std::make_shared<Node>(Node{file.second, false});
+}
+
+// Both phases of a restore, as if the answer were Yes; 1 also when an interrupted one was finished instead.
+int RunRestore(Manner manner, RestoreState* state)
+{
+    const StagedWriteCalls* calls = CallsOf(manner);
+    int done = ReadForRestoreWith(calls, "save.bin", state) && SwapWithBackupWith(calls, state);
+    FreeRestoreState(state);
+    return done || state->finished;
+}
+
+bool AnyLeftover()
+{
+    for (const auto& entry : fake.names)
+        if (IsLeftover(entry.first)) return true;
+    return false;
+}
+
+// Clean, each call failing in turn, and killed at each call and run again: the two files change places whole,
+// nothing is lost on the way, a failure leaves both as they were (or says that the save is already restored and
+// where the save as it was is kept), and a kill then a run again is one clean restore.
+TEST_P(StagedWriteTest, RestoreCleanFailingAtEachCallAndKilledAtEachCall)
+{
+    Manner manner = (Manner)GetParam();
+    const std::map<std::string, std::string> before = {{"save.bin", kSaveNow}, {"save.bin.bak", kSaveBack}};
+    const std::map<std::string, std::string> swapped = {{"save.bin", kSaveBack}, {"save.bin.bak", kSaveNow}};
+    SetUpRestore(manner, before);
+    RestoreState state;
+    ASSERT_EQ(RunRestore(manner, &state), 1) << std::hex << state.code;
+    EXPECT_EQ(Contents(), swapped);
+    EXPECT_TRUE(fake.open.empty());
+    EXPECT_TRUE(fake.ghosts.empty()) << "a rename went over a file";
+    const long count = fake.calls;
+    const std::vector<std::string> log = fake.log;
+    EXPECT_EQ(std::count(log.begin(), log.end(), "exchange"), manner == kPosix || manner == kPosixWithoutExchange);
+
+    // A second restore undoes the first.
+    ASSERT_EQ(RunRestore(manner, &state), 1);
+    EXPECT_EQ(Contents(), before);
+
+    for (long at = 1; at <= count; at++) {
+        SCOPED_TRACE("call " + std::to_string(at) + " (" + log[at - 1] + ") fails");
+        SetUpRestore(manner, before);
+        fake.failAt = at;
+        int done = RunRestore(manner, &state);
+        EXPECT_TRUE(fake.open.empty()) << "a handle was left open";
+        EXPECT_TRUE(HeldSomewhere(kSaveNow) && HeldSomewhere(kSaveBack)) << "a version is lost";
+        if (done) {
+            EXPECT_TRUE(MayFailAfterTheWork(log[at - 1]) || log[at - 1] == "listFolder")
+                << "a failing call was not reported";
+            EXPECT_EQ(WithoutLeftovers(Contents()), swapped);
+        } else if (state.leftChanged[0]) {
+            // The backup is already the save; the save as it was waits under the in-flight name.
+            EXPECT_EQ(fake.names.at("save.bin")->bytes, kSaveBack);
+            EXPECT_NE(std::string(state.leftChanged).find("restoring.tmp"), std::string::npos) << state.leftChanged;
+            NewProcess();
+            ASSERT_EQ(RunRestore(manner, &state), 1) << "the next restore finishes it";
+            EXPECT_TRUE(state.finished);
+            EXPECT_EQ(Contents(), swapped);
+        } else {
+            EXPECT_EQ(WithoutLeftovers(Contents()), before) << "a failed restore changed the folder";
+            EXPECT_EQ(state.systemError, kInjected);
+        }
+    }
+
+    if (manner == kPage) return;
+    for (long at = 1; at <= count; at++) {
+        SCOPED_TRACE("killed at call " + std::to_string(at) + " (" + log[at - 1] + ")");
+        SetUpRestore(manner, before);
+        fake.killAt = at;
+        RunRestore(manner, &state);
+        EXPECT_TRUE(HeldSomewhere(kSaveNow) && HeldSomewhere(kSaveBack)) << "a version is lost";
+        ASSERT_TRUE(fake.names.count("save.bin")) << "the save is missing";
+        for (const auto& entry : Contents()) {
+            if (IsLeftover(entry.first)) continue;
+            EXPECT_TRUE(entry.second == kSaveNow || entry.second == kSaveBack) << entry.first << " is torn";
+        }
+        // Killed once all was done: the run again is a second restore.
+        bool wasDone = Contents() == swapped;
+        NewProcess();
+        ASSERT_EQ(RunRestore(manner, &state), 1) << "the run again, error " << std::hex << state.code;
+        EXPECT_EQ(Contents(), wasDone ? before : swapped) << "the run again ends otherwise than one clean restore";
+        EXPECT_FALSE(AnyLeftover());
+    }
+}
+
+// Every refusal leaves the folder as it was, with its own code.
+TEST_P(StagedWriteTest, RestoreRefusalsChangeNothing)
+{
+    Manner manner = (Manner)GetParam();
+    const struct {
+        const char* what;
+        std::map<std::string, std::string> files;
+        bool backupIsFolder;
+        uint32_t code;
+        const char* reason;
+    } cases[] = {
+        {"no backup", {{"save.bin", kSaveNow}}, false, kErrorRestoreNoBackup, "there is no save.bin.bak"},
+        {"a backup that is a folder", {{"save.bin", kSaveNow}, {"save.bin.bak", ""}}, true, kErrorRestoreBackupFolder,
+         "save.bin.bak is a folder"},
+        {"a backup one byte short", {{"save.bin", kSaveNow}, {"save.bin.bak", kSaveBack.substr(1)}}, false,
+         kErrorRestoreBackupSize, "save.bin.bak is 462,847 bytes"},
+        {"an encrypted backup", {{"save.bin", kSaveNow}, {"save.bin.bak", kSaveBack + std::string(16, 'e')}}, false,
+         kErrorRestoreBackupEncrypted, "save.bin.bak is 462,864 bytes, the size of encrypted save data"},
+        {"the same bytes", {{"save.bin", kSaveNow}, {"save.bin.bak", kSaveNow}}, false, kErrorRestoreNothing,
+         "nothing to restore"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUpRestore(manner, c.files);
+        if (c.backupIsFolder) fake.names.at("save.bin.bak")->folder = true;
+        RestoreState state;
+        EXPECT_EQ(RunRestore(manner, &state), 0);
+        EXPECT_EQ(state.code, c.code);
+        EXPECT_NE(std::string(state.reason).find(c.reason), std::string::npos) << state.reason;
+        EXPECT_EQ(Contents(), c.files);
+        EXPECT_TRUE(fake.open.empty());
+    }
+}
+
+// A write of the save finishes an interrupted restore first, and removes what earlier writes of the save left.
+TEST_P(StagedWriteTest, AWriteFirstFinishesAnInterruptedRestore)
+{
+    Manner manner = (Manner)GetParam();
+    const StagedWriteCalls* calls = CallsOf(manner);
+    std::string lead = calls->lead;
+    std::string inFlight = lead + "save.bin.restoring.tmp";
+    SetUpRestore(manner, {{"save.bin", kSaveBack},
+                          {inFlight, kSaveNow},
+                          {lead + "save.bin.k3x9aa.tmp", "new content never put in place"},
+                          {lead + "save.bin.bak.zz0912.tmp", "an older backup"},
+                          {"save.bin.notours.tmp", "another program's"}});
+    int finished = 0;
+    ASSERT_EQ(FinishInterruptedWritesWith(calls, "save.bin", &finished), 1);
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(Contents(), (std::map<std::string, std::string>{{"save.bin", kSaveBack},
+                                                              {"save.bin.bak", kSaveNow},
+                                                              {"save.bin.notours.tmp", "another program's"}}));
+    // An in-flight file beside a backup that never moved is a second name of the save: it goes.
+    SetUpRestore(manner, {{"save.bin", kSaveNow}, {"save.bin.bak", kSaveBack}, {inFlight, kSaveNow}});
+    ASSERT_EQ(FinishInterruptedWritesWith(calls, "save.bin", &finished), 1);
+    EXPECT_EQ(finished, 0);
+    EXPECT_EQ(Contents(), (std::map<std::string, std::string>{{"save.bin", kSaveNow}, {"save.bin.bak", kSaveBack}}));
 }
 
 std::string MannerName(const ::testing::TestParamInfo<int>& info)
