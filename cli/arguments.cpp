@@ -79,6 +79,9 @@ static int TakeOption(CommandLine* line, const std::string& arg, const std::vect
         if (arg == "-y" || arg == "--yes") return line->yes = true;
         if (arg == "--no-backup") return line->noBackup = true;
         break;
+    case kCommandRestore:
+        if (arg == "-y" || arg == "--yes") return line->yes = true;
+        break;
     }
     *problem = "unknown option '" + arg + "'";
     return 0;
@@ -119,6 +122,9 @@ static int ParseCommand(const std::vector<std::string>& args, CommandLine* line)
         break;
     case kCommandClear:
         expected = {{"SAVE", &line->savePath}, {"SLOT", &slotText}};
+        break;
+    case kCommandRestore:
+        expected = {{"SAVE", &line->savePath}};
         break;
     case kCommandInfo: {
         if (words.empty()) return Refuse(name, "missing QUEST.que");
@@ -212,7 +218,8 @@ int ParseCommandLine(const std::vector<std::string>& args, CommandLine* line, in
                   {"export", kCommandExport},
                   {"import", kCommandImport},
                   {"clear", kCommandClear},
-                  {"info", kCommandInfo}};
+                  {"info", kCommandInfo},
+                  {"restore", kCommandRestore}};
     for (const auto& kind : kKinds)
         if (first == kind.name) line->command = kind.kind;
     return ParseCommand(args, line);

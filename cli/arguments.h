@@ -10,6 +10,7 @@ enum CommandKind {
     kCommandImport,
     kCommandClear,
     kCommandInfo,
+    kCommandRestore,
 };
 
 struct CommandLine {

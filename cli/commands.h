@@ -27,6 +27,11 @@ int RunImport(const char* savePath, int slot, const char* questPath, int assumeY
 // An empty slot is refused.
 int RunClear(const char* savePath, int slot, int assumeYes, int noBackup);
 
+// Restores the save file from SAVE.bak after the question that names every slot that differs (or without asking
+// when assumeYes): the two change places, so that a second restore undoes the first. Prints where the save as it
+// was now is.
+int RunRestore(const char* savePath, int assumeYes);
+
 // Prints the quest number and name of each quest file, as a table or with json as one JSON array; a file that
 // cannot be read gets its error line and the others are still shown.
 int RunInfo(const std::vector<std::string>& questPaths, int json);

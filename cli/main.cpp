@@ -20,6 +20,8 @@ static int RunCommand(const CommandLine& line)
         return RunClear(save, line.slot, line.yes, line.noBackup);
     case kCommandInfo:
         return RunInfo(line.questPaths, line.json);
+    case kCommandRestore:
+        return RunRestore(save, line.yes);
     }
     return kExitUsage;
 }
