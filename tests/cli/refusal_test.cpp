@@ -253,6 +253,7 @@ TEST(UsageErrors, SayWhatIsWrongAndShowTheUsage)
         "  or:  " + program + " export SAVE --all DIR [-f|--force]\n"
         "  or:  " + program + " import SAVE SLOT QUEST.que [-y|--yes] [--no-backup]\n"
         "  or:  " + program + " clear SAVE SLOT [-y|--yes] [--no-backup]\n"
+        "  or:  " + program + " restore SAVE [-y|--yes]\n"
         "  or:  " + program + " info QUEST.que... [--json]\n"
         "  or:  " + program + " help [COMMAND]\n"
         "  or:  " + program + " --help | --version\n"
