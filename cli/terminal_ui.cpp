@@ -17,6 +17,7 @@
 #include "quest_ui.h"
 #include "save_layout.h"
 #include "slot_table.h"
+#include "staged_write.h"
 #include "utf8_text.h"
 
 static TerminalUiState* StateOf(const QuestUi* ui) { return (TerminalUiState*)ui->context; }
@@ -115,12 +116,15 @@ static std::string QuestionText(const TerminalUiState* state, const QuestionSubj
     return question;
 }
 
-// What the write will meet in the save file's folder, known before the question: a folder that takes no new file
-// gets the slot written in place, without a backup, which the user hears before answering; a backup's name that a
-// folder holds would refuse the write, which is said of that folder.
+// What the write will meet in the save file's folder, known before the question and asked of the file layer, so
+// that a save that is a link is judged by its target's folder: a folder that takes no new file gets the slot
+// written in place, without a backup, which the user hears before answering; a backup's name that a folder holds
+// would refuse the write, which is said of that folder.
 static int LookAtSaveFolder(TerminalUiState* state, const char* savePath)
 {
-    if (!FolderTakesNewFile(savePath)) {
+    WritePlace place;
+    if (!FindWritePlace(savePath, &place)) return 1; // the write itself then says that the path has no room
+    if (!place.folderTakesNewFile) {
         if (!state->assumeYes) {
             PrintError(PathText(savePath, kNameForTerminal) +
                        (state->keepBackup ? ": no backup will be kept: the folder takes no new file, so the slot will "
@@ -131,9 +135,8 @@ static int LookAtSaveFolder(TerminalUiState* state, const char* savePath)
         }
         return 1;
     }
-    std::string backup = std::string(savePath) + ".bak";
-    if (state->keepBackup && IsFolder(backup.c_str())) {
-        PrintError(PathText(backup.c_str(), kNameForTerminal) +
+    if (state->keepBackup && IsFolder(place.backup)) {
+        PrintError(PathText(place.backup, kNameForTerminal) +
                    " is a folder, so the save file as it was cannot be kept under that name; nothing written (give "
                    "--no-backup to write without keeping it)");
         state->errorShown = 1;
@@ -189,14 +192,6 @@ static const char kSaveChangedSentence[] =
     "読み込んだ後にセーブデータが変更されました。もう一度実行すると、今の内容を読み直します。";
 static const char kSaveChangedHint[] = "; run the command again: it reads the save file afresh";
 
-// Gives 1 when text is the box's text of code and sentence.
-static int IsErrorText(const char* text, uint32_t code, const char* sentence)
-{
-    char expected[kErrorTextSize];
-    FormatErrorText(expected, sizeof expected, code, sentence);
-    return strcmp(text, expected) == 0;
-}
-
 // The window's box shows "ErrorCode 0x...", an empty line and the sentence; on one line the empty line becomes
 // ": " and any other line break a space. The file goes in front, the reason after.
 static void PrintCoreError(const QuestUi* ui, const char* text, const char* caption, const ErrorDetail* detail)
@@ -204,7 +199,7 @@ static void PrintCoreError(const QuestUi* ui, const char* text, const char* capt
     (void)caption;
     StateOf(ui)->errorShown = 1;
     if (detail->slotPartlyWritten) StateOf(ui)->slotPartlyWritten = 1;
-    int changed = IsErrorText(text, kErrorSaveChanged, kSentenceSaveChanged);
+    int changed = detail->code == kErrorSaveChanged;
     std::string line;
     if (changed) {
         char own[kErrorTextSize];
@@ -220,7 +215,7 @@ static void PrintCoreError(const QuestUi* ui, const char* text, const char* capt
     if (detail->path) line = PathText(detail->path, kNameForTerminal) + ": " + line;
     if (detail->reason[0]) line += std::string(" (") + detail->reason + ")";
     if (detail->leftChanged && detail->leftChanged[0]) line += std::string("; ") + detail->leftChanged;
-    if (IsErrorText(text, kErrorSaveEncrypted, kSentenceEncrypted)) line += kEncryptedSaveHint;
+    if (detail->code == kErrorSaveEncrypted) line += kEncryptedSaveHint;
     if (changed) line += kSaveChangedHint;
     PrintError(line);
 }

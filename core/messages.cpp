@@ -46,7 +46,9 @@ void ReportErrorWithDetail(const QuestUi* ui, uint32_t code, const char* sentenc
 {
     char text[kErrorTextSize];
     FormatErrorText(text, sizeof text, code, sentence);
-    ui->showError(ui, text, caption, detail);
+    ErrorDetail coded = *detail;
+    coded.code = code;
+    ui->showError(ui, text, caption, &coded);
 }
 
 void ReportErrorAbout(const QuestUi* ui, uint32_t code, const char* sentence, const char* caption, const char* path,

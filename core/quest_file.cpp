@@ -1,6 +1,7 @@
 // Reading a quest file's size, name and number, for the import and for front ends that show a file's quest.
 #include "quest_file.h"
 
+#include <stdio.h>
 #include <string.h>
 
 #include "messages.h"
@@ -35,28 +36,29 @@ void QuestInfoFromImage(const unsigned char* image, QuestFileInfo* info)
         info->rawName[i] = (char)image[kQuestNameOffset + i];
         if (image[kQuestNameOffset + i] == 0) break;
     }
-    info->number = (int32_t)(image[kQuestNumberOffset] | (image[kQuestNumberOffset + 1] << 8));
+    info->number = DecodeQuestNumber(image + kQuestNumberOffset);
+}
+
+int ReadQuestFile(const QuestUi* ui, const char* path, unsigned char image[kSlotSize])
+{
+    memset(image, 0, kSlotSize);
+    if (!TestQuestFile(ui, path)) return 0;
+    ClearSystemError();
+    FILE* quest = OpenStream(path, "rb");
+    // A quest file that shrank after its size test would put zeros into the slot.
+    int whole = quest && fread(image, 1, kSlotSize, quest) == (size_t)kSlotSize;
+    if (quest) fclose(quest);
+    if (!whole) {
+        ReportFileError(ui, kErrorQuestRead, kSentenceQuestCannotOpen, kCaptionFileOpenError, path);
+        return 0;
+    }
+    return 1;
 }
 
 int ReadQuestFileInfo(const QuestUi* ui, const char* path, QuestFileInfo* info)
 {
-    if (!TestQuestFile(ui, path)) return 0;
-    ClearSystemError();
-    FILE* quest = OpenStream(path, "rb");
-    if (!quest) {
-        ReportFileError(ui, kErrorQuestRead, kSentenceQuestCannotOpen, kCaptionFileOpenError, path);
-        return 0;
-    }
-    // Bytes the stream does not deliver stay zero, as in a slot.
     unsigned char image[kSlotSize];
-    memset(image, 0, sizeof image);
-    (void)fread(image, 1, sizeof image, quest);
+    if (!ReadQuestFile(ui, path, image)) return 0;
     QuestInfoFromImage(image, info);
-    int failed = ferror(quest);
-    fclose(quest);
-    if (failed) {
-        ReportFileError(ui, kErrorQuestRead, kSentenceQuestCannotOpen, kCaptionFileOpenError, path);
-        return 0;
-    }
     return 1;
 }

@@ -20,6 +20,10 @@ struct QuestFileInfo {
 // including the first zero byte and at most 240 bytes, always terminated in rawName.
 void QuestInfoFromImage(const unsigned char* image, QuestFileInfo* info);
 
-// The size test, then the number and name of the quest file at path, as the import reads them before it asks.
-// Gives 1 when info holds them; 0 after an error box (0xC00, 0xD00, or 0xE00 it cannot be read).
+// The size test, then the quest file at path read whole into image, as the import reads it. Gives 1 when image
+// holds all kSlotSize bytes; 0 after an error box (0xC00, 0xD00, or 0xE00 it cannot be read whole).
+int ReadQuestFile(const QuestUi* ui, const char* path, unsigned char image[kSlotSize]);
+
+// ReadQuestFile, then the number and name of the image, as the import reads them before it asks. Gives 1 when
+// info holds them; 0 after an error box (0xC00, 0xD00, or 0xE00 it cannot be read whole).
 int ReadQuestFileInfo(const QuestUi* ui, const char* path, QuestFileInfo* info);

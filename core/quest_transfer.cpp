@@ -99,8 +99,7 @@ struct SlotWrite {
 
 static int32_t NumberInImage(const unsigned char* image, int slot)
 {
-    const unsigned char* at = image + SlotStart(slot) + kQuestNumberOffset;
-    return (int32_t)(at[0] | (at[1] << 8));
+    return DecodeQuestNumber(image + SlotStart(slot) + kQuestNumberOffset);
 }
 
 // Gives 1 when the save file's image still holds in the slot the number and name that the table shows and, for an
@@ -400,23 +399,9 @@ int ImportQuest(QuestUi* ui, const SlotTable* table, int slot, SaveBackup backup
     if (!ChooseQuestFile(ui, kOpenFileDialog, kImportTitle, kDialogFileMustExist | kDialogHideReadOnly,
                          ui->importPath, ui->importTitle))
         return 0;
-    if (!TestQuestFile(ui, ui->importPath)) return 0;
-
-    ClearSystemError();
-    FILE* quest = OpenStream(ui->importPath, "rb");
-    if (!quest) {
-        ReportFileError(ui, kErrorQuestRead, kSentenceQuestCannotOpen, kCaptionFileOpenError, ui->importPath);
-        return 0;
-    }
+    // Its number and name are those of the image read whole.
     unsigned char image[kSlotSize];
-    memset(image, 0, sizeof image);
-    // A quest file that shrank after its size test would put zeros into the slot. Its number and name are those
-    // of the image read whole.
-    if (!ReadAndClose(quest, 0, image, sizeof image)) {
-        ReportFileError(ui, kErrorQuestRead, kSentenceQuestCannotOpen, kCaptionFileOpenError, ui->importPath);
-        return 0;
-    }
-
+    if (!ReadQuestFile(ui, ui->importPath, image)) return 0;
     return ImportQuestImage(ui, table, slot, image, backup);
 }
 

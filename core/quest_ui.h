@@ -69,7 +69,10 @@ struct ErrorDetail {
     int slotPartlyWritten;
     // A failed write that could not put back every file: which file is new and where its former content is kept,
     // in English (UTF-8 paths); empty when every file is as it was.
-    const char* leftChanged;
+    const char* leftChanged = "";
+    // The error's code, the number the text shows as "ErrorCode 0x...": set by the core's report, so that a front
+    // end tells errors apart by it rather than by their text.
+    uint32_t code = 0;
 };
 
 // What a write that was done leaves for the user to know.

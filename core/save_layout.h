@@ -16,6 +16,9 @@ enum {
     kQuestNameSize = 240,
 };
 
+// The quest number from the two bytes of its field (at kQuestNumberOffset of a slot or a quest file).
+inline int32_t DecodeQuestNumber(const unsigned char field[2]) { return (int32_t)(field[0] | (field[1] << 8)); }
+
 // Byte offset of slot 1..6 in the save file.
 inline long SlotStart(int slot) { return kSlotAreaStart + (long)(slot - 1) * kSlotSize; }
 

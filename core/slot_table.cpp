@@ -28,7 +28,7 @@ static int ReadSlots(SlotTable* table, FILE* stream)
         unsigned char bytes[2] = {(unsigned char)(row->number & 0xFF), (unsigned char)((row->number >> 8) & 0xFF)};
         if (fseek(stream, SlotStart(slot) + kQuestNumberOffset, SEEK_SET) != 0) return 0;
         if (fread(bytes, 1, sizeof bytes, stream) != sizeof bytes && ferror(stream)) return 0;
-        row->number = (int32_t)(bytes[0] | (bytes[1] << 8));
+        row->number = DecodeQuestNumber(bytes);
     }
     return 1;
 }

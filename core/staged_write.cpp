@@ -117,24 +117,24 @@ static int HoldsAlready(const StagedWriteCalls* c, const char* path, const void*
     return done;
 }
 
-// Moves from over to in one step. Where a rename over a file would keep the replaced one, that one goes aside
-// under a fresh name first, and is removed once the new one is in place (or put back when it cannot be).
-int MoveIntoPlace(const StagedWriteCalls* c, const char* from, const char* to)
+// Moves from over to in one step (to may be missing).
+int MoveIntoPlace(const StagedWriteCalls* c, const char* from, const char* to) { return c->moveOver(from, to); }
+
+// The file a write of path replaces, into target: where the platform follows links, the file a link names.
+static int FindTarget(const StagedWriteCalls* c, const char* path, char* target)
 {
-    if (!c->renameKeepsReplaced) return c->moveOver(from, to);
-    FileFacts facts;
-    if (!c->look(to, &facts)) return 0;
-    if (!facts.exists) return c->moveOver(from, to);
-    char aside[kStagedPathSize];
-    if (!StagedFreshName(c, to, aside) || !c->moveOver(to, aside)) return 0;
-    if (!c->moveOver(from, to)) {
-        int code = c->lastError();
-        (void)c->moveOver(aside, to);
-        c->setLastError(code);
-        return 0;
-    }
-    c->remove(aside);
-    return 1;
+    size_t length = strlen(path);
+    int fits = c->resolve ? c->resolve(path, target) : length < kStagedPathSize;
+    if (fits && !c->resolve) memcpy(target, path, length + 1);
+    return fits;
+}
+
+// The backup's name beside the target.
+static int BackupName(const StagedWriteCalls* c, const char* target, char* backup)
+{
+    if (snprintf(backup, kStagedPathSize, "%s.bak", target) < kStagedPathSize) return 1;
+    c->setLastError(c->nameTooLong);
+    return 0;
 }
 
 // Finds the file a write replaces and sees that it may be replaced.
@@ -143,10 +143,7 @@ static int Prepare(const StagedWriteCalls* c, const char* path, StagedFile* stag
 {
     memset(staged, 0, sizeof *staged);
     if (error) *error = FileWriteError();
-    size_t length = strlen(path);
-    int fits = c->resolve ? c->resolve(path, staged->target) : length < kStagedPathSize;
-    if (!fits) return Fail(c, error, c->nameTooLong, 0);
-    if (!c->resolve) memcpy(staged->target, path, length + 1);
+    if (!FindTarget(c, path, staged->target)) return Fail(c, error, c->nameTooLong, 0);
     if (!c->look(staged->target, facts) || (facts->exists && !c->mayWrite(staged->target)))
         return Fail(c, error, c->lastError(), 0);
     return 1;
@@ -194,10 +191,7 @@ static int MakeBackup(const StagedWriteCalls* c, const StagedFile* staged, const
     char kept[kStagedPathSize];
     older[0] = '\0';
     *made = 0;
-    if (snprintf(backup, kStagedPathSize, "%s.bak", staged->target) >= kStagedPathSize) {
-        c->setLastError(c->nameTooLong);
-        return 0;
-    }
+    if (!BackupName(c, staged->target, backup)) return 0;
     FileFacts present;
     int same = 0;
     if (!c->look(backup, &present) || (present.exists && !c->sameFile(staged->target, backup, &same))) return 0;
@@ -335,6 +329,30 @@ int ReplaceWithStagedFilesWith(const StagedWriteCalls* c, StagedFile* files, int
     return 1;
 }
 
+int FindWritePlaceWith(const StagedWriteCalls* c, const char* path, WritePlace* place)
+{
+    memset(place, 0, sizeof *place);
+    if (!FindTarget(c, path, place->target) || !BackupName(c, place->target, place->backup)) {
+        c->setLastError(c->nameTooLong);
+        return 0;
+    }
+    // As the write finds out: a new file beside the target, which the probe leaves nowhere.
+    int told;
+    if (c->probeFolder) {
+        told = c->probeFolder(place->target);
+    } else {
+        char name[kStagedPathSize];
+        intptr_t file;
+        told = CreateFresh(c, place->target, NULL, name, &file);
+        if (told == kCallDone) {
+            c->close(file);
+            c->remove(name);
+        }
+    }
+    place->folderTakesNewFile = told != kCallFolderRefused;
+    return 1;
+}
+
 int ReplaceFileWhole(const char* path, const void* data, size_t size, int keepBackup, FileWriteError* error)
 {
     return ReplaceFileWholeWith(&kPlatformWriteCalls, path, data, size, keepBackup, error);
@@ -351,3 +369,8 @@ int ReplaceWithStagedFiles(StagedFile* files, int count, int* failed, FileWriteE
 }
 
 void DiscardStagedFile(StagedFile* staged) { DiscardStagedFileWith(&kPlatformWriteCalls, staged); }
+
+int FindWritePlace(const char* path, WritePlace* place)
+{
+    return FindWritePlaceWith(&kPlatformWriteCalls, path, place);
+}

@@ -62,6 +62,20 @@ int ReplaceFileWhole(const char* path, const void* data, size_t size, int keepBa
 int ReplaceFileWholeWith(const StagedWriteCalls* calls, const char* path, const void* data, size_t size, int keepBackup,
                          FileWriteError* error);
 
+// Where a whole-file write of path goes, told before it is made, by the write's own rules: the file it replaces,
+// the backup's name beside that file, and whether that file's folder takes a new file. A front end that warns or
+// refuses before its question asks this, so that it speaks of the files the write will meet.
+struct WritePlace {
+    char target[kStagedPathSize]; // the file replaced: path, or the file that a link at path names
+    char backup[kStagedPathSize]; // "<target>.bak", where keepBackup keeps the former file
+    int folderTakesNewFile;       // 0: the folder plainly takes no new file (no permission, read-only), so a write
+                                  // of the save must go into the file in place; 1 also when that cannot be told
+};
+
+// Gives 1 with place filled; 0 when path or its backup's name has no room (the system's code left as for a write).
+int FindWritePlace(const char* path, WritePlace* place);
+int FindWritePlaceWith(const StagedWriteCalls* calls, const char* path, WritePlace* place);
+
 // First phase of replacing several files at once: writes the new content of path beside it, flushed and closed.
 // Gives 1 with staged filled; 0 with *error filled and nothing left behind. The target is not touched.
 int StageFile(const char* path, const void* data, size_t size, StagedFile* staged, FileWriteError* error);

@@ -102,8 +102,8 @@
 
   // The error box of the last step: the window's caption, code and sentence; for an encrypted save also the way on.
   function showCoreError() {
-    const message = cp932Text(core._sv_error());
-    return showError(cp932Text(core._sv_error_caption()), message, message.startsWith("ErrorCode 0x00000200"), "");
+    const encrypted = core._sv_error_code() === 0x200; // ErrorCode 0x00000200: an encrypted save
+    return showError(cp932Text(core._sv_error_caption()), cp932Text(core._sv_error()), encrypted, "");
   }
 
   // A question; true only for はい. more is a sentence of the page's own below the question, or empty.

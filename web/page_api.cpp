@@ -1,6 +1,7 @@
 // What the page calls in the module: it hands over the bytes of the files the user chose, runs the window's steps
 // on them through the core, and takes back the bytes of what the core wrote. Every file lives in the module's
-// memory; the page alone offers downloads.
+// memory; the page alone offers downloads, and keeps the save as it was opened for the backup's download, so the
+// module writes no backup of its own.
 #include <emscripten/emscripten.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -96,13 +97,13 @@ EMSCRIPTEN_KEEPALIVE int sv_export(int slot, const char* path)
 EMSCRIPTEN_KEEPALIVE int sv_import(int slot, const char* path, int answer)
 {
     BeginStep(path, answer);
-    return Reread(ImportQuest(&g_ui, &g_table, slot));
+    return Reread(ImportQuest(&g_ui, &g_table, slot, kNoSaveBackup));
 }
 
 EMSCRIPTEN_KEEPALIVE int sv_clear(int slot, int answer)
 {
     BeginStep(NULL, answer);
-    return Reread(ClearQuestSlot(&g_ui, &g_table, slot));
+    return Reread(ClearQuestSlot(&g_ui, &g_table, slot, kNoSaveBackup));
 }
 
 EMSCRIPTEN_KEEPALIVE int sv_asked(void) { return g_state.report.asked; }
@@ -115,6 +116,7 @@ EMSCRIPTEN_KEEPALIVE const char* sv_question_name(void) { return g_state.report.
 EMSCRIPTEN_KEEPALIVE const char* sv_question_caption(void) { return g_state.report.questionCaption; }
 EMSCRIPTEN_KEEPALIVE int sv_failed(void) { return g_state.report.failed; }
 EMSCRIPTEN_KEEPALIVE const char* sv_error(void) { return g_state.report.error; }
+EMSCRIPTEN_KEEPALIVE uint32_t sv_error_code(void) { return g_state.report.errorCode; }
 EMSCRIPTEN_KEEPALIVE const char* sv_error_caption(void) { return g_state.report.errorCaption; }
 EMSCRIPTEN_KEEPALIVE const char* sv_reason(void) { return g_state.report.reason; }
 }

@@ -24,7 +24,7 @@ const char* sv_slot_name(int slot);
 int sv_export(int slot, const char* path);
 // Imports the quest file at path into the slot with the given answer to the window's question; gives 1 when
 // written, after which the slots are read again. With answer 0 nothing is written, and sv_asked tells whether the
-// question came.
+// question came. Import and clear keep no backup: the page keeps the save as it was opened.
 int sv_import(int slot, const char* path, int answer);
 // Clears the slot with the given answer to the window's question; gives 1 when written (slots read again).
 int sv_clear(int slot, int answer);
@@ -36,7 +36,8 @@ int sv_question_number(void);
 const char* sv_question_name(void);
 const char* sv_question_caption(void);
 int sv_failed(void);
-const char* sv_error(void); // "ErrorCode 0x...\n\n" and the sentence
+const char* sv_error(void);   // "ErrorCode 0x...\n\n" and the sentence
+uint32_t sv_error_code(void); // the code that text shows; 0 when no error box came
 const char* sv_error_caption(void);
 const char* sv_reason(void); // in English, or empty
 }

@@ -38,6 +38,7 @@ static void KeepError(const QuestUi* ui, const char* text, const char* caption, 
     PageReport* report = &StateOf(ui)->report;
     report->failed = 1;
     snprintf(report->error, sizeof report->error, "%s", text);
+    report->errorCode = detail->code;
     snprintf(report->errorCaption, sizeof report->errorCaption, "%s", caption);
     snprintf(report->reason, sizeof report->reason, "%s", detail->reason ? detail->reason : "");
 }

@@ -19,6 +19,7 @@ struct PageReport {
     char questionCaption[64];        // code page 932
     int failed;                      // an error box was shown
     char error[512];                 // "ErrorCode 0x...\n\n" and the sentence, code page 932
+    uint32_t errorCode;              // the code that text shows
     char errorCaption[64];
     char reason[256]; // in English, or empty
 };

@@ -16,11 +16,6 @@ int IsFolder(const char* path);
 // DescribeFileFailure.
 int CanWriteFile(const char* path);
 
-// Gives 0 when the folder that holds the file at path plainly takes no new file (no permission to make one, a
-// read-only folder or file system), so that a write must go into the file itself; 1 when it takes one, and also
-// when that cannot be told. Nothing is left behind: the file made to find out has no name, or goes when closed.
-int FolderTakesNewFile(const char* path);
-
 // Gives 1 when the save file's lock may stay held while the save file at path is opened and tested. Not on
 // Windows where its folder takes no new file: the lock is then a hold on the save file itself, which the open's
 // test, held without sharing, would meet; writers there write into the file in place and never replace it.

@@ -3,10 +3,8 @@
 
 #include <windows.h>
 
-#include "platform/file_access.h"
-#include "platform/file_calls.h"
-#include "fresh_name.h"
 #include "platform/wide_path_win32.h"
+#include "staged_write.h"
 
 // The file layer's own conversion: a path that is no UTF-8 names no file the user could have meant, and a long
 // one goes in the extended-length form, as the file layer hands it to the system.
@@ -45,27 +43,12 @@ int CanWriteFile(const char* path)
     return 1;
 }
 
-// A fresh file beside the save that the system deletes when its one handle is closed, however the program ends.
-int FolderTakesNewFile(const char* path)
+// Asked of the file layer, which names its probe as it names its new files beside a target.
+int CanHoldLockThroughOpen(const char* path)
 {
-    // Named as the file layer names its new files beside a target.
-    const StagedWriteCalls* calls = &kPlatformWriteCalls;
-    char name[kStagedPathSize];
-    wchar_t wide[kWidePathUnits];
-    if (!MakeFreshName(path, calls->separators, calls->lead, calls->freshSeed(), name, sizeof name) ||
-        !ToWide(name, wide))
-        return 1;
-    HANDLE file = CreateFileW(wide, GENERIC_WRITE, 0, NULL, CREATE_NEW,
-                              FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, NULL);
-    if (file != INVALID_HANDLE_VALUE) {
-        CloseHandle(file);
-        return 1;
-    }
-    DWORD code = GetLastError();
-    return !(code == ERROR_ACCESS_DENIED || code == ERROR_WRITE_PROTECT);
+    WritePlace place;
+    return !FindWritePlace(path, &place) || place.folderTakesNewFile;
 }
-
-int CanHoldLockThroughOpen(const char* path) { return FolderTakesNewFile(path); }
 
 int MakeFolder(const char* path)
 {

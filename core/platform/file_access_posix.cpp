@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "file_calls.h"
+#include "fresh_name.h"
 #include "retry_policy.h"
 
 // A folder opens for reading here, where Windows refuses it; it is no save or quest file either way.
@@ -55,13 +56,6 @@ void CloseExclusiveFile(ExclusiveFile* file)
 {
     close((int)file->handle);
     file->handle = -1;
-}
-
-int IsSameFile(const char* a, const char* b)
-{
-    struct stat first, second;
-    if (stat(a, &first) != 0 || stat(b, &second) != 0) return 0;
-    return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
 static int Copy(char* out, size_t size, const char* text)
@@ -107,13 +101,40 @@ static int Retried(int done, int attempt)
     return 1;
 }
 
-static int RenameFile(const char* from, const char* to)
+static int RenameOver(const char* from, const char* to)
 {
     for (int attempt = 0;; attempt++) {
         int failed = rename(from, to) != 0;
         if (!Retried(failed, attempt)) return !failed;
     }
 }
+
+#ifdef __EMSCRIPTEN__
+// Emscripten's in-memory file system (3.1.6) keeps a file that a rename replaced in its table of names, and that
+// file comes back once the new one is removed: no rename here goes over another file. The other file first goes
+// aside under a fresh name, and is removed once the new one is in place, or put back when it cannot be.
+static int RenameFile(const char* from, const char* to)
+{
+    struct stat info;
+    if (stat(to, &info) != 0) return errno == ENOENT && RenameOver(from, to);
+    char aside[kStagedPathSize];
+    if (!MakeFreshName(to, "/", ".", FreshSeed(), aside, sizeof aside)) {
+        errno = ENAMETOOLONG;
+        return 0;
+    }
+    if (!RenameOver(to, aside)) return 0;
+    if (!RenameOver(from, to)) {
+        int code = errno;
+        (void)RenameOver(aside, to);
+        errno = code;
+        return 0;
+    }
+    (void)unlink(aside);
+    return 1;
+}
+#else
+static int RenameFile(const char* from, const char* to) { return RenameOver(from, to); }
+#endif
 
 static int RemoveFile(const char* path)
 {
@@ -147,13 +168,46 @@ static int MayWrite(const char* path)
     return regular;
 }
 
+// What a folder that takes no new file answers: no permission, or a read-only file system.
+static int IsFolderRefusal(int code) { return code == EACCES || code == EPERM || code == EROFS; }
+
 static int CreateNew(const char* path, const FileFacts* like, intptr_t* file)
 {
     int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, like ? (mode_t)like->mode : 0666);
     *file = fd;
     if (fd >= 0) return kCallDone;
     if (errno == EEXIST) return kCallNameTaken;
-    return errno == EACCES || errno == EPERM || errno == EROFS ? kCallFolderRefused : kCallFailed;
+    return IsFolderRefusal(errno) ? kCallFolderRefused : kCallFailed;
+}
+
+// The folder part of path, or "." when it has none.
+static void FolderOf(const char* path, char* folder)
+{
+    const char* slash = strrchr(path, '/');
+    if (!slash)
+        strcpy(folder, ".");
+    else if (slash == path)
+        strcpy(folder, "/");
+    else
+        snprintf(folder, kStagedPathSize, "%.*s", (int)(slash - path), path);
+}
+
+static int ProbeFolder(const char* path)
+{
+    char folder[kStagedPathSize];
+    FolderOf(path, folder);
+#ifdef O_TMPFILE
+    // A file without a name: the system tests the folder as for any new file and removes it when it is closed.
+    int fd = open(folder, O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        close(fd);
+        return kCallDone;
+    }
+    return IsFolderRefusal(errno) ? kCallFolderRefused : kCallFailed;
+#else
+    if (access(folder, W_OK | X_OK) == 0) return kCallDone;
+    return IsFolderRefusal(errno) ? kCallFolderRefused : kCallFailed;
+#endif
 }
 
 static int WriteAll(intptr_t file, const void* data, size_t size)
@@ -224,17 +278,17 @@ static int SameFile(const char* a, const char* b, int* same)
     return 1;
 }
 
+int IsSameFile(const char* a, const char* b)
+{
+    int same = 0;
+    return SameFile(a, b, &same) && same;
+}
+
 // The folder's entry of a renamed file reaches the disk only with the folder's own flush.
 static void FlushFolder(const char* target)
 {
     char folder[kStagedPathSize];
-    const char* slash = strrchr(target, '/');
-    if (!slash)
-        strcpy(folder, ".");
-    else if (slash == target)
-        strcpy(folder, "/");
-    else
-        snprintf(folder, sizeof folder, "%.*s", (int)(slash - target), target);
+    FolderOf(target, folder);
     int fd = open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     (void)fsync(fd);
@@ -283,18 +337,9 @@ static int ListFolder(const char* path, void (*visit)(void* context, const char*
 static int LastError(void) { return errno; }
 static void SetError(int code) { errno = code; }
 
-// Emscripten's in-memory file system (3.1.6) keeps a file that a rename replaced in its table of names, and that
-// file comes back once the new one is removed: no rename there goes over another file.
-#ifdef __EMSCRIPTEN__
-enum { kRenameKeepsReplaced = 1 };
-#else
-enum { kRenameKeepsReplaced = 0 };
-#endif
-
 extern const StagedWriteCalls kPlatformWriteCalls = {
     .separators = "/",
     .lead = ".",
-    .renameKeepsReplaced = kRenameKeepsReplaced,
     .nameTooLong = ENAMETOOLONG,
     .lastError = LastError,
     .setLastError = SetError,
@@ -303,6 +348,7 @@ extern const StagedWriteCalls kPlatformWriteCalls = {
     .look = Look,
     .mayWrite = MayWrite,
     .createNew = CreateNew,
+    .probeFolder = ProbeFolder,
     .write = WriteAll,
     .flush = Flush,
     .close = Close,

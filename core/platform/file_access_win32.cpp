@@ -11,6 +11,7 @@
 #include <windows.h>
 
 #include "file_calls.h"
+#include "fresh_name.h"
 #include "retry_policy.h"
 #include "wide_path_win32.h"
 #include "wide_text_win32.h"
@@ -112,6 +113,9 @@ static BOOL LinkFile(const char* link, const char* existing)
     }
 }
 
+// What ends a folder in a path.
+static const char kSeparators[] = "\\/:";
+
 // Only these mean that a file is not there; any other failure to look is an error of its own.
 static int IsMissing(DWORD code) { return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND; }
 
@@ -184,14 +188,6 @@ static int IdentifyFile(const char* path, BY_HANDLE_FILE_INFORMATION* info)
     return done ? 1 : 0;
 }
 
-int IsSameFile(const char* a, const char* b)
-{
-    BY_HANDLE_FILE_INFORMATION first, second;
-    if (!IdentifyFile(a, &first) || !IdentifyFile(b, &second)) return 0;
-    return first.dwVolumeSerialNumber == second.dwVolumeSerialNumber && first.nFileIndexHigh == second.nFileIndexHigh &&
-           first.nFileIndexLow == second.nFileIndexLow;
-}
-
 static uint64_t FreshSeed(void)
 {
     LARGE_INTEGER now;
@@ -205,7 +201,6 @@ static int Look(const char* path, FileFacts* facts)
     DWORD attributes = AttributesOf(path);
     if (attributes == INVALID_FILE_ATTRIBUTES) return IsMissing(GetLastError());
     facts->exists = 1;
-    facts->readOnly = (attributes & FILE_ATTRIBUTE_READONLY) != 0;
     facts->folder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     facts->mode = attributes;
     return 1;
@@ -226,6 +221,9 @@ static int MayWrite(const char* path)
     return 1;
 }
 
+// What a folder that takes no new file answers: no permission, or a write-protected volume.
+static int IsFolderRefusal(DWORD code) { return code == ERROR_ACCESS_DENIED || code == ERROR_WRITE_PROTECT; }
+
 // A copy of a read-only file is read-only too; its handle still writes.
 static int CreateNew(const char* path, const FileFacts* like, intptr_t* file)
 {
@@ -236,7 +234,24 @@ static int CreateNew(const char* path, const FileFacts* like, intptr_t* file)
     if (handle != INVALID_HANDLE_VALUE) return kCallDone;
     DWORD code = GetLastError();
     if (code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS) return kCallNameTaken;
-    return code == ERROR_ACCESS_DENIED || code == ERROR_WRITE_PROTECT ? kCallFolderRefused : kCallFailed;
+    return IsFolderRefusal(code) ? kCallFolderRefused : kCallFailed;
+}
+
+// A fresh file beside path, named as the write names its new files, that the system deletes when its one handle is
+// closed, however the program ends. Tried once: a folder that refuses it is not waited for.
+static int ProbeFolder(const char* path)
+{
+    char name[kStagedPathSize];
+    wchar_t wide[kWidePathUnits];
+    if (!MakeFreshName(path, kSeparators, "", FreshSeed(), name, sizeof name) || !WidePath(name, wide))
+        return kCallFailed;
+    HANDLE file = CreateFileW(wide, GENERIC_WRITE, 0, NULL, CREATE_NEW,
+                              FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, NULL);
+    if (file != INVALID_HANDLE_VALUE) {
+        CloseHandle(file);
+        return kCallDone;
+    }
+    return IsFolderRefusal(GetLastError()) ? kCallFolderRefused : kCallFailed;
 }
 
 static int WriteAll(intptr_t file, const void* data, size_t size)
@@ -322,6 +337,12 @@ static int SameFile(const char* a, const char* b, int* same)
     return 1;
 }
 
+int IsSameFile(const char* a, const char* b)
+{
+    int same = 0;
+    return SameFile(a, b, &same) && same;
+}
+
 static int Mark(HANDLE file, BOOLEAN remove)
 {
     FILE_DISPOSITION_INFO disposition = {remove};
@@ -392,9 +413,8 @@ static int LastError(void) { return (int)GetLastError(); }
 static void SetError(int code) { SetLastError((DWORD)code); }
 
 extern const StagedWriteCalls kPlatformWriteCalls = {
-    .separators = "\\/:",
+    .separators = kSeparators,
     .lead = "",
-    .renameKeepsReplaced = 0,
     .nameTooLong = ERROR_FILENAME_EXCED_RANGE,
     .lastError = LastError,
     .setLastError = SetError,
@@ -403,6 +423,7 @@ extern const StagedWriteCalls kPlatformWriteCalls = {
     .look = Look,
     .mayWrite = MayWrite,
     .createNew = CreateNew,
+    .probeFolder = ProbeFolder,
     .write = WriteAll,
     .flush = Flush,
     .close = Close,

@@ -24,7 +24,6 @@ struct StagedFile {
 // What a look at a file tells: whether it is there, and what a file that replaces it carries over.
 struct FileFacts {
     int exists;
-    int readOnly;  // Windows' read-only attribute
     int folder;    // a folder, not a file
     uint32_t mode; // the permission bits (POSIX) or the attributes (Windows)
     uint32_t owner, group;
@@ -45,10 +44,7 @@ enum {
 struct StagedWriteCalls {
     const char* separators; // what ends a folder in a path
     const char* lead;       // put before a fresh name: "." hides it
-    // A rename over a file keeps the replaced file in the file system's table (the page's in-memory files): the
-    // other file is first moved aside under a fresh name, and a failed look at the target fails the move.
-    int renameKeepsReplaced;
-    int nameTooLong; // the system's code for a path with no room
+    int nameTooLong;        // the system's code for a path with no room
 
     int (*lastError)(void);
     void (*setLastError)(int code);
@@ -61,6 +57,10 @@ struct StagedWriteCalls {
     int (*mayWrite)(const char* path);
     // Makes a new file at path, failing when the name is taken, with the mode of like where that means anything.
     int (*createNew)(const char* path, const FileFacts* like, intptr_t* file);
+    // Whether the folder of path takes a new file, tried with one that is left nowhere (it has no name, or goes
+    // when closed): kCallDone, kCallFolderRefused as createNew would give it, or kCallFailed when it cannot be
+    // told. Null: a new file is made under a fresh name and removed.
+    int (*probeFolder)(const char* path);
     int (*write)(intptr_t file, const void* data, size_t size);
     int (*flush)(intptr_t file);
     int (*close)(intptr_t file);

@@ -268,7 +268,7 @@ TEST(UsageErrors, SayWhatIsWrongAndShowTheUsage)
         {{"--bogus"}, "sorvane: unknown option '--bogus'\n" + allUsage},
         {{"frob"}, "sorvane: no such command 'frob'\n" + allUsage},
         // The help of help would not say which topics there are.
-        {{"help", "frob"}, "sorvane: help: no such command 'frob'\nThe commands are list, export, import, clear, info "
+        {{"help", "frob"}, "sorvane: help: no such command 'frob'\nThe commands are list, export, import, clear, restore, info "
                            "and help.\nRun '" + program + " --help' for more information.\n"},
         {{"import", "save.bin", "2"}, "sorvane: import: missing QUEST.que\n" + importUsage},
         {{"import", "save.bin"}, "sorvane: import: missing SLOT and QUEST.que\n" + importUsage},
@@ -326,6 +326,29 @@ TEST(Refusals, ABackupFolderIsNamed)
         EXPECT_NE(ReadFile(save), image);
         EXPECT_EQ(FolderNames(folder.path), (std::set<std::string>{"in.que", "save.bin", "save.bin.bak"}));
     }
+}
+
+// A save that is a link: the write keeps its backup beside the link's target, so a folder under that name refuses
+// the write before the question, named as it is, and the link's own folder is left alone.
+TEST(Refusals, ABackupFolderBesideALinksTargetIsNamed)
+{
+    if (UnderWine()) GTEST_SKIP() << "Wine shows the link as a file of its own, which Windows replaces as named";
+    TempFolder folder, elsewhere;
+    std::string real = elsewhere.Path("real.bin");
+    Bytes image = MakeSave(kStandardSlots);
+    WriteFileBytes(real, image);
+    std::string save = folder.Path("save.bin");
+    std::filesystem::create_symlink(real, save);
+    std::string backup = std::filesystem::canonical(real).string() + ".bak";
+    std::filesystem::create_directory(backup);
+
+    RunResult run = RunSorvane({"clear", save, "1", "--yes"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "sorvane: " + backup + " is a folder, so the save file as it was cannot be kept under that "
+                       "name; nothing written (give --no-backup to write without keeping it)\n");
+    EXPECT_EQ(ReadFile(real), image);
+    EXPECT_EQ(FolderNames(folder.path), (std::set<std::string>{"save.bin"}));
+    EXPECT_EQ(FolderNames(elsewhere.path), (std::set<std::string>{"real.bin", "real.bin.bak"}));
 }
 
 // In a folder that takes no new file every command still opens the save file (on Windows its lock is then a hold

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <signal.h>
+#include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -88,6 +89,36 @@ TEST_F(FileAccessPosixTest, BackupThatIsALinkOfTheSaveLeavesNothingBehind)
     EXPECT_TRUE(OnDisk(save) == after);
     EXPECT_TRUE(OnDisk(backup) == before);
     EXPECT_EQ(ListFolder(dir), (std::vector<std::string>{"save.bin", "save.bin.bak"}));
+}
+
+// A save that is a link to a file in another folder: the file layer's answer before the write names the files
+// the write then replaces and keeps, beside the link's target, and nothing goes beside the link.
+TEST_F(FileAccessPosixTest, WritePlaceOfALinkIsWhereTheWriteGoes)
+{
+    std::string elsewhere = JoinPath(dir, "elsewhere");
+    ASSERT_EQ(mkdir(elsewhere.c_str(), 0777), 0);
+    std::string real = JoinPath(elsewhere, "real.bin");
+    ASSERT_TRUE(WriteFileBytes(real, before));
+    std::string link = JoinPath(dir, "link.bin");
+    ASSERT_EQ(symlink(real.c_str(), link.c_str()), 0);
+    char* canonical = realpath(real.c_str(), NULL);
+    ASSERT_NE(canonical, nullptr);
+    std::string target = canonical;
+    free(canonical);
+
+    WritePlace place;
+    ASSERT_EQ(FindWritePlace(link.c_str(), &place), 1);
+    EXPECT_EQ(std::string(place.target), target);
+    EXPECT_EQ(std::string(place.backup), target + ".bak");
+    EXPECT_EQ(place.folderTakesNewFile, 1);
+    EXPECT_EQ(ListFolder(elsewhere), (std::vector<std::string>{"real.bin"})) << "the probe left a file";
+
+    FileWriteError error;
+    ASSERT_EQ(ReplaceFileWhole(link.c_str(), after.data(), after.size(), 1, &error), 1);
+    EXPECT_TRUE(OnDisk(link) == after);
+    EXPECT_TRUE(OnDisk(place.backup) == before);
+    EXPECT_EQ(ListFolder(elsewhere), (std::vector<std::string>{"real.bin", "real.bin.bak"}));
+    EXPECT_EQ(ListFolder(dir), (std::vector<std::string>{"elsewhere", "link.bin", "save.bin"}));
 }
 
 // Runs the write as another user in a child; gives the child's FileWriteError flags as "done,ownerNotKept".

@@ -1,9 +1,10 @@
 // The staged write's steps driven through a table of fake file calls: a folder in memory with links, read-only
-// files, all-or-none removal and the page's rename that keeps the file it replaced, in the manners of POSIX,
-// Windows, Windows on a volume without links, and the page. Every kind of write runs once clean, then with each of
-// its calls failing in turn (the folder is then as it was and the error is the one the call gave), then stopped
-// dead at each call as a kill would stop it (every file old or new, the save never missing), and run again (the
-// folder then ends as after one clean run: the save new, the backup the save as it was).
+// files, all-or-none removal and the page's rename (its file system keeps a file a rename replaced, so its call
+// moves that file aside first), in the manners of POSIX, Windows, Windows on a volume without links, and the page.
+// Every kind of write runs once clean, then with each of its calls failing in turn (the folder is then as it was and
+// the error is the one the call gave), then stopped dead at each call as a kill would stop it (every file old or new,
+// the save never missing), and run again (the folder then ends as after one clean run: the save new, the backup the
+// save as it was).
 #include <stdint.h>
 #include <string.h>
 
@@ -88,6 +89,9 @@ NodeRef Find(const char* path)
     return it == fake.names.end() ? NodeRef() : it->second;
 }
 
+// The mode a look gives a read-only file, as Windows gives its attributes.
+const uint32_t kReadOnlyMode = 1;
+
 int LastError(void) { return fake.error; }
 void SetError(int code) { fake.error = code; }
 uint64_t FreshSeed(void) { return ++fake.seed * 7919; }
@@ -99,7 +103,7 @@ int Look(const char* path, FileFacts* facts)
     NodeRef node = Find(path);
     if (node) {
         facts->exists = 1;
-        facts->readOnly = node->readOnly;
+        facts->mode = node->readOnly ? kReadOnlyMode : 0;
         facts->folder = node->folder;
     }
     return 1;
@@ -121,7 +125,7 @@ int CreateNew(const char* path, const FileFacts* like, intptr_t* file)
         fake.error = kTaken;
         return kCallNameTaken;
     }
-    NodeRef node = std::make_shared<Node>(Node{std::string(), like && like->readOnly});
+    NodeRef node = std::make_shared<Node>(Node{std::string(), like && (like->mode & kReadOnlyMode)});
     fake.names[path] = node;
     *file = fake.nextHandle++;
     fake.open[*file] = Open{node, 0, false};
@@ -199,10 +203,11 @@ int ReadyToReplace(const char* path)
     return Find(path) ? 1 : Failing(kMissing);
 }
 
-// As the real calls do, Windows' move takes a read-only file under to out of the way.
-int MoveOver(const char* from, const char* to)
+// The file system's rename. As the real calls do, Windows' move takes a read-only file under to out of the way; the
+// page's in-memory files keep a file that a rename replaced, which comes back once the new one is removed.
+int Rename(const char* call, const char* from, const char* to)
 {
-    if (!Enter("moveOver")) return 0;
+    if (!Enter(call)) return 0;
     NodeRef node = Find(from);
     if (!node) return Failing(kMissing);
     NodeRef replaced = Find(to);
@@ -210,6 +215,32 @@ int MoveOver(const char* from, const char* to)
     fake.names.erase(from);
     fake.names[to] = node;
     return 1;
+}
+
+int Remove(const char* path);
+
+// The page's move, as its rename call makes it: a file under to goes aside first, so that no rename goes over
+// another file, and is removed once the new one is in place, or put back when it cannot be. Each step is a call
+// of its own that can fail.
+int PageMoveOver(const char* from, const char* to)
+{
+    if (!Enter("look before moving")) return 0;
+    if (!Find(to)) return Rename("moveOver", from, to);
+    std::string aside = std::string(to) + ".aside.tmp";
+    if (!Rename("moveOver aside", to, aside.c_str())) return 0;
+    if (!Rename("moveOver", from, to)) {
+        int code = fake.error;
+        (void)Rename("moveOver back", aside.c_str(), to);
+        fake.error = code;
+        return 0;
+    }
+    (void)Remove(aside.c_str());
+    return 1;
+}
+
+int MoveOver(const char* from, const char* to)
+{
+    return fake.manner == kPage ? PageMoveOver(from, to) : Rename("moveOver", from, to);
 }
 
 int SameFile(const char* a, const char* b, int* same)
@@ -274,7 +305,6 @@ int ListFolder(const char*, void (*visit)(void* context, const char* name), void
 const StagedWriteCalls kPosixCalls = {
     .separators = "/",
     .lead = ".",
-    .renameKeepsReplaced = 0,
     .nameTooLong = kTooLong,
     .lastError = LastError,
     .setLastError = SetError,
@@ -283,6 +313,7 @@ const StagedWriteCalls kPosixCalls = {
     .look = Look,
     .mayWrite = MayWrite,
     .createNew = CreateNew,
+    .probeFolder = NULL,
     .write = Write,
     .flush = Flush,
     .close = Close,
@@ -302,7 +333,6 @@ const StagedWriteCalls kPosixCalls = {
 const StagedWriteCalls kWindowsCalls = {
     .separators = "/",
     .lead = "",
-    .renameKeepsReplaced = 0,
     .nameTooLong = kTooLong,
     .lastError = LastError,
     .setLastError = SetError,
@@ -311,6 +341,7 @@ const StagedWriteCalls kWindowsCalls = {
     .look = Look,
     .mayWrite = MayWrite,
     .createNew = CreateNew,
+    .probeFolder = NULL,
     .write = Write,
     .flush = Flush,
     .close = Close,
@@ -330,7 +361,6 @@ const StagedWriteCalls kWindowsCalls = {
 const StagedWriteCalls kPageCalls = {
     .separators = "/",
     .lead = ".",
-    .renameKeepsReplaced = 1,
     .nameTooLong = kTooLong,
     .lastError = LastError,
     .setLastError = SetError,
@@ -339,6 +369,7 @@ const StagedWriteCalls kPageCalls = {
     .look = Look,
     .mayWrite = MayWrite,
     .createNew = CreateNew,
+    .probeFolder = NULL,
     .write = Write,
     .flush = Flush,
     .close = Close,
@@ -609,6 +640,15 @@ TEST_P(StagedWriteTest, EveryPairOfFailingCallsLosesNothing)
                     EXPECT_TRUE((was != old.end() && was->second == entry.second) ||
                                 (now != c.after.end() && now->second == entry.second))
                         << entry.first << " is neither old nor new";
+                }
+                // The page's rename is itself two moves: when the second failure is in its own putting back, the
+                // file it was replacing waits under its aside name, whole, and the write says that it failed.
+                bool pageAside = false;
+                for (const auto& entry : fake.names)
+                    pageAside |= manner == kPage && entry.first.find(".aside.tmp") != std::string::npos;
+                if (pageAside && !done) {
+                    for (const auto& was : old) EXPECT_TRUE(HeldSomewhere(was.second)) << was.first << " is lost";
+                    continue;
                 }
                 for (const Entry& was : c.before) EXPECT_TRUE(fake.names.count(was.name)) << was.name << " is gone";
                 if (done) {

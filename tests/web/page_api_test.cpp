@@ -87,7 +87,7 @@ TEST_F(PageApiTest, ImportAnsweredNoWritesNothingAndLeavesTheQuestionWithTheWhol
     Bytes expected = save;
     memcpy(&expected[SlotStart(4)], quest.data(), quest.size());
     EXPECT_TRUE(Get(kSavePath) == expected);
-    EXPECT_TRUE(Get(kBackupPath) == save) << "the save as it was is kept beside it";
+    EXPECT_EQ(sv_file_size(kBackupPath), -1) << "the page keeps the save as opened; the module keeps no backup";
     EXPECT_EQ(sv_slot_number(4), 4321);
     EXPECT_EQ(std::string(sv_slot_name(4)), name);
 
@@ -118,16 +118,17 @@ TEST_F(PageApiTest, RefusalsAskNothingAndWriteNothing)
     struct Case {
         const char* label;
         Bytes quest;
-        std::string error;
+        uint32_t code;
+        std::string sentence;
         const char* caption;
     };
     char duplicate[kErrorTextSize];
     snprintf(duplicate, sizeof duplicate, kSentenceDuplicateFormat, 6);
     const Case cases[] = {
-        {"number of slot 6", PatternQuest(3, kFixtureNumbers[5], "dup"), Error(kErrorDuplicateNumber, duplicate),
+        {"number of slot 6", PatternQuest(3, kFixtureNumbers[5], "dup"), kErrorDuplicateNumber, duplicate,
          kCaptionError},
-        {"one byte short", PatternQuest(3, 77, "short", kQuestFileSize - 1),
-         Error(kErrorQuestWrongSize, kSentenceWrongSize), kCaptionFileOpenError},
+        {"one byte short", PatternQuest(3, 77, "short", kQuestFileSize - 1), kErrorQuestWrongSize, kSentenceWrongSize,
+         kCaptionFileOpenError},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -135,7 +136,8 @@ TEST_F(PageApiTest, RefusalsAskNothingAndWriteNothing)
         EXPECT_EQ(sv_import(1, kQuestPath, 1), 0);
         EXPECT_EQ(sv_asked(), 0);
         EXPECT_EQ(sv_failed(), 1);
-        EXPECT_EQ(std::string(sv_error()), c.error);
+        EXPECT_EQ(std::string(sv_error()), Error(c.code, c.sentence.c_str()));
+        EXPECT_EQ(sv_error_code(), c.code);
         EXPECT_STREQ(sv_error_caption(), c.caption);
         EXPECT_TRUE(Get(kSavePath) == save);
     }
@@ -143,6 +145,7 @@ TEST_F(PageApiTest, RefusalsAskNothingAndWriteNothing)
     sv_remove_file(kQuestPath);
     EXPECT_EQ(sv_import(1, kQuestPath, 1), 0);
     EXPECT_EQ(std::string(sv_error()), Error(kErrorQuestOpenTest, kSentenceQuestCannotOpen));
+    EXPECT_EQ(sv_error_code(), (uint32_t)kErrorQuestOpenTest);
 }
 
 TEST_F(PageApiTest, RefusedOpenKeepsTheCurrentSaveAndClearsTheLastReport)
@@ -151,6 +154,7 @@ TEST_F(PageApiTest, RefusedOpenKeepsTheCurrentSaveAndClearsTheLastReport)
     ASSERT_TRUE(Put(other, PatternSave(kEncryptedSaveSize)));
     EXPECT_EQ(sv_open_save(other), 0);
     EXPECT_EQ(std::string(sv_error()), Error(kErrorSaveEncrypted, kSentenceEncrypted));
+    EXPECT_EQ(sv_error_code(), (uint32_t)kErrorSaveEncrypted);
     EXPECT_STREQ(sv_error_caption(), kCaptionFileOpenError);
     for (int slot = 1; slot <= kSlotCount; slot++) EXPECT_EQ(sv_slot_number(slot), kFixtureNumbers[slot - 1]);
     sv_remove_file(other);
@@ -159,6 +163,7 @@ TEST_F(PageApiTest, RefusedOpenKeepsTheCurrentSaveAndClearsTheLastReport)
     EXPECT_EQ(sv_export(2, kExportPath), 1);
     EXPECT_EQ(sv_failed(), 0);
     EXPECT_STREQ(sv_error(), "");
+    EXPECT_EQ(sv_error_code(), 0u);
     EXPECT_TRUE(Get(kExportPath) == SlotImage(save, 2));
 }
 
