@@ -117,8 +117,17 @@ static int HoldsAlready(const StagedWriteCalls* c, const char* path, const void*
     return done;
 }
 
-// Moves from over to in one step (to may be missing).
-int MoveIntoPlace(const StagedWriteCalls* c, const char* from, const char* to) { return c->moveOver(from, to); }
+// Moves from over to in one step (to may be missing). A move that is said to have failed may still have been made
+// (a file server that reports the error of a later step of its own): when from is gone and to is there, it was.
+int MoveIntoPlace(const StagedWriteCalls* c, const char* from, const char* to)
+{
+    if (c->moveOver(from, to)) return 1;
+    int code = c->lastError();
+    FileFacts left, there;
+    if (c->look(from, &left) && !left.exists && c->look(to, &there) && there.exists) return 1;
+    c->setLastError(code);
+    return 0;
+}
 
 // The file a write of path replaces, into target: where the platform follows links, the file a link names.
 static int FindTarget(const StagedWriteCalls* c, const char* path, char* target)

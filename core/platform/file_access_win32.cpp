@@ -75,7 +75,8 @@ static int MoveOver(const char* from, const char* to)
         if (MoveFileExW(wideFrom, wideTo, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return 1;
         if (!WaitToRetry(attempt)) {
             DWORD code = GetLastError();
-            if (readOnly) SetFileAttributesW(wideTo, attributes);
+            // Only a file that is still under to gets its attribute back: the move may have been made after all.
+            if (readOnly && GetFileAttributesW(wideFrom) != INVALID_FILE_ATTRIBUTES) SetFileAttributesW(wideTo, attributes);
             SetLastError(code);
             return 0;
         }
