@@ -245,9 +245,9 @@ static int ReadPair(const StagedWriteCalls* c, RestoreState* state, unsigned cha
                     (backupName + " is " + size).c_str());
     }
     if (memcmp(save, backup, kSaveFileSize) == 0)
-        return Stop(state, kErrorRestoreNothing, kSentenceNothingToRestore, state->backup,
-                    ("nothing to restore: " + backupName + " holds the same bytes as " + NameOf(c, state->save))
-                        .c_str());
+        return Stop(
+            state, kErrorRestoreNothing, kSentenceNothingToRestore, state->backup,
+            ("nothing to restore: " + backupName + " holds the same bytes as " + NameOf(c, state->save)).c_str());
     return 1;
 }
 
@@ -316,8 +316,9 @@ int SwapWithBackupWith(const StagedWriteCalls* c, RestoreState* state)
     unsigned char* backup = (unsigned char*)malloc(kSaveFileSize);
     int same = 0;
     int read = save && backup && ReadPair(c, state, save, backup);
-    if (read) same = memcmp(save, state->saveBytes, kSaveFileSize) == 0 &&
-                     memcmp(backup, state->backupBytes, kSaveFileSize) == 0;
+    if (read)
+        same = memcmp(save, state->saveBytes, kSaveFileSize) == 0 &&
+               memcmp(backup, state->backupBytes, kSaveFileSize) == 0;
     free(save);
     free(backup);
     if (!save || !backup) return Stop(state, kErrorRestoreSave, kSentenceRestoreFailed, state->save, "out of memory");
@@ -392,9 +393,12 @@ static int AskRestore(const QuestUi* ui, const RestoreState* state)
     }
     if (question.count == 0) text += kQuestionRestoreNoSlot;
     text += kQuestionRestoreClose;
-    QuestionSubject subject = {kQuestionRestore, question.count ? question.changes[0].slot : 0,
+    QuestionSubject subject = {kQuestionRestore,
+                               question.count ? question.changes[0].slot : 0,
                                question.count ? question.changes[0].number : 0,
-                               question.count ? question.changes[0].rawName : "", question.changes, question.count};
+                               question.count ? question.changes[0].rawName : "",
+                               question.changes,
+                               question.count};
     return ui->askYesNo(ui, text.c_str(), kCaptionRestore, &subject);
 }
 
@@ -406,8 +410,8 @@ static void ReportRestoreFailure(const QuestUi* ui, const RestoreState* state)
         kPlatformWriteCalls.setLastError(state->systemError);
         DescribeFileFailure(state->concerned, reason, sizeof reason);
     }
-    const char* caption = state->code == kErrorSaveChanged || state->code == kErrorRestoreNothing ? kCaptionError
-                                                                                                   : kCaptionFileOpenError;
+    const char* caption =
+        state->code == kErrorSaveChanged || state->code == kErrorRestoreNothing ? kCaptionError : kCaptionFileOpenError;
     ErrorDetail detail = {state->concerned, reason, 0, state->leftChanged};
     ReportErrorWithDetail(ui, state->code, state->sentence, caption, &detail);
 }
@@ -418,8 +422,9 @@ static int LockedPhase(const char* savePath, RestoreState* state, SaveLock* lock
     int busy = 0;
     ClearSystemError();
     if (LockSaveFile(savePath, lock, &busy)) return 1;
-    if (busy) return Stop(state, kErrorRestoreSave, kSentenceRestoreFailed, savePath,
-                          "another program is writing the save file");
+    if (busy)
+        return Stop(state, kErrorRestoreSave, kSentenceRestoreFailed, savePath,
+                    "another program is writing the save file");
     return StopWithError(&kPlatformWriteCalls, state, kErrorRestoreSave, kSentenceRestoreFailed, savePath);
 }
 

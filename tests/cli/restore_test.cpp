@@ -8,7 +8,8 @@
 #include "cli_fixtures.h"
 #include "run_sorvane.h"
 
-namespace {
+namespace
+{
 
 typedef std::map<std::string, Bytes> FolderState;
 
@@ -78,7 +79,7 @@ struct Refusal {
     const char* what;
     const char* code;
     const char* reason;
-    Bytes backup;           // written as save.bin.bak unless empty
+    Bytes backup; // written as save.bin.bak unless empty
     bool backupIsFolder;
 };
 
@@ -88,10 +89,10 @@ TEST(Restore, EveryRefusalChangesNothing)
     const Refusal cases[] = {
         {"no backup", "0x05000002", "there is no save.bin.bak to restore from", {}, false},
         {"a backup that is a folder", "0x05000003", "save.bin.bak is a folder, not a save file", {}, true},
-        {"a backup one byte short", "0x05000004", "save.bin.bak is 462,847 bytes",
-         Bytes(now.begin(), now.end() - 1), false},
-        {"a backup of a quest file's size", "0x05000004", "save.bin.bak is 26,640 bytes",
-         PatternQuest(3, 77, "q"), false},
+        {"a backup one byte short", "0x05000004", "save.bin.bak is 462,847 bytes", Bytes(now.begin(), now.end() - 1),
+         false},
+        {"a backup of a quest file's size", "0x05000004", "save.bin.bak is 26,640 bytes", PatternQuest(3, 77, "q"),
+         false},
         {"an encrypted backup", "0x05000005", "save.bin.bak is 462,864 bytes, the size of encrypted save data",
          PatternSave(kEncryptedSaveSize), false},
         {"the same bytes", "0x05000006", "nothing to restore: save.bin.bak holds the same bytes as save.bin", now,
@@ -133,8 +134,8 @@ TEST(Restore, InAFolderThatTakesNoNewFileThereIsNoBackup)
 
 TEST(Restore, WrongUsageIsStatusTwo)
 {
-    for (const std::vector<std::string>& args :
-         std::vector<std::vector<std::string>>{{"restore"}, {"restore", "a.bin", "b.bin"}, {"restore", "a.bin", "-f"}}) {
+    for (const std::vector<std::string>& args : std::vector<std::vector<std::string>>{
+             {"restore"}, {"restore", "a.bin", "b.bin"}, {"restore", "a.bin", "-f"}}) {
         RunResult run = RunSorvane(args);
         EXPECT_EQ(run.status, 2) << run.err;
         EXPECT_EQ(run.out, "");
@@ -145,4 +146,4 @@ TEST(Restore, WrongUsageIsStatusTwo)
     EXPECT_NE(RunSorvane({"--help"}).out.find("  restore   "), std::string::npos);
 }
 
-}  // namespace
+} // namespace
