@@ -76,7 +76,8 @@ static int MoveOver(const char* from, const char* to)
         if (!WaitToRetry(attempt)) {
             DWORD code = GetLastError();
             // Only a file that is still under to gets its attribute back: the move may have been made after all.
-            if (readOnly && GetFileAttributesW(wideFrom) != INVALID_FILE_ATTRIBUTES) SetFileAttributesW(wideTo, attributes);
+            if (readOnly && GetFileAttributesW(wideFrom) != INVALID_FILE_ATTRIBUTES)
+                SetFileAttributesW(wideTo, attributes);
             SetLastError(code);
             return 0;
         }

@@ -796,13 +796,25 @@ TEST_P(StagedWriteTest, RestoreRefusalsChangeNothing)
         const char* reason;
     } cases[] = {
         {"no backup", {{"save.bin", kSaveNow}}, false, kErrorRestoreNoBackup, "there is no save.bin.bak"},
-        {"a backup that is a folder", {{"save.bin", kSaveNow}, {"save.bin.bak", ""}}, true, kErrorRestoreBackupFolder,
+        {"a backup that is a folder",
+         {{"save.bin", kSaveNow}, {"save.bin.bak", ""}},
+         true,
+         kErrorRestoreBackupFolder,
          "save.bin.bak is a folder"},
-        {"a backup one byte short", {{"save.bin", kSaveNow}, {"save.bin.bak", kSaveBack.substr(1)}}, false,
-         kErrorRestoreBackupSize, "save.bin.bak is 462,847 bytes"},
-        {"an encrypted backup", {{"save.bin", kSaveNow}, {"save.bin.bak", kSaveBack + std::string(16, 'e')}}, false,
-         kErrorRestoreBackupEncrypted, "save.bin.bak is 462,864 bytes, the size of encrypted save data"},
-        {"the same bytes", {{"save.bin", kSaveNow}, {"save.bin.bak", kSaveNow}}, false, kErrorRestoreNothing,
+        {"a backup one byte short",
+         {{"save.bin", kSaveNow}, {"save.bin.bak", kSaveBack.substr(1)}},
+         false,
+         kErrorRestoreBackupSize,
+         "save.bin.bak is 462,847 bytes"},
+        {"an encrypted backup",
+         {{"save.bin", kSaveNow}, {"save.bin.bak", kSaveBack + std::string(16, 'e')}},
+         false,
+         kErrorRestoreBackupEncrypted,
+         "save.bin.bak is 462,864 bytes, the size of encrypted save data"},
+        {"the same bytes",
+         {{"save.bin", kSaveNow}, {"save.bin.bak", kSaveNow}},
+         false,
+         kErrorRestoreNothing,
          "nothing to restore"},
     };
     for (const auto& c : cases) {
@@ -833,9 +845,9 @@ TEST_P(StagedWriteTest, AWriteFirstFinishesAnInterruptedRestore)
     int finished = 0;
     ASSERT_EQ(FinishInterruptedWritesWith(calls, "save.bin", &finished), 1);
     EXPECT_EQ(finished, 1);
-    EXPECT_EQ(Contents(), (std::map<std::string, std::string>{{"save.bin", kSaveBack},
-                                                              {"save.bin.bak", kSaveNow},
-                                                              {"save.bin.notours.tmp", "another program's"}}));
+    EXPECT_EQ(Contents(),
+              (std::map<std::string, std::string>{
+                  {"save.bin", kSaveBack}, {"save.bin.bak", kSaveNow}, {"save.bin.notours.tmp", "another program's"}}));
     // An in-flight file beside a backup that never moved is a second name of the save: it goes.
     SetUpRestore(manner, {{"save.bin", kSaveNow}, {"save.bin.bak", kSaveBack}, {inFlight, kSaveNow}});
     ASSERT_EQ(FinishInterruptedWritesWith(calls, "save.bin", &finished), 1);
@@ -849,8 +861,8 @@ std::string MannerName(const ::testing::TestParamInfo<int>& info)
     return kNames[info.param];
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryManner, StagedWriteTest, ::testing::Values(kPosix, kWindows, kWindowsWithoutLinks, kPage,
-                                                                   kPosixWithoutExchange),
+INSTANTIATE_TEST_SUITE_P(EveryManner, StagedWriteTest,
+                         ::testing::Values(kPosix, kWindows, kWindowsWithoutLinks, kPage, kPosixWithoutExchange),
                          MannerName);
 
 } // namespace

@@ -225,9 +225,10 @@ TEST_F(WriteFaultsWin32Test, OneFaultAnywhereIsNeverLeftUnsaid)
             }
         }
     }
-    printf("%d single-fault runs: %d done with a leftover (%d of them left for good once the next write of the save has "
-           "run), %d failed with a file changed unsaid\n",
-           runs, leftover, leftBehind, unsaid);
+    printf(
+        "%d single-fault runs: %d done with a leftover (%d of them left for good once the next write of the save has "
+        "run), %d failed with a file changed unsaid\n",
+        runs, leftover, leftBehind, unsaid);
     EXPECT_GT(runs, 50);
 }
 
