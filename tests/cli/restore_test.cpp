@@ -147,3 +147,49 @@ TEST(Restore, WrongUsageIsStatusTwo)
 }
 
 } // namespace
+
+namespace
+{
+
+// What a killed or failed write of the save may leave beside it, under the names the file layer makes there: hidden
+// with a leading "." outside Windows.
+std::string Hidden(const std::string& name) { return (UnderWine() ? "" : ".") + name; }
+
+// The next write of the save, holding its lock, removes those leftovers and nothing else, and first finishes a
+// restore that was killed once the backup had moved over the save.
+TEST(Restore, TheNextWriteFinishesAKilledRestoreAndRemovesLeftovers)
+{
+    TempFolder folder;
+    std::string save = folder.Path("save.bin");
+    Bytes now = MakeSave(kStandardSlots), back = OtherVersion(now);
+    WriteFileBytes(save, back);
+    WriteFileBytes(folder.Path(Hidden("save.bin.restoring.tmp")), now);
+    WriteFileBytes(folder.Path(Hidden("save.bin.a1b2c3.tmp")), Bytes(100, 1));
+    WriteFileBytes(folder.Path(Hidden("save.bin.bak.zz9y8x.tmp")), Bytes(100, 2));
+    WriteFileBytes(folder.Path("notes.a1b2c3.tmp"), Bytes(100, 3));
+    if (UnderWine()) WriteFileBytes(folder.Path("save.bin.lock"), Bytes());
+
+    RunResult run = RunSorvane({"clear", save, "1", "--yes"});
+    EXPECT_EQ(run.status, 0) << run.err;
+    Bytes cleared = back;
+    std::fill(cleared.begin() + SlotStart(1), cleared.begin() + SlotStart(1) + kSlotSize - 1, 0);
+    // The finished restore put the save as it was in the backup's place, which the clear's own backup then takes.
+    EXPECT_EQ(Snapshot(folder.path),
+              (FolderState{{"save.bin", cleared}, {"save.bin.bak", back}, {"notes.a1b2c3.tmp", Bytes(100, 3)}}));
+}
+
+// A restore run again after one killed between its moves finishes that one, without asking again.
+TEST(Restore, RunAgainAfterAKillBetweenItsMovesFinishesIt)
+{
+    TempFolder folder;
+    std::string save = folder.Path("save.bin");
+    Bytes now = MakeSave(kStandardSlots), back = OtherVersion(now);
+    WriteFileBytes(save, back);
+    WriteFileBytes(folder.Path(Hidden("save.bin.restoring.tmp")), now);
+    RunResult run = RunSorvane({"restore", save});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, save + " restored: an interrupted restore was finished\nbackup: " + save + ".bak\n");
+    EXPECT_EQ(Snapshot(folder.path), (FolderState{{"save.bin", back}, {"save.bin.bak", now}}));
+}
+
+} // namespace
