@@ -10,8 +10,6 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include <string>
-
 #include "messages.h"
 #include "platform/file_access.h"
 #include "platform/stream_flush.h"
@@ -20,7 +18,7 @@
 #include "quest_name.h"
 #include "quest_ui.h"
 #include "save_lock.h"
-#include "save_restore.h"
+#include "save_leftovers.h"
 #include "slot_table.h"
 #include "staged_write.h"
 
@@ -170,6 +168,8 @@ static int WriteLockedSlot(const SlotTable* table, const SlotWrite* write, SaveB
     }
     memcpy(image + SlotStart(write->slot), write->data, write->size);
     FileWriteError error = {0, 0};
+    static FileWriteLeft left;
+    error.left = &left;
     int done = ReplaceFileWhole(savePath, image, kSaveFileSize, backup == kKeepSaveBackup, &error);
     free(image);
     if (done) {
@@ -198,12 +198,13 @@ static int WriteLockedSlot(const SlotTable* table, const SlotWrite* write, SaveB
 static void NoteLeftChanged(char* out, size_t size, const FileWriteError* error)
 {
     out[0] = '\0';
-    if (!error->newFile[0]) return;
-    if (error->formerKeptAs[0])
-        snprintf(out, size, "%.1000s holds new content; its former content is kept as %.1000s", error->newFile,
-                 error->formerKeptAs);
+    const FileWriteLeft* left = error->left;
+    if (!left || !left->newFile[0]) return;
+    if (left->formerKeptAs[0])
+        snprintf(out, size, "%.1000s holds new content; its former content is kept as %.1000s", left->newFile,
+                 left->formerKeptAs);
     else
-        snprintf(out, size, "%.1000s is new", error->newFile);
+        snprintf(out, size, "%.1000s is new", left->newFile);
 }
 
 // A write goes on only once what an interrupted one left is done with (core/save_restore.h).
@@ -360,14 +361,16 @@ int ExportQuests(QuestUi* ui, const SlotTable* table, const char* const paths[kS
         char reason[kErrorReasonSize];
         DescribeFileFailure(path, reason, sizeof reason);
         // Every quest file that could not be put back is named, with where its former content is.
-        std::string left;
+        static char left[kSlotCount * 2 * kStagedPathSize];
+        left[0] = '\0';
         for (int i = 0; i < count; i++) {
             if (!staged[i].notPutBack) continue;
-            if (!left.empty()) left += "; ";
-            left += std::string(paths[slots[i] - 1]) + " holds new content";
-            if (staged[i].previous[0]) left += std::string("; its former content is kept as ") + staged[i].previous;
+            size_t at = strlen(left);
+            snprintf(left + at, sizeof left - at, "%s%.1000s holds new content%s%.1000s", at ? "; " : "",
+                     paths[slots[i] - 1], staged[i].previous[0] ? "; its former content is kept as " : "",
+                     staged[i].previous);
         }
-        ErrorDetail detail = {path, reason, 0, left.c_str()};
+        ErrorDetail detail = {path, reason, 0, left};
         ReportErrorWithDetail(ui, kErrorExportQuest, kSentenceQuestCannotOpen, kCaptionFileOpenError, &detail);
         return 0;
     }

@@ -1,12 +1,10 @@
 // Restore from the backup, and the first step of every write of a save: finishing what an interrupted one left.
 #include "save_restore.h"
 
+#include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
-
-#include <string>
-#include <vector>
 
 #include "fresh_name.h"
 #include "platform/system_error.h"
@@ -17,132 +15,21 @@
 #include "save_lock.h"
 #include "staged_steps.h"
 
-static const char kInFlightEnd[] = "restoring.tmp";
-
-// The file a write of savePath replaces: the one a link names.
-static int TargetOf(const StagedWriteCalls* c, const char* savePath, char* target)
+// Appends the texts given, up to a null, to out (size bytes), cut where it is full. The window's program links
+// the core without the C++ library's strings, so texts are put together here.
+static void Append(char* out, size_t size, const char* first, ...)
 {
-    size_t length = strlen(savePath);
-    if (c->resolve) return c->resolve(savePath, target);
-    if (length >= kStagedPathSize) return 0;
-    memcpy(target, savePath, length + 1);
-    return 1;
-}
-
-int SaveBackupPathWith(const StagedWriteCalls* c, const char* savePath, char backup[kStagedPathSize])
-{
-    char target[kStagedPathSize];
-    if (!TargetOf(c, savePath, target)) return 0;
-    return snprintf(backup, kStagedPathSize, "%s.bak", target) < kStagedPathSize;
-}
-
-int SaveBackupPath(const char* savePath, char backup[kStagedPathSize])
-{
-    return SaveBackupPathWith(&kPlatformWriteCalls, savePath, backup);
-}
-
-// What the fresh names beside target begin with: its folder, the lead, its name (cut as the maker cuts it) and a
-// dot; the six letters and ".tmp" follow.
-static int FreshPrefix(const StagedWriteCalls* c, const char* target, std::string* prefix)
-{
-    char name[kStagedPathSize];
-    if (!MakeFreshName(target, c->separators, c->lead, 0, name, sizeof name)) return 0;
-    size_t length = strlen(name);
-    *prefix = std::string(name, length - strlen("abcdef.tmp"));
-    return 1;
-}
-
-static int InFlightName(const StagedWriteCalls* c, const char* target, char* name)
-{
-    std::string prefix;
-    if (!FreshPrefix(c, target, &prefix) || prefix.size() + sizeof kInFlightEnd > kStagedPathSize) {
-        c->setLastError(c->nameTooLong);
-        return 0;
+    size_t at = strlen(out);
+    va_list texts;
+    va_start(texts, first);
+    for (const char* text = first; text; text = va_arg(texts, const char*)) {
+        size_t length = strlen(text);
+        if (length > size - 1 - at) length = size - 1 - at;
+        memcpy(out + at, text, length);
+        at += length;
     }
-    snprintf(name, kStagedPathSize, "%s%s", prefix.c_str(), kInFlightEnd);
-    return 1;
-}
-
-// The part of a path after its folder.
-static const char* BaseOf(const StagedWriteCalls* c, const char* path)
-{
-    const char* base = path;
-    for (const char* at = path; *at; at++)
-        if (strchr(c->separators, *at)) base = at + 1;
-    return base;
-}
-
-struct LeftoverSearch {
-    std::string saveFresh, backupFresh; // the names' beginnings, without the folder
-    std::vector<std::string> found;
-};
-
-static int IsFreshOf(const std::string& name, const std::string& start)
-{
-    if (name.size() != start.size() + 10 || name.compare(0, start.size(), start) != 0) return 0;
-    if (name.compare(name.size() - 4, 4, ".tmp") != 0) return 0;
-    for (size_t i = start.size(); i < start.size() + 6; i++)
-        if (!((name[i] >= 'a' && name[i] <= 'z') || (name[i] >= '0' && name[i] <= '9'))) return 0;
-    return 1;
-}
-
-static void NoteLeftover(void* context, const char* name)
-{
-    LeftoverSearch* search = (LeftoverSearch*)context;
-    if (IsFreshOf(name, search->saveFresh) || IsFreshOf(name, search->backupFresh)) search->found.push_back(name);
-}
-
-// Removes the leftovers of the save's writes; one that will not go is left for the next write.
-static void RemoveLeftovers(const StagedWriteCalls* c, const char* target, const char* backup)
-{
-    if (!c->listFolder) return;
-    std::string saveFresh, backupFresh;
-    if (!FreshPrefix(c, target, &saveFresh) || !FreshPrefix(c, backup, &backupFresh)) return;
-    size_t folder = (size_t)(BaseOf(c, target) - target);
-    LeftoverSearch search;
-    search.saveFresh = saveFresh.substr(folder);
-    search.backupFresh = backupFresh.substr(folder);
-    int code = c->lastError();
-    if (c->listFolder(target, NoteLeftover, &search))
-        for (const std::string& name : search.found) (void)c->remove((std::string(target, folder) + name).c_str());
-    c->setLastError(code);
-}
-
-int FinishInterruptedWritesWith(const StagedWriteCalls* c, const char* target, int* finished)
-{
-    *finished = 0;
-    char inFlight[kStagedPathSize], backup[kStagedPathSize];
-    if (!InFlightName(c, target, inFlight)) return 0;
-    if (snprintf(backup, sizeof backup, "%s.bak", target) >= (int)sizeof backup) {
-        c->setLastError(c->nameTooLong);
-        return 0;
-    }
-    FileFacts held, kept;
-    if (!c->look(inFlight, &held)) return 0;
-    if (held.exists) {
-        if (!c->look(backup, &kept)) return 0;
-        if (!kept.exists) {
-            // Killed once the backup had moved over the save: the save as it was goes where the backup was.
-            if (!MoveIntoPlace(c, inFlight, backup)) return 0;
-            if (c->flushFolder) c->flushFolder(backup);
-            *finished = 1;
-        } else if (!c->remove(inFlight)) {
-            // Killed before the backup moved: the in-flight file is a second name of the save, never used.
-            return 0;
-        }
-    }
-    RemoveLeftovers(c, target, backup);
-    return 1;
-}
-
-int FinishInterruptedWrites(const char* savePath, int* finished)
-{
-    char target[kStagedPathSize];
-    if (!TargetOf(&kPlatformWriteCalls, savePath, target)) {
-        kPlatformWriteCalls.setLastError(kPlatformWriteCalls.nameTooLong);
-        return 0;
-    }
-    return FinishInterruptedWritesWith(&kPlatformWriteCalls, target, finished);
+    va_end(texts);
+    out[at] = '\0';
 }
 
 void FreeRestoreState(RestoreState* state)
@@ -152,20 +39,13 @@ void FreeRestoreState(RestoreState* state)
     state->saveBytes = state->backupBytes = NULL;
 }
 
-// text, cut to fit size bytes.
-static void PutText(char* out, size_t size, const std::string& text)
-{
-    size_t length = text.size() < size ? text.size() : size - 1;
-    memcpy(out, text.data(), length);
-    out[length] = '\0';
-}
-
 static int Stop(RestoreState* state, uint32_t code, const char* sentence, const char* concerned, const char* reason)
 {
     state->code = code;
     state->sentence = sentence;
     state->concerned = concerned;
-    PutText(state->reason, sizeof state->reason, reason);
+    state->reason[0] = '\0';
+    Append(state->reason, sizeof state->reason, reason, (const char*)NULL);
     return 0;
 }
 
@@ -209,13 +89,14 @@ static int FolderTakesNewFile(const StagedWriteCalls* c, const char* target)
     return 1;
 }
 
-static const char* NameOf(const StagedWriteCalls* c, const char* path) { return BaseOf(c, path); }
+static const char* NameOf(const StagedWriteCalls* c, const char* path) { return FolderEntryOf(c, path); }
 
 // Reads both files into fresh buffers and applies the refusals.
 static int ReadPair(const StagedWriteCalls* c, RestoreState* state, unsigned char* save, unsigned char* backup)
 {
     char size[kErrorReasonSize];
-    const std::string backupName = NameOf(c, state->backup);
+    const char* backupName = NameOf(c, state->backup);
+    char reason[kErrorReasonSize] = "";
     uint64_t saveSize = 0, backupSize = 0;
     if (!ReadSaveSized(c, state->save, save, &saveSize))
         return StopWithError(c, state, kErrorRestoreSave, kSentenceRestoreFailed, state->save);
@@ -227,27 +108,30 @@ static int ReadPair(const StagedWriteCalls* c, RestoreState* state, unsigned cha
     if (!c->look(state->backup, &facts))
         return StopWithError(c, state, kErrorRestoreBackupRead, kSentenceBackupCannotOpen, state->backup);
     if (!facts.exists) {
-        std::string reason = "there is no " + backupName + " to restore from";
         if (!FolderTakesNewFile(c, state->save))
-            reason = "in a folder that takes no new file writes keep no backup, so " + reason;
-        return Stop(state, kErrorRestoreNoBackup, kSentenceNoBackup, state->backup, reason.c_str());
+            Append(reason, sizeof reason, "in a folder that takes no new file writes keep no backup, so ",
+                   (const char*)NULL);
+        Append(reason, sizeof reason, "there is no ", backupName, " to restore from", (const char*)NULL);
+        return Stop(state, kErrorRestoreNoBackup, kSentenceNoBackup, state->backup, reason);
     }
-    if (facts.folder)
-        return Stop(state, kErrorRestoreBackupFolder, kSentenceBackupCannotOpen, state->backup,
-                    (backupName + " is a folder, not a save file").c_str());
+    if (facts.folder) {
+        Append(reason, sizeof reason, backupName, " is a folder, not a save file", (const char*)NULL);
+        return Stop(state, kErrorRestoreBackupFolder, kSentenceBackupCannotOpen, state->backup, reason);
+    }
     if (!ReadSaveSized(c, state->backup, backup, &backupSize))
         return StopWithError(c, state, kErrorRestoreBackupRead, kSentenceBackupCannotOpen, state->backup);
     if (backupSize != kSaveFileSize) {
         DescribeSaveSize(backupSize, size, sizeof size);
         int encrypted = backupSize == kEncryptedSaveSize;
+        Append(reason, sizeof reason, backupName, " is ", size, (const char*)NULL);
         return Stop(state, encrypted ? kErrorRestoreBackupEncrypted : kErrorRestoreBackupSize,
-                    encrypted ? kSentenceEncrypted : kSentenceWrongSize, state->backup,
-                    (backupName + " is " + size).c_str());
+                    encrypted ? kSentenceEncrypted : kSentenceWrongSize, state->backup, reason);
     }
-    if (memcmp(save, backup, kSaveFileSize) == 0)
-        return Stop(
-            state, kErrorRestoreNothing, kSentenceNothingToRestore, state->backup,
-            ("nothing to restore: " + backupName + " holds the same bytes as " + NameOf(c, state->save)).c_str());
+    if (memcmp(save, backup, kSaveFileSize) == 0) {
+        Append(reason, sizeof reason, "nothing to restore: ", backupName, " holds the same bytes as ",
+               NameOf(c, state->save), (const char*)NULL);
+        return Stop(state, kErrorRestoreNothing, kSentenceNothingToRestore, state->backup, reason);
+    }
     return 1;
 }
 
@@ -261,7 +145,7 @@ static int FinishFirst(const StagedWriteCalls* c, RestoreState* state, int* fini
 int ReadForRestoreWith(const StagedWriteCalls* c, const char* savePath, RestoreState* state)
 {
     memset(state, 0, sizeof *state);
-    if (!TargetOf(c, savePath, state->save) ||
+    if (!SaveTargetWith(c, savePath, state->save) ||
         snprintf(state->backup, sizeof state->backup, "%s.bak", state->save) >= (int)sizeof state->backup) {
         c->setLastError(c->nameTooLong);
         return StopWithError(c, state, kErrorRestoreSave, kSentenceRestoreFailed, savePath);
@@ -283,7 +167,7 @@ static int SwapByMoves(const StagedWriteCalls* c, RestoreState* state)
 {
     char inFlight[kStagedPathSize], kept[kStagedPathSize];
     FileFacts facts;
-    if (!InFlightName(c, state->save, inFlight) || !c->look(state->save, &facts) ||
+    if (!InFlightRestoreName(c, state->save, inFlight) || !c->look(state->save, &facts) ||
         !KeepPreviousFile(c, state->save, &facts, kept))
         return StopWithError(c, state, kErrorRestoreSave, kSentenceRestoreFailed, state->save);
     // Only a whole second name of the save ever stands under the in-flight name.
@@ -299,9 +183,9 @@ static int SwapByMoves(const StagedWriteCalls* c, RestoreState* state)
     }
     if (!MoveIntoPlace(c, inFlight, state->backup)) {
         StopWithError(c, state, kErrorRestoreSave, kSentenceRestoreFailed, state->backup);
-        PutText(state->leftChanged, sizeof state->leftChanged,
-                std::string(state->save) + " already holds the bytes of the backup; the save as it was is kept as " +
-                    inFlight + ", which the next restore or write of this save puts in place as " + state->backup);
+        Append(state->leftChanged, sizeof state->leftChanged, state->save,
+               " already holds the bytes of the backup; the save as it was is kept as ", inFlight,
+               ", which the next restore or write of this save puts in place as ", state->backup, (const char*)NULL);
         return 0;
     }
     if (c->flushFolder) c->flushFolder(state->save);
@@ -368,12 +252,13 @@ static void FindChanges(const RestoreState* state, RestoreQuestion* question)
     }
 }
 
-static std::string DisplayOf(int32_t number, const char* rawName)
+// A quest's name as the window shows it, or what an empty slot is called; null when it cannot be made.
+static char* DisplayOf(int32_t number, const char* rawName)
 {
-    if (number == 0) return kQuestEmptyName;
-    char* display = QuestNameToDisplay(rawName);
-    std::string text = display ? display : "";
-    free(display);
+    if (number != 0) return QuestNameToDisplay(rawName);
+    size_t size = strlen(kQuestEmptyName) + 1;
+    char* text = (char*)malloc(size);
+    if (text) memcpy(text, kQuestEmptyName, size);
     return text;
 }
 
@@ -381,25 +266,36 @@ static int AskRestore(const QuestUi* ui, const RestoreState* state)
 {
     RestoreQuestion question;
     FindChanges(state, &question);
-    std::string text;
+    enum { kTextSize = kSlotCount * kQuestionTextSize };
+    char* text = (char*)calloc(1, kTextSize);
+    char* line = (char*)malloc(kQuestionTextSize);
+    if (!text || !line) {
+        free(text);
+        free(line);
+        return 0;
+    }
     for (int i = 0; i < question.count; i++) {
         const QuestChange& change = question.changes[i];
-        std::string now = DisplayOf(change.replacedNumber, change.replacedName);
-        std::string back = DisplayOf(change.number, change.rawName);
-        char line[kQuestionTextSize];
-        snprintf(line, sizeof line, kQuestionRestoreLineFormat, change.slot, (int)change.replacedNumber, now.c_str(),
-                 (int)change.number, back.c_str());
-        text += line;
+        char* now = DisplayOf(change.replacedNumber, change.replacedName);
+        char* back = DisplayOf(change.number, change.rawName);
+        snprintf(line, kQuestionTextSize, kQuestionRestoreLineFormat, change.slot, (int)change.replacedNumber,
+                 now ? now : "", (int)change.number, back ? back : "");
+        free(now);
+        free(back);
+        Append(text, kTextSize, line, (const char*)NULL);
     }
-    if (question.count == 0) text += kQuestionRestoreNoSlot;
-    text += kQuestionRestoreClose;
+    if (question.count == 0) Append(text, kTextSize, kQuestionRestoreNoSlot, (const char*)NULL);
+    Append(text, kTextSize, kQuestionRestoreClose, (const char*)NULL);
+    free(line);
     QuestionSubject subject = {kQuestionRestore,
                                question.count ? question.changes[0].slot : 0,
                                question.count ? question.changes[0].number : 0,
                                question.count ? question.changes[0].rawName : "",
                                question.changes,
                                question.count};
-    return ui->askYesNo(ui, text.c_str(), kCaptionRestore, &subject);
+    int yes = ui->askYesNo(ui, text, kCaptionRestore, &subject);
+    free(text);
+    return yes;
 }
 
 static void ReportRestoreFailure(const QuestUi* ui, const RestoreState* state)

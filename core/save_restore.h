@@ -21,21 +21,9 @@
 
 #include "messages.h"
 #include "platform/file_calls.h"
+#include "save_leftovers.h"
 
 struct QuestUi;
-
-// Where the backup of the save file at savePath is: "<save>.bak" beside the file that a link names, as the writes
-// put it. Gives 0 when the path has no room.
-int SaveBackupPathWith(const StagedWriteCalls* calls, const char* savePath, char backup[kStagedPathSize]);
-int SaveBackupPath(const char* savePath, char backup[kStagedPathSize]);
-
-// Finishes an interrupted restore of the save file whose path is target (a link already followed) and removes the
-// leftovers of its writes, as above. Call it holding the save file's lock. Gives 1 when nothing stands in the way
-// of a write, with *finished 1 when an interrupted restore was finished just now; 0 with the system's error left
-// when the interrupted restore cannot be finished (a write must then not go on: its backup would take the place
-// that the save as it was is waiting for).
-int FinishInterruptedWritesWith(const StagedWriteCalls* calls, const char* target, int* finished);
-int FinishInterruptedWrites(const char* savePath, int* finished);
 
 // What a restore found, and why it stopped.
 struct RestoreState {

@@ -7,6 +7,16 @@
 #include "fresh_name.h"
 #include "staged_steps.h"
 
+// Clears *error, but for where it asks to be told what a failure left.
+static void ClearError(FileWriteError* error)
+{
+    if (!error) return;
+    FileWriteLeft* left = error->left;
+    *error = FileWriteError();
+    error->left = left;
+    if (left) left->newFile[0] = left->formerKeptAs[0] = '\0';
+}
+
 // Records a failure; the system's code is set last, after any clean-up that could change it.
 static int Fail(const StagedWriteCalls* c, FileWriteError* error, int code, int folderRefused)
 {
@@ -151,7 +161,7 @@ static int Prepare(const StagedWriteCalls* c, const char* path, StagedFile* stag
                    FileWriteError* error)
 {
     memset(staged, 0, sizeof *staged);
-    if (error) *error = FileWriteError();
+    ClearError(error);
     if (!FindTarget(c, path, staged->target)) return Fail(c, error, c->nameTooLong, 0);
     if (!c->look(staged->target, facts) || (facts->exists && !c->mayWrite(staged->target)))
         return Fail(c, error, c->lastError(), 0);
@@ -255,9 +265,9 @@ int ReplaceFileWholeWith(const StagedWriteCalls* c, const char* path, const void
             putBack = c->remove(backup);
         DiscardStagedFileWith(c, &staged);
         Fail(c, error, code, 0);
-        if (!putBack && error) {
-            snprintf(error->newFile, sizeof error->newFile, "%s", backup);
-            snprintf(error->formerKeptAs, sizeof error->formerKeptAs, "%s", older);
+        if (!putBack && error && error->left) {
+            snprintf(error->left->newFile, sizeof error->left->newFile, "%s", backup);
+            snprintf(error->left->formerKeptAs, sizeof error->left->formerKeptAs, "%s", older);
         }
         return 0;
     }
@@ -309,7 +319,7 @@ static void PutBack(const StagedWriteCalls* c, StagedFile* staged)
 int ReplaceWithStagedFilesWith(const StagedWriteCalls* c, StagedFile* files, int count, int* failed,
                                FileWriteError* error)
 {
-    if (error) *error = FileWriteError();
+    ClearError(error);
     int placed = 0;
     while (placed < count && PutInPlace(c, &files[placed])) placed++;
     int done = placed == count;
@@ -323,10 +333,10 @@ int ReplaceWithStagedFilesWith(const StagedWriteCalls* c, StagedFile* files, int
         for (int i = placed - 1; i >= 0; i--) PutBack(c, &files[i]);
         for (int i = 0; i < count; i++) DiscardStagedFileWith(c, &files[i]);
         Fail(c, error, code, 0);
-        for (int i = 0; error && i < count; i++) {
+        for (int i = 0; error && error->left && i < count; i++) {
             if (!files[i].notPutBack) continue;
-            snprintf(error->newFile, sizeof error->newFile, "%s", files[i].target);
-            snprintf(error->formerKeptAs, sizeof error->formerKeptAs, "%s", files[i].previous);
+            snprintf(error->left->newFile, sizeof error->left->newFile, "%s", files[i].target);
+            snprintf(error->left->formerKeptAs, sizeof error->left->formerKeptAs, "%s", files[i].previous);
             break;
         }
         return 0;

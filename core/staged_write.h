@@ -41,10 +41,15 @@ struct FileWriteError {
     int folderRefused;    // the folder takes no new file (read-only): nothing was written anywhere
     int ownerNotKept = 0; // set also after a 1: the replaced file had another owner (or group), which this user may
                           // not give, so the new file belongs to this user (POSIX; always 0 on Windows)
-    // After a 0 that could not put every file back (a second failure while undoing the first): the file that
-    // holds new content, and where its former content is kept ("" when it had none). Empty otherwise.
-    char newFile[kStagedPathSize] = "";
-    char formerKeptAs[kStagedPathSize] = "";
+    // Where a write that could not put every file back says which: null when the caller does not ask.
+    struct FileWriteLeft* left = nullptr;
+};
+
+// After a 0 that could not put every file back (a second failure while undoing the first): the file that holds
+// new content, and where its former content is kept ("" when it had none). Both empty otherwise.
+struct FileWriteLeft {
+    char newFile[kStagedPathSize];
+    char formerKeptAs[kStagedPathSize];
 };
 
 // Replaces the file at path with size bytes of data, or makes it when missing. With keepBackup the former file

@@ -631,6 +631,8 @@ TEST_P(StagedWriteTest, EveryPairOfFailingCallsLosesNothing)
                 fake.failAt = first;
                 fake.failAlsoAt = second;
                 FileWriteError error;
+                FileWriteLeft left;
+                error.left = &left;
                 int done = RunWrite(manner, c, &error);
                 EXPECT_TRUE(fake.open.empty()) << "a handle was left open";
                 for (const auto& entry : Contents()) {
@@ -661,13 +663,13 @@ TEST_P(StagedWriteTest, EveryPairOfFailingCallsLosesNothing)
                 if (now == before) continue;
                 // Changed: the error says which file is new, and where its former content is.
                 changedAndSaid++;
-                ASSERT_NE(error.newFile[0], '\0') << "said failed, the folder changed, and the error names no file";
-                std::string changed = error.newFile;
+                ASSERT_NE(left.newFile[0], '\0') << "said failed, the folder changed, and the error names no file";
+                std::string changed = left.newFile;
                 ASSERT_TRUE(fake.names.count(changed));
                 EXPECT_EQ(fake.names[changed]->bytes, c.after.at(changed));
-                if (error.formerKeptAs[0]) {
-                    ASSERT_TRUE(fake.names.count(error.formerKeptAs));
-                    EXPECT_EQ(fake.names[error.formerKeptAs]->bytes, old.at(changed));
+                if (left.formerKeptAs[0]) {
+                    ASSERT_TRUE(fake.names.count(left.formerKeptAs));
+                    EXPECT_EQ(fake.names[left.formerKeptAs]->bytes, old.at(changed));
                 } else {
                     EXPECT_FALSE(old.count(changed) && before.count(changed) && !c.keepBackup) << "its former content?";
                 }

@@ -193,6 +193,8 @@ TEST_F(WriteFaultsWin32Test, OneFaultAnywhereIsNeverLeftUnsaid)
                 DisarmWin32Faults();
                 ArmWin32Fault(kind, skip);
                 FileWriteError error;
+                FileWriteLeft left;
+                error.left = &left;
                 int done = DoWrite(dir, write, &error);
                 if (Win32FaultsUsed() == 0) break; // past the last such step
                 runs++;
@@ -211,12 +213,12 @@ TEST_F(WriteFaultsWin32Test, OneFaultAnywhereIsNeverLeftUnsaid)
                     continue;
                 }
                 if (WithoutLeftovers(now) == before) continue;
-                bool said = error.newFile[0] != '\0';
+                bool said = left.newFile[0] != '\0';
                 if (said) {
-                    std::string changed = NameIn(dir, error.newFile);
+                    std::string changed = NameIn(dir, left.newFile);
                     said = now.count(changed) && after.count(changed) && now[changed] == after[changed];
-                    if (said && error.formerKeptAs[0]) {
-                        std::string kept = NameIn(dir, error.formerKeptAs);
+                    if (said && left.formerKeptAs[0]) {
+                        std::string kept = NameIn(dir, left.formerKeptAs);
                         said = now.count(kept) && before.count(changed) && now[kept] == before[changed];
                     }
                 }
