@@ -25,12 +25,6 @@ static std::string DeleteQuestion(const char* name) { return std::string(name) +
 
 class SlotCommandTest : public MainWindowTest {
 protected:
-    Bytes OnDisk(const std::string& path)
-    {
-        Bytes bytes;
-        EXPECT_TRUE(ReadFileBytes(path, &bytes)) << path;
-        return bytes;
-    }
 };
 
 // Each slot's three buttons act on that slot and no other.
@@ -43,12 +37,12 @@ TEST_F(SlotCommandTest, EachButtonActsOnItsOwnSlot)
 
         // 保存: the quest file is the slot's image; the save file is not re-read.
         std::string exported = Path("slot" + std::to_string(slot) + ".que");
-        Bytes before = OnDisk(pathA);
+        Bytes before = FileBytes(pathA);
         QueueFile(&g_fake, exported);
         EXPECT_EQ(Command(b.save), TRUE) << where;
         ASSERT_EQ(g_fake.dialogs.size(), 1u) << where;
         EXPECT_EQ(g_fake.dialogs[0].kind, kSaveFileDialog) << where;
-        EXPECT_TRUE(OnDisk(exported) == SlotImage(before, slot)) << where;
+        EXPECT_TRUE(FileBytes(exported) == SlotImage(before, slot)) << where;
         ExpectNoBoxes(where.c_str());
         g_fake.dialogs.clear();
 
@@ -62,7 +56,7 @@ TEST_F(SlotCommandTest, EachButtonActsOnItsOwnSlot)
         EXPECT_EQ(Command(b.write), TRUE) << where;
         Bytes expected = before;
         memcpy(&expected[SlotStart(slot)], quest.data(), quest.size());
-        EXPECT_TRUE(OnDisk(pathA) == expected) << where << ": the write went elsewhere";
+        EXPECT_TRUE(FileBytes(pathA) == expected) << where << ": the write went elsewhere";
         EXPECT_EQ(Text(b.numberBox), std::to_string(number)) << where;
         EXPECT_EQ(Text(b.nameBox), "書き込んだ依頼") << where;
         ASSERT_EQ(Questions(&g_fake).size(), 1u) << where;
@@ -76,7 +70,7 @@ TEST_F(SlotCommandTest, EachButtonActsOnItsOwnSlot)
         ASSERT_EQ(g_fake.boxes.size(), 1u) << where;
         EXPECT_EQ(g_fake.boxes[0].text, DeleteQuestion("書き込んだ依頼")) << where;
         g_fake.boxes.clear();
-        Bytes cleared = OnDisk(pathA);
+        Bytes cleared = FileBytes(pathA);
         for (size_t i = 0; i + 1 < (size_t)kSlotSize; i++)
             if (cleared[SlotStart(slot) + i] != 0) {
                 ADD_FAILURE() << where << ": byte " << i << " of the slot not cleared";
@@ -109,16 +103,16 @@ TEST_F(SlotCommandTest, WriteAndDeleteKeepTheSaveAsItWas)
     EXPECT_EQ(Command(IDC_SLOT2_WRITE), TRUE);
     Bytes written = saveA;
     memcpy(&written[SlotStart(2)], quest.data(), quest.size());
-    EXPECT_TRUE(OnDisk(pathA) == written);
-    EXPECT_TRUE(OnDisk(pathA + ".bak") == saveA);
+    EXPECT_TRUE(FileBytes(pathA) == written);
+    EXPECT_TRUE(FileBytes(pathA + ".bak") == saveA);
     EXPECT_EQ(Text(IDC_SLOT2_NUMBER), "702");
 
     QueueAnswer(&g_fake, true);
     EXPECT_EQ(Command(IDC_SLOT5_DELETE), TRUE);
     Bytes cleared = written;
     std::fill(cleared.begin() + SlotStart(5), cleared.begin() + SlotStart(5) + kSlotSize - 1, 0);
-    EXPECT_TRUE(OnDisk(pathA) == cleared);
-    EXPECT_TRUE(OnDisk(pathA + ".bak") == written) << "the older backup is replaced";
+    EXPECT_TRUE(FileBytes(pathA) == cleared);
+    EXPECT_TRUE(FileBytes(pathA + ".bak") == written) << "the older backup is replaced";
     EXPECT_EQ(Text(IDC_SLOT5_NUMBER), "0");
     EXPECT_TRUE(ErrorBoxes(&g_fake).empty());
 
@@ -169,8 +163,8 @@ TEST_F(SlotCommandTest, ARelativeCommandLineSaveIsStillTheFileWrittenOnceAnother
     Bytes written = saveA;
     std::fill(written.begin() + SlotStart(5), written.begin() + SlotStart(5) + kSlotSize - 1, 0);
     memcpy(&written[SlotStart(2)], quest.data(), quest.size());
-    EXPECT_TRUE(OnDisk(pathA) == written);
-    EXPECT_TRUE(OnDisk(otherSave) == saveA) << "the other folder's a.bin was written";
+    EXPECT_TRUE(FileBytes(pathA) == written);
+    EXPECT_TRUE(FileBytes(otherSave) == saveA) << "the other folder's a.bin was written";
     EXPECT_EQ(ListFolder(other), (std::vector<std::string>{"a.bin", "in.que"}));
     EXPECT_EQ(Text(IDC_SLOT2_NUMBER), "702");
     EXPECT_EQ(Text(IDC_SLOT5_NUMBER), "0");
@@ -235,8 +229,8 @@ TEST_F(SlotCommandTest, WriteAndDeleteOfASaveHeldOrReadOnly)
             if (c.written) {
                 EXPECT_EQ(result, TRUE) << where;
                 EXPECT_TRUE(errors.empty()) << where << ": " << (errors.empty() ? "" : errors[0].text);
-                EXPECT_TRUE(OnDisk(pathA) == (write ? written : cleared)) << where;
-                EXPECT_TRUE(OnDisk(pathA + ".bak") == saveA) << where;
+                EXPECT_TRUE(FileBytes(pathA) == (write ? written : cleared)) << where;
+                EXPECT_TRUE(FileBytes(pathA + ".bak") == saveA) << where;
                 names.push_back("a.bin.bak");
                 std::sort(names.begin(), names.end());
                 EXPECT_EQ(Text(write ? IDC_SLOT2_NUMBER : IDC_SLOT3_NUMBER), write ? "703" : "0") << where;
@@ -248,7 +242,7 @@ TEST_F(SlotCommandTest, WriteAndDeleteOfASaveHeldOrReadOnly)
                                                            : "ErrorCode 0x00000700\n\nセーブデータが開けません。"};
                 if (write && c.rereadFails) expected.push_back(kTextUpdateB00);
                 EXPECT_EQ(texts, expected) << where;
-                EXPECT_TRUE(OnDisk(pathA) == saveA) << where;
+                EXPECT_TRUE(FileBytes(pathA) == saveA) << where;
                 ExpectShows(kQuestsA, where.c_str());
             }
             EXPECT_EQ(ListFolder(dir), names) << where << ": nothing else is left in the folder";
@@ -319,7 +313,7 @@ TEST_F(SlotCommandTest, WriteRereadsWhateverTheImportGave)
         if (c.errorText) ExpectOnlyError(c.errorText, "Error!", c.what);
         g_fake.boxes.clear();
         ExpectShows(shown, c.what);
-        EXPECT_TRUE(OnDisk(pathA) == save) << c.what << ": the save file was written";
+        EXPECT_TRUE(FileBytes(pathA) == save) << c.what << ": the save file was written";
     }
 
     // With the save file gone, the re-read after a cancelled write reports 0x0B00 and the boxes stay.
@@ -353,7 +347,7 @@ TEST_F(SlotCommandTest, WriteAndDeleteOfASlotChangedOnDiskAreRefused)
     EXPECT_EQ(Command(IDC_SLOT3_DELETE), FALSE);
     ExpectChangedBox("delete of a slot changed on disk");
     ExpectShows(kQuestsA, "after the refused delete, which does not re-read");
-    EXPECT_TRUE(OnDisk(pathA) == save) << "the other program's quest was erased";
+    EXPECT_TRUE(FileBytes(pathA) == save) << "the other program's quest was erased";
     EXPECT_FALSE(FileExists(pathA + ".bak"));
 
     // Another program put the imported quest's number into slot 6 meanwhile; the write re-reads, as always.
@@ -365,7 +359,7 @@ TEST_F(SlotCommandTest, WriteAndDeleteOfASlotChangedOnDiskAreRefused)
     QueueAnswer(&g_fake, true);
     EXPECT_EQ(Command(IDC_SLOT2_WRITE), TRUE);
     ExpectChangedBox("write of a number that another slot got on disk");
-    EXPECT_TRUE(OnDisk(pathA) == save) << "two slots now hold one number";
+    EXPECT_TRUE(FileBytes(pathA) == save) << "two slots now hold one number";
     EXPECT_EQ(Text(IDC_SLOT3_NUMBER), "777");
     EXPECT_EQ(Text(IDC_SLOT6_NUMBER), "888");
 
@@ -374,7 +368,7 @@ TEST_F(SlotCommandTest, WriteAndDeleteOfASlotChangedOnDiskAreRefused)
     EXPECT_EQ(Command(IDC_SLOT3_DELETE), TRUE);
     EXPECT_TRUE(ErrorBoxes(&g_fake).empty());
     EXPECT_EQ(Text(IDC_SLOT3_NUMBER), "0");
-    EXPECT_TRUE(OnDisk(pathA + ".bak") == save);
+    EXPECT_TRUE(FileBytes(pathA + ".bak") == save);
 }
 
 TEST_F(SlotCommandTest, SaveDoesNotReread)

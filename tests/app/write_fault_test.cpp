@@ -36,13 +36,6 @@ protected:
         MainWindowTest::TearDown();
     }
 
-    Bytes OnDisk(const std::string& path)
-    {
-        Bytes bytes;
-        EXPECT_TRUE(ReadFileBytes(path, &bytes)) << path;
-        return bytes;
-    }
-
     // Presses 書き込み of slot 2 (with in.que) or 削除 of slot 3, answering Yes.
     INT_PTR Press(bool write)
     {
@@ -93,8 +86,8 @@ TEST_F(WriteFaultTest, FailureAtEachStepLeavesTheSaveAndItsBackup)
             ASSERT_EQ(errors.size(), 1u) << where;
             EXPECT_EQ(errors[0].text, write ? kImportError : kClearSlot3Error) << where;
             g_fake.boxes.clear();
-            EXPECT_TRUE(OnDisk(pathA) == saveA) << where;
-            EXPECT_TRUE(OnDisk(pathA + ".bak") == olderBackup) << where;
+            EXPECT_TRUE(FileBytes(pathA) == saveA) << where;
+            EXPECT_TRUE(FileBytes(pathA + ".bak") == olderBackup) << where;
             EXPECT_EQ(ListFolder(dir), names) << where << ": something was left in the folder";
             ExpectShows(kQuestsA, where.c_str());
         }
@@ -103,8 +96,8 @@ TEST_F(WriteFaultTest, FailureAtEachStepLeavesTheSaveAndItsBackup)
     // Let go, the same presses write, each keeping the save as it was.
     DisarmWin32Faults();
     EXPECT_EQ(Press(true), TRUE);
-    EXPECT_TRUE(OnDisk(pathA) == written);
-    EXPECT_TRUE(OnDisk(pathA + ".bak") == saveA);
+    EXPECT_TRUE(FileBytes(pathA) == written);
+    EXPECT_TRUE(FileBytes(pathA + ".bak") == saveA);
     EXPECT_EQ(Text(IDC_SLOT2_NUMBER), "704");
     EXPECT_TRUE(ErrorBoxes(&g_fake).empty());
     EXPECT_EQ(ListFolder(dir), names);
@@ -119,8 +112,8 @@ TEST_F(WriteFaultTest, VolumeWithoutLinksKeepsACopyAsTheBackup)
     ArmWin32Fault(kWin32NoLinks);
     EXPECT_EQ(Press(true), TRUE);
     EXPECT_EQ(Win32FaultsUsed(), 1);
-    EXPECT_TRUE(OnDisk(pathA) == written);
-    EXPECT_TRUE(OnDisk(pathA + ".bak") == saveA);
+    EXPECT_TRUE(FileBytes(pathA) == written);
+    EXPECT_TRUE(FileBytes(pathA + ".bak") == saveA);
     EXPECT_EQ(ListFolder(dir), names);
     EXPECT_TRUE(ErrorBoxes(&g_fake).empty());
 
@@ -128,8 +121,8 @@ TEST_F(WriteFaultTest, VolumeWithoutLinksKeepsACopyAsTheBackup)
     EXPECT_EQ(Press(false), TRUE);
     Bytes both = written;
     std::fill(both.begin() + SlotStart(3), both.begin() + SlotStart(3) + kSlotSize - 1, 0);
-    EXPECT_TRUE(OnDisk(pathA) == both);
-    EXPECT_TRUE(OnDisk(pathA + ".bak") == written);
+    EXPECT_TRUE(FileBytes(pathA) == both);
+    EXPECT_TRUE(FileBytes(pathA + ".bak") == written);
     EXPECT_EQ(ListFolder(dir), names);
 }
 
@@ -141,7 +134,7 @@ TEST_F(WriteFaultTest, FolderThatRefusesTheNewFile)
     ArmWin32Fault(kWin32FolderRefuses);
     EXPECT_EQ(Press(true), TRUE);
     EXPECT_EQ(Win32FaultsUsed(), 1);
-    EXPECT_TRUE(OnDisk(pathA) == written);
+    EXPECT_TRUE(FileBytes(pathA) == written);
     EXPECT_EQ(Text(IDC_SLOT2_NUMBER), "704");
 
     ArmWin32Fault(kWin32FolderRefuses);
@@ -149,7 +142,7 @@ TEST_F(WriteFaultTest, FolderThatRefusesTheNewFile)
     EXPECT_EQ(Win32FaultsUsed(), 2);
     Bytes both = written;
     std::fill(both.begin() + SlotStart(3), both.begin() + SlotStart(3) + kSlotSize - 1, 0);
-    EXPECT_TRUE(OnDisk(pathA) == both);
+    EXPECT_TRUE(FileBytes(pathA) == both);
     EXPECT_EQ(Text(IDC_SLOT3_NUMBER), "0");
     EXPECT_TRUE(ErrorBoxes(&g_fake).empty());
     EXPECT_EQ(ListFolder(dir), names) << "no backup, nothing left beside the save";
@@ -187,13 +180,13 @@ TEST_F(WriteFaultTest, ExportFailureAtEachStep)
         ExpectOnlyError(kExportQuestError, "File Open Error!", where.c_str());
         EXPECT_EQ(ListFolder(dir), names) << where;
         if (step.existing) {
-            EXPECT_TRUE(OnDisk(target) == longer) << where;
+            EXPECT_TRUE(FileBytes(target) == longer) << where;
         }
     }
     DisarmWin32Faults();
     QueueFile(&g_fake, target);
     EXPECT_EQ(Command(IDC_SLOT1_SAVE), TRUE);
-    EXPECT_TRUE(OnDisk(target) == SlotImage(saveA, 1));
+    EXPECT_TRUE(FileBytes(target) == SlotImage(saveA, 1));
     ExpectNoBoxes("保存 after the faults");
 }
 

@@ -23,7 +23,7 @@ typedef std::map<std::string, Bytes> FolderState;
 FolderState Snapshot(const TempFolder& folder)
 {
     FolderState state;
-    for (const std::string& name : ListFolder(folder.path)) state[name] = ReadFile(folder.Path(name));
+    for (const std::string& name : ListFolder(folder.path)) state[name] = FileBytes(folder.Path(name));
     return state;
 }
 
@@ -373,7 +373,7 @@ TEST_F(CallFaultTest, InPlaceWriteIsFlushedAndSaysWhatItLeft)
         RunResult run = c.call ? RunWithFault(args, c.call, "eio") : RunWithFault(args, 100000, "eio");
         EXPECT_EQ(run.status, c.status);
         EXPECT_EQ(run.err, c.err);
-        EXPECT_EQ(ReadFile(savePath), c.written ? WithSlot(save, 2, quest) : save);
+        EXPECT_EQ(FileBytes(savePath), c.written ? WithSlot(save, 2, quest) : save);
         EXPECT_EQ(ListFolder(folder.path), (std::vector<std::string>{"in.que", "save.bin"}));
     }
 }

@@ -27,13 +27,6 @@ Bytes MakeSave(const SlotContent slots[kSlotCount], size_t size)
     return save;
 }
 
-Bytes ReadFile(const std::string& path)
-{
-    Bytes bytes;
-    ReadFileBytes(path, &bytes);
-    return bytes;
-}
-
 SaveAndQuest::SaveAndQuest(unsigned questPattern, uint16_t questNumber, const std::string& questName)
     : save(folder.Path("save.bin")),
       quest(folder.Path("in.que")),

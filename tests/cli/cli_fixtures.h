@@ -21,9 +21,6 @@ extern const SlotContent kStandardSlots[kSlotCount];
 // keeps the pattern only.
 Bytes MakeSave(const SlotContent slots[kSlotCount], size_t size = kSaveFileSize);
 
-// ReadFileBytes as a value, to compare in one expression; empty when the file cannot be read.
-Bytes ReadFile(const std::string& path);
-
 // A fresh temporary folder, removed with everything in it at the end of the scope.
 struct TempFolder {
     TempFolder() : path(MakeTempDir()) {}

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "cli_fixtures.h"
+#include "folder_hold.h"
 #include "run_sorvane.h"
 
 namespace
@@ -65,9 +66,9 @@ TEST(TwoWriters, ImportsAtOnceIntoTwoSlotsLoseNothing)
         }
         EXPECT_TRUE(doneA.status == 0 || doneB.status == 0) << "whichever holds the lock first writes";
         if (doneA.status == 0 && doneB.status == 0) bothDone++;
-        EXPECT_EQ(ReadFile(save), expected) << "a quest that its import said it wrote is not in the save file";
+        EXPECT_EQ(FileBytes(save), expected) << "a quest that its import said it wrote is not in the save file";
         // The backup is the save file as one of the two found it.
-        Bytes backup = ReadFile(save + ".bak");
+        Bytes backup = FileBytes(save + ".bak");
         EXPECT_TRUE(backup == image || backup == WithSlot(image, 2, questA) || backup == WithSlot(image, 5, questB));
         EXPECT_EQ(FolderNames(folder.path), (std::set<std::string>{"a.que", "b.que", "save.bin", "save.bin.bak"}));
     }
@@ -75,22 +76,6 @@ TEST(TwoWriters, ImportsAtOnceIntoTwoSlotsLoseNothing)
     // longer wait on a busy machine is no fault, so the count is only told.
     printf("both imports done in %d of %d rounds\n", bothDone, rounds);
 }
-
-// Another program's hold on the lock: the folder's flock, which the native program takes. Not inherited by the
-// program under test, which would then hold it too.
-struct FolderHold {
-    explicit FolderHold(const std::string& dir) : fd(open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
-    {
-        EXPECT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
-    }
-    ~FolderHold() { Release(); }
-    void Release()
-    {
-        if (fd >= 0) close(fd);
-        fd = -1;
-    }
-    int fd;
-};
 
 TEST(TwoWriters, AHoldThatLastsRefusesEveryCommandWithItsCode)
 {
@@ -112,7 +97,7 @@ TEST(TwoWriters, AHoldThatLastsRefusesEveryCommandWithItsCode)
         EXPECT_EQ(run.err, "sorvane: " + files.save + ": ErrorCode " + c.code + ": セーブデータが開けません。 " +
                                kBusyReason + "\n");
         EXPECT_EQ(run.out, "");
-        EXPECT_EQ(ReadFile(files.save), files.image);
+        EXPECT_EQ(FileBytes(files.save), files.image);
         EXPECT_EQ(FolderNames(files.folder.path), (std::set<std::string>{"in.que", "save.bin"}));
     }
 }
@@ -129,7 +114,7 @@ TEST(TwoWriters, AHoldThatEndsIsWaitedOut)
     RunResult run = RunSorvane({"import", files.save, "2", files.quest, "--yes"});
     release.join();
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(ReadFile(files.save), WithSlot(files.image, 2, files.questBytes));
+    EXPECT_EQ(FileBytes(files.save), WithSlot(files.image, 2, files.questBytes));
 }
 
 // The question waits for the user with no lock held; once answered, the slot is compared with what the question
@@ -159,7 +144,7 @@ TEST(ChangedWhileAsked, ClearAndImportAnsweredYesWriteNothing)
         EXPECT_NE(run.out.find("[y/N] "), std::string::npos) << run.out;
         EXPECT_NE(run.out.find("sorvane: " + files.save + kChangedLine + "\n"), std::string::npos) << run.out;
         EXPECT_EQ(run.out.find("更新"), std::string::npos) << run.out;
-        EXPECT_EQ(ReadFile(files.save), changed) << "the other program's change is all there is";
+        EXPECT_EQ(FileBytes(files.save), changed) << "the other program's change is all there is";
         EXPECT_EQ(FolderNames(files.folder.path), (std::set<std::string>{"in.que", "save.bin"}));
     }
 }
@@ -196,7 +181,7 @@ TEST(ChangedWhileAsked, ASaveOfAnotherSizeIsNotWrittenAndTheLineSaysWhy)
         EXPECT_EQ(run.status, 1) << run.out;
         EXPECT_NE(run.out.find("[y/N] "), std::string::npos) << run.out;
         EXPECT_NE(run.out.find("sorvane: " + files.save + c.error + why), std::string::npos) << run.out;
-        EXPECT_EQ(ReadFile(files.save), changed);
+        EXPECT_EQ(FileBytes(files.save), changed);
         EXPECT_EQ(FolderNames(files.folder.path), (std::set<std::string>{"in.que", "save.bin"}));
     }
 }

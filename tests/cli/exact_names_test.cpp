@@ -51,8 +51,8 @@ struct NamedFiles {
     }
     void ExpectDecoysUntouched() const
     {
-        EXPECT_EQ(ReadFile(saveDecoy), decoyImage) << "the look-alike save was written";
-        EXPECT_EQ(ReadFile(questDecoy), questDecoyImage) << "the look-alike quest file was written";
+        EXPECT_EQ(FileBytes(saveDecoy), decoyImage) << "the look-alike save was written";
+        EXPECT_EQ(FileBytes(questDecoy), questDecoyImage) << "the look-alike quest file was written";
         EXPECT_FALSE(std::filesystem::exists(saveDecoy + ".bak")) << "a backup of the look-alike";
     }
     TempFolder folder;
@@ -89,9 +89,9 @@ TEST(ExactNames, ImportWritesTheNamedSaveFromTheNamedQuest)
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.err, "");
         EXPECT_EQ(run.out, files.quest + " (quest 321 本物のクエスト) -> slot 2\n");
-        EXPECT_EQ(ReadFile(files.save), WithSlot(files.saveImage, 2, files.questImage));
-        EXPECT_EQ(ReadFile(files.save + ".bak"), files.saveImage) << "the backup beside the named save";
-        EXPECT_EQ(ReadFile(files.quest), files.questImage);
+        EXPECT_EQ(FileBytes(files.save), WithSlot(files.saveImage, 2, files.questImage));
+        EXPECT_EQ(FileBytes(files.save + ".bak"), files.saveImage) << "the backup beside the named save";
+        EXPECT_EQ(FileBytes(files.quest), files.questImage);
         files.ExpectDecoysUntouched();
     }
 }
@@ -106,14 +106,14 @@ TEST(ExactNames, ExportMakesTheNamedQuestFile)
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.err, "");
         EXPECT_EQ(run.out, "slot 3 (quest 60000 사막의 결투) -> " + files.quest + "\n");
-        EXPECT_EQ(ReadFile(files.quest), SlotImage(files.saveImage, 3));
-        EXPECT_EQ(ReadFile(files.save), files.saveImage);
+        EXPECT_EQ(FileBytes(files.quest), SlotImage(files.saveImage, 3));
+        EXPECT_EQ(FileBytes(files.save), files.saveImage);
         files.ExpectDecoysUntouched();
 
         // Now that it exists, it is the file that export refuses to replace.
         run = RunSorvane({"export", files.save, "1", files.quest});
         EXPECT_EQ(run.status, 1);
-        EXPECT_EQ(ReadFile(files.quest), SlotImage(files.saveImage, 3));
+        EXPECT_EQ(FileBytes(files.quest), SlotImage(files.saveImage, 3));
     }
 }
 
@@ -127,7 +127,7 @@ TEST(ExactNames, ClearChangesOnlyTheNamedSave)
         EXPECT_EQ(run.err, "");
         Bytes cleared = files.saveImage;
         std::fill(cleared.begin() + SlotStart(4), cleared.begin() + SlotStart(4) + kSlotSize - 1, 0);
-        EXPECT_EQ(ReadFile(files.save), cleared);
+        EXPECT_EQ(FileBytes(files.save), cleared);
         files.ExpectDecoysUntouched();
     }
 }

@@ -52,8 +52,8 @@ void ExpectRefused(const Refusal& c)
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, Fill(c.err, folder, c.questName));
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(ReadFile(save), image);
-    EXPECT_EQ(ReadFile(quest), c.quest);
+    EXPECT_EQ(FileBytes(save), image);
+    EXPECT_EQ(FileBytes(quest), c.quest);
     int entries = 0;
     for (const auto& entry : std::filesystem::directory_iterator(folder.path)) entries += entry.exists();
     EXPECT_EQ(entries, c.quest.empty() ? 1 : 2);  // nothing new beside the save and quest files
@@ -238,7 +238,7 @@ TEST(UsageErrors, GiveStatusTwoAndTouchNothing)
         EXPECT_EQ(run.status, 2);
         EXPECT_EQ(run.err.rfind("sorvane: ", 0), 0u) << run.err;
         EXPECT_EQ(run.out, "");
-        EXPECT_EQ(ReadFile(folder.Path("save.bin")), image);
+        EXPECT_EQ(FileBytes(folder.Path("save.bin")), image);
         EXPECT_FALSE(FileExists(folder.Path("out.que")));
     }
 }
@@ -318,12 +318,12 @@ TEST(Refusals, ABackupFolderIsNamed)
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.err, "sorvane: " + save + ".bak is a folder, so the save file as it was cannot be kept under "
                            "that name; nothing written (give --no-backup to write without keeping it)\n");
-        EXPECT_EQ(ReadFile(save), image);
+        EXPECT_EQ(FileBytes(save), image);
 
         args.push_back("--no-backup");
         RunResult without = RunSorvane(args);
         EXPECT_EQ(without.status, 0) << without.err;
-        EXPECT_NE(ReadFile(save), image);
+        EXPECT_NE(FileBytes(save), image);
         EXPECT_EQ(FolderNames(folder.path), (std::set<std::string>{"in.que", "save.bin", "save.bin.bak"}));
     }
 }
@@ -344,9 +344,10 @@ TEST(Refusals, ABackupFolderBesideALinksTargetIsNamed)
 
     RunResult run = RunSorvane({"clear", save, "1", "--yes"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "sorvane: " + backup + " is a folder, so the save file as it was cannot be kept under that "
-                       "name; nothing written (give --no-backup to write without keeping it)\n");
-    EXPECT_EQ(ReadFile(real), image);
+    EXPECT_EQ(run.err, "sorvane: " + backup +
+                           " is a folder, so the save file as it was cannot be kept under that name; nothing written "
+                           "(give --no-backup to write without keeping it)\n");
+    EXPECT_EQ(FileBytes(real), image);
     EXPECT_EQ(FolderNames(folder.path), (std::set<std::string>{"save.bin"}));
     EXPECT_EQ(FolderNames(elsewhere.path), (std::set<std::string>{"real.bin", "real.bin.bak"}));
 }
@@ -367,14 +368,14 @@ TEST(Refusals, InPlaceWithYesSaysSoAfterTheWrite)
     EXPECT_NE(list.out.find("   1     105  砂漠の決戦・第二幕\n"), std::string::npos) << list.out;
     RunResult exported = RunSorvane({"export", save, "1", elsewhere.Path("out.que")});
     EXPECT_EQ(exported.status, 0) << exported.err;
-    EXPECT_EQ(ReadFile(elsewhere.Path("out.que")), SlotImage(image, 1));
+    EXPECT_EQ(FileBytes(elsewhere.Path("out.que")), SlotImage(image, 1));
 
     RunResult run = RunSorvane({"clear", save, "1", "--yes"});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "sorvane: " + save + ": no backup was kept: the folder takes no new file, so the slot was "
                        "written into the save file in place\n");
     EXPECT_EQ(run.out, "slot 1 cleared\n");
-    EXPECT_NE(ReadFile(save), image);
+    EXPECT_NE(FileBytes(save), image);
     EXPECT_EQ(FolderNames(folder.path), (std::set<std::string>{"save.bin"}));
 }
 

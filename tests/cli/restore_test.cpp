@@ -16,7 +16,7 @@ typedef std::map<std::string, Bytes> FolderState;
 FolderState Snapshot(const std::string& folder)
 {
     FolderState state;
-    for (const std::string& name : FolderNames(folder)) state[name] = ReadFile(JoinPath(folder, name));
+    for (const std::string& name : FolderNames(folder)) state[name] = FileBytes(JoinPath(folder, name));
     return state;
 }
 
@@ -72,7 +72,7 @@ TEST(Restore, TheQuestionNamesEverySlotThatDiffers)
 
     RunResult yes = RunSorvaneOnTerminal({"restore", save}, "y");
     EXPECT_EQ(yes.status, 0) << yes.out;
-    EXPECT_EQ(ReadFile(save), back);
+    EXPECT_EQ(FileBytes(save), back);
 }
 
 struct Refusal {

@@ -41,10 +41,10 @@ TEST(StandardStreams, ExportToStdoutWritesTheSlotBytesAndNoFile)
 
     RunResult run = RunSorvaneWithStdout({"export", save, "3", "-"}, out);
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(ReadFile(out), SlotImage(image, 3));
+    EXPECT_EQ(FileBytes(out), SlotImage(image, 3));
     // What was exported goes to stderr, apart from the quest file's bytes.
     EXPECT_EQ(run.err, "slot 3 (quest 60000 사막의 결투) -> stdout\n");
-    EXPECT_EQ(ReadFile(save), image);
+    EXPECT_EQ(FileBytes(save), image);
     EXPECT_EQ(FolderNames(folder.path), (std::set<std::string>{"save.bin", "stdout.bin"}));
     EXPECT_EQ(FileExists("-"), dashBefore) << "a file named '-' was written";
 }
@@ -59,7 +59,7 @@ TEST(StandardStreams, DotSlashDashIsAFile)
 
     RunResult run = RunSorvane({"export", save, "1", folder.Path("-")});
     EXPECT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(ReadFile(folder.Path("-")), SlotImage(image, 1));
+    EXPECT_EQ(FileBytes(folder.Path("-")), SlotImage(image, 1));
 }
 
 TEST(StandardStreams, ExportToATerminalIsRefused)
@@ -100,8 +100,8 @@ TEST(StandardStreams, ImportFromStdinWritesTheSlot)
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.out, "stdin (quest 300 新しいクエスト) -> slot 2\n");
-    EXPECT_EQ(ReadFile(save), WithSlot(image, 2, questBytes));
-    EXPECT_EQ(ReadFile(save + ".bak"), image);
+    EXPECT_EQ(FileBytes(save), WithSlot(image, 2, questBytes));
+    EXPECT_EQ(FileBytes(save + ".bak"), image);
 }
 
 // What stdin gives is refused as a quest file of that size would be, and nothing is written.
@@ -138,7 +138,7 @@ TEST(StandardStreams, ImportFromStdinRefusals)
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.err, err);
         EXPECT_EQ(run.out, "");
-        EXPECT_EQ(ReadFile(save), image);
+        EXPECT_EQ(FileBytes(save), image);
         EXPECT_EQ(FolderNames(folder.path), (std::set<std::string>{"save.bin"}));
     }
 }
@@ -157,7 +157,7 @@ TEST(StandardStreams, TheSizeTestReadsOneByteMoreAtMost)
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("(more than 26,640 bytes; a quest file has 26,640)"), std::string::npos) << run.err;
     EXPECT_EQ(readTo, (long)kQuestFileSize + 1);
-    EXPECT_EQ(ReadFile(save), image);
+    EXPECT_EQ(FileBytes(save), image);
 }
 
 // The question would be answered on stdin, which holds the quest file: --yes is needed, and said so before
@@ -174,7 +174,7 @@ TEST(StandardStreams, ImportFromStdinNeedsYes)
                            " import SAVE SLOT QUEST.que [-y|--yes] [--no-backup]\n"
                            "Run '" +
                            program + " help import' for more information.\n");
-    EXPECT_EQ(ReadFile(files.save), files.image);
+    EXPECT_EQ(FileBytes(files.save), files.image);
 }
 
 // A terminal on stdin holds no quest file: refused rather than waiting for bytes to be typed.
@@ -201,7 +201,7 @@ TEST(StandardStreams, ATerminalOnStdinIsNoQuestFile)
                                "it, or give its name\n"),
                   std::string::npos)
             << run.out;
-        EXPECT_EQ(ReadFile(save), image);
+        EXPECT_EQ(FileBytes(save), image);
     }
 }
 

@@ -46,7 +46,7 @@ TEST(TerminalQuestion, ImportAskedWithTheNamesInFullAndYesWrites)
         RunResult run = RunSorvaneOnTerminal({"import", save, std::to_string(c.slot), quest}, "y");
         EXPECT_EQ(run.status, 0) << run.out;
         EXPECT_NE(run.out.find(c.question), std::string::npos) << run.out;
-        EXPECT_EQ(ReadFile(save), WithSlot(image, c.slot, questBytes));
+        EXPECT_EQ(FileBytes(save), WithSlot(image, c.slot, questBytes));
     }
 }
 
@@ -97,11 +97,11 @@ TEST(TerminalQuestion, OnlyAWholeYesWrites)
         EXPECT_NE(run.out.find("砂漠の決戦・第二幕を削除しますか？ [y/N] "), std::string::npos) << run.out;
         if (c.yes) {
             EXPECT_EQ(run.status, 0) << run.out;
-            EXPECT_NE(ReadFile(save), image);
+            EXPECT_NE(FileBytes(save), image);
         } else {
             EXPECT_EQ(run.status, 1) << run.out;
             EXPECT_NE(run.out.find("sorvane: answered No; the save file is unchanged"), std::string::npos) << run.out;
-            EXPECT_EQ(ReadFile(save), image);
+            EXPECT_EQ(FileBytes(save), image);
         }
     }
 }
@@ -144,7 +144,7 @@ TEST(TerminalQuestion, ReadOnlySaveRefusedBeforeTheQuestion)
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.out.find("[y/N]"), std::string::npos) << run.out;
         EXPECT_NE(run.out.find("sorvane: " + save + c.err), std::string::npos) << run.out;
-        EXPECT_EQ(ReadFile(save), image);
+        EXPECT_EQ(FileBytes(save), image);
         chmod(save.c_str(), 0644);
     }
 }
@@ -177,7 +177,7 @@ TEST(TerminalQuestion, AnAnswerEndedByTheEndOfInputEndsItsLine)
         RunResult run = RunSorvaneOnTerminalTyping({"clear", save, "1"}, c.typed);
         EXPECT_EQ(run.status, c.status) << run.out;
         EXPECT_NE(run.out.find(c.shown), std::string::npos) << run.out;
-        EXPECT_EQ(ReadFile(save) == image, c.status != 0);
+        EXPECT_EQ(FileBytes(save) == image, c.status != 0);
     }
 }
 
@@ -217,7 +217,7 @@ TEST(TerminalQuestion, NoBackupIsSaidBeforeTheQuestion)
         EXPECT_LT(note, question) << run.out;
         EXPECT_NE(run.out.find(c.after, question), std::string::npos) << run.out;
         EXPECT_EQ(run.out.find("no backup was kept"), std::string::npos) << "said twice:\n" << run.out;
-        EXPECT_EQ(ReadFile(files.save) == files.image, !c.written);
+        EXPECT_EQ(FileBytes(files.save) == files.image, !c.written);
         EXPECT_EQ(FolderNames(files.folder.path), (std::set<std::string>{"in.que", "save.bin"}));
     }
 }
@@ -236,7 +236,7 @@ TEST(TerminalQuestion, ABackupFolderIsNamedBeforeTheQuestion)
                            "under that name; nothing written (give --no-backup to write without keeping it)\n"),
               std::string::npos)
         << run.out;
-    EXPECT_EQ(ReadFile(files.save), files.image);
+    EXPECT_EQ(FileBytes(files.save), files.image);
 }
 
 } // namespace

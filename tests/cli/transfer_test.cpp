@@ -48,8 +48,8 @@ TEST(ExportCommand, WritesTheSlotBytesAndLeavesTheSave)
         EXPECT_EQ(run.out, "slot " + std::to_string(slot) + " (quest " +
                                std::to_string(kStandardSlots[slot - 1].number) + " " + kNamesOnTerminal[slot - 1] +
                                ") -> " + quest + "\n");
-        EXPECT_EQ(ReadFile(quest), SlotImage(image, slot));
-        EXPECT_EQ(ReadFile(save), image);
+        EXPECT_EQ(FileBytes(quest), SlotImage(image, slot));
+        EXPECT_EQ(FileBytes(save), image);
     }
 }
 
@@ -66,12 +66,12 @@ TEST(ExportCommand, ReplacesAnExistingFileOnlyWithForce)
     RunResult refused = RunSorvane({"export", save, "3", quest});
     EXPECT_EQ(refused.status, 1);
     EXPECT_EQ(refused.err, "sorvane: " + quest + " exists; give --force to replace it\n");
-    EXPECT_EQ(ReadFile(quest), old);
+    EXPECT_EQ(FileBytes(quest), old);
 
     RunResult forced = RunSorvane({"export", save, "3", quest, "--force"});
     EXPECT_EQ(forced.status, 0);
-    EXPECT_EQ(ReadFile(quest), SlotImage(image, 3));
-    EXPECT_EQ(ReadFile(save), image);
+    EXPECT_EQ(FileBytes(quest), SlotImage(image, 3));
+    EXPECT_EQ(FileBytes(save), image);
 }
 
 TEST(ExportAllCommand, WritesOneFilePerNonEmptySlotAndSaysWhich)
@@ -96,12 +96,12 @@ TEST(ExportAllCommand, WritesOneFilePerNonEmptySlotAndSaysWhich)
     std::set<std::string> expected, found;
     for (const auto& file : files) {
         SCOPED_TRACE(file.name);
-        EXPECT_EQ(ReadFile(out + "/" + file.name), SlotImage(image, file.slot));
+        EXPECT_EQ(FileBytes(out + "/" + file.name), SlotImage(image, file.slot));
         expected.insert(file.name);
     }
     for (const auto& entry : std::filesystem::directory_iterator(out)) found.insert(entry.path().filename().string());
     EXPECT_EQ(found, expected);
-    EXPECT_EQ(ReadFile(save), image);
+    EXPECT_EQ(FileBytes(save), image);
 }
 
 TEST(ExportAllCommand, ReplacesExistingFilesWithForce)
@@ -114,8 +114,8 @@ TEST(ExportAllCommand, ReplacesExistingFilesWithForce)
 
     RunResult run = RunSorvane({"export", save, "--all", folder.path + "/", "--force"});
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(ReadFile(folder.Path("slot4-q00007.que")), SlotImage(image, 4));
-    EXPECT_EQ(ReadFile(folder.Path("slot1-q00105.que")), SlotImage(image, 1));
+    EXPECT_EQ(FileBytes(folder.Path("slot4-q00007.que")), SlotImage(image, 4));
+    EXPECT_EQ(FileBytes(folder.Path("slot1-q00105.que")), SlotImage(image, 1));
 }
 
 TEST(ExportAllCommand, SaveWithOnlyEmptySlotsWritesNothing)
@@ -155,8 +155,8 @@ TEST(ImportCommand, WritesExactlyTheSlot)
         EXPECT_EQ(run.err, "");
         EXPECT_EQ(run.out, quest + " (quest " + std::to_string(c.number) + " 新しいクエスト) -> slot " +
                                std::to_string(c.slot) + "\n");
-        EXPECT_EQ(ReadFile(save), WithSlot(image, c.slot, questBytes));
-        EXPECT_EQ(ReadFile(quest), questBytes);
+        EXPECT_EQ(FileBytes(save), WithSlot(image, c.slot, questBytes));
+        EXPECT_EQ(FileBytes(quest), questBytes);
     }
 }
 
@@ -170,7 +170,7 @@ TEST(ImportCommand, ExportThenImportLeavesTheSaveAsItWas)
 
     ASSERT_EQ(RunSorvane({"export", save, "3", quest}).status, 0);
     ASSERT_EQ(RunSorvane({"import", save, "3", quest, "--yes"}).status, 0);
-    EXPECT_EQ(ReadFile(save), image);
+    EXPECT_EQ(FileBytes(save), image);
 }
 
 // Every command reads the slot table afresh, so the duplicate test sees the numbers in the file now.
@@ -190,10 +190,10 @@ TEST(ImportCommand, DuplicateTestUsesTheNumbersInTheFileNow)
                   ": ErrorCode 0x02000000: No.4とクエスト番号が重複しています。 (slot 4 already holds quest 7)\n");
 
     ASSERT_EQ(RunSorvane({"clear", save, "4", "--yes"}).status, 0);
-    Bytes cleared = ReadFile(save);
+    Bytes cleared = FileBytes(save);
     RunResult after = RunSorvane({"import", save, "2", quest, "--yes"});
     EXPECT_EQ(after.status, 0) << after.err;
-    EXPECT_EQ(ReadFile(save), WithSlot(cleared, 2, questBytes));
+    EXPECT_EQ(FileBytes(save), WithSlot(cleared, 2, questBytes));
 }
 
 TEST(ClearCommand, ZeroesAllButTheLastByteOfTheSlot)
@@ -210,7 +210,7 @@ TEST(ClearCommand, ZeroesAllButTheLastByteOfTheSlot)
         EXPECT_EQ(run.status, 0);
         EXPECT_EQ(run.err, "");
         EXPECT_EQ(run.out, "slot " + std::to_string(slot) + " cleared\n");
-        EXPECT_EQ(ReadFile(save), Cleared(image, slot));
+        EXPECT_EQ(FileBytes(save), Cleared(image, slot));
     }
 }
 
@@ -241,7 +241,7 @@ TEST(ClearCommand, SaysWhenTheSaveFileOwnerCannotBeKept)
     EXPECT_EQ(WEXITSTATUS(status), 0) << shown;
     EXPECT_EQ(shown, "sorvane: " + save + ": written, but its owner or group could not be kept: the save file now "
                      "belongs to you\nslot 1 cleared\n");
-    EXPECT_EQ(ReadFile(save), Cleared(image, 1));
+    EXPECT_EQ(FileBytes(save), Cleared(image, 1));
     struct stat info;
     ASSERT_EQ(stat(save.c_str(), &info), 0);
     EXPECT_EQ(info.st_uid, 4322u);
@@ -255,18 +255,18 @@ TEST(WriteCommands, KeepTheSaveAsItWasUnlessNoBackup)
 
     ASSERT_EQ(RunSorvane({"import", save, "2", quest, "--yes"}).status, 0);
     Bytes imported = WithSlot(image, 2, questBytes);
-    EXPECT_EQ(ReadFile(save), imported);
-    EXPECT_EQ(ReadFile(save + ".bak"), image);
+    EXPECT_EQ(FileBytes(save), imported);
+    EXPECT_EQ(FileBytes(save + ".bak"), image);
 
     ASSERT_EQ(RunSorvane({"clear", save, "4", "--yes"}).status, 0);
-    EXPECT_EQ(ReadFile(save), Cleared(imported, 4));
-    EXPECT_EQ(ReadFile(save + ".bak"), imported);
+    EXPECT_EQ(FileBytes(save), Cleared(imported, 4));
+    EXPECT_EQ(FileBytes(save + ".bak"), imported);
 
     RunResult run = RunSorvane({"clear", save, "1", "--yes", "--no-backup"});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
-    EXPECT_EQ(ReadFile(save), Cleared(Cleared(imported, 4), 1));
-    EXPECT_EQ(ReadFile(save + ".bak"), imported);
+    EXPECT_EQ(FileBytes(save), Cleared(Cleared(imported, 4), 1));
+    EXPECT_EQ(FileBytes(save + ".bak"), imported);
     ASSERT_EQ(RunSorvane({"import", save, "1", quest, "--no-backup", "--yes"}).status, 1);  // 300 is in slot 2 now
     EXPECT_EQ(FolderNames(folder.path), (std::set<std::string>{"in.que", "save.bin", "save.bin.bak"}));
 }
@@ -286,7 +286,7 @@ TEST(ExportAllCommand, AllOrNone)
     EXPECT_EQ(run.out, "");
     EXPECT_EQ(run.err, "sorvane: " + ProgramJoin(folder.path, "slot4-q00007.que") +
                            " is a folder, not a quest file; nothing exported\n");
-    EXPECT_EQ(ReadFile(folder.Path("slot1-q00105.que")), Bytes({9, 9}));
+    EXPECT_EQ(FileBytes(folder.Path("slot1-q00105.que")), Bytes({9, 9}));
     EXPECT_EQ(FolderNames(folder.path), (std::set<std::string>{"save.bin", "slot1-q00105.que", "slot4-q00007.que"}));
 }
 
@@ -297,11 +297,11 @@ TEST(WriteCommands, ShortOptions)
     auto& [folder, save, quest, image, questBytes] = files;
 
     EXPECT_EQ(RunSorvane({"import", save, "2", quest, "-y"}).status, 0);
-    EXPECT_EQ(ReadFile(save), WithSlot(image, 2, questBytes));
+    EXPECT_EQ(FileBytes(save), WithSlot(image, 2, questBytes));
     EXPECT_EQ(RunSorvane({"clear", save, "2", "-y", "--no-backup"}).status, 0);
-    EXPECT_EQ(ReadFile(save), Cleared(WithSlot(image, 2, questBytes), 2));
+    EXPECT_EQ(FileBytes(save), Cleared(WithSlot(image, 2, questBytes), 2));
     EXPECT_EQ(RunSorvane({"export", save, "1", quest, "-f"}).status, 0);
-    EXPECT_EQ(ReadFile(quest), SlotImage(image, 1));
+    EXPECT_EQ(FileBytes(quest), SlotImage(image, 1));
 }
 
 }  // namespace

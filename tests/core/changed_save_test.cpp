@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include "folder_hold.h"
 #include "quest_transfer.h"
 #include "save_fixture.h"
 
@@ -19,22 +20,6 @@ const char kChangedText[] =
     "ErrorCode 0x03000000\n\n読み込んだ後にセーブデータが変更されたので、更新で今の内容を表示してください。";
 const char kChangedReason[] = "the save file has changed since it was read";
 const char kBusyReason[] = "another program is writing the save file";
-
-// Another program's hold on the save file's lock: the folder's flock, on a descriptor of its own.
-struct FolderHold {
-    explicit FolderHold(const std::string& dir) : fd(open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC))
-    {
-        EXPECT_GE(fd, 0);
-        EXPECT_EQ(flock(fd, LOCK_EX | LOCK_NB), 0);
-    }
-    ~FolderHold() { Release(); }
-    void Release()
-    {
-        if (fd >= 0) close(fd);
-        fd = -1;
-    }
-    int fd;
-};
 
 // Gives true when nobody holds the folder's lock at this moment.
 bool LockIsFree(const std::string& dir)
@@ -117,7 +102,7 @@ TEST_F(ChangedSaveTest, ImportActsOnlyOnTheSlotTheUserWasShown)
             Bytes before = save;
             std::copy(quest.begin(), quest.end(), save.begin() + SlotStart(2));
             ExpectSaveUnchanged();
-            EXPECT_TRUE(ReadBack(savePath + ".bak") == before);
+            EXPECT_TRUE(FileBytes(savePath + ".bak") == before);
         }
     }
 }

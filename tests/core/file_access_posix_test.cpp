@@ -35,13 +35,6 @@ class FileAccessPosixTest : public ::testing::Test
     }
     void TearDown() override { RemoveTree(dir); }
 
-    Bytes OnDisk(const std::string& path)
-    {
-        Bytes bytes;
-        EXPECT_TRUE(ReadFileBytes(path, &bytes)) << path;
-        return bytes;
-    }
-
     std::string dir, save, backup;
     const Bytes before = Bytes(20000, 0x5B), after = Bytes(30000, 0xA4);
 };
@@ -86,8 +79,8 @@ TEST_F(FileAccessPosixTest, BackupThatIsALinkOfTheSaveLeavesNothingBehind)
     ASSERT_EQ(link(save.c_str(), backup.c_str()), 0);
     FileWriteError error;
     ASSERT_EQ(ReplaceFileWhole(save.c_str(), after.data(), after.size(), 1, &error), 1);
-    EXPECT_TRUE(OnDisk(save) == after);
-    EXPECT_TRUE(OnDisk(backup) == before);
+    EXPECT_TRUE(FileBytes(save) == after);
+    EXPECT_TRUE(FileBytes(backup) == before);
     EXPECT_EQ(ListFolder(dir), (std::vector<std::string>{"save.bin", "save.bin.bak"}));
 }
 
@@ -115,8 +108,8 @@ TEST_F(FileAccessPosixTest, WritePlaceOfALinkIsWhereTheWriteGoes)
 
     FileWriteError error;
     ASSERT_EQ(ReplaceFileWhole(link.c_str(), after.data(), after.size(), 1, &error), 1);
-    EXPECT_TRUE(OnDisk(link) == after);
-    EXPECT_TRUE(OnDisk(place.backup) == before);
+    EXPECT_TRUE(FileBytes(link) == after);
+    EXPECT_TRUE(FileBytes(place.backup) == before);
     EXPECT_EQ(ListFolder(elsewhere), (std::vector<std::string>{"real.bin", "real.bin.bak"}));
     EXPECT_EQ(ListFolder(dir), (std::vector<std::string>{"elsewhere", "link.bin", "save.bin"}));
 }
@@ -174,7 +167,7 @@ TEST_F(FileAccessPosixTest, OwnerAndGroupAreKeptOrTheCallerIsTold)
     ASSERT_EQ(stat(save.c_str(), &info), 0);
     EXPECT_EQ(info.st_uid, writer);
     EXPECT_EQ(info.st_gid, group);
-    EXPECT_TRUE(OnDisk(save) == before);
+    EXPECT_TRUE(FileBytes(save) == before);
 
     // The same user keeps both: nothing to tell.
     EXPECT_EQ(WriteAsUser(save, after, writer, group, true), "1,0");
@@ -184,7 +177,7 @@ TEST_F(FileAccessPosixTest, OwnerAndGroupAreKeptOrTheCallerIsTold)
     // One outside the group keeps neither.
     ASSERT_EQ(chown(save.c_str(), owner, group), 0);
     EXPECT_EQ(WriteAsUser(save, before, writer, group, false), "1,1");
-    EXPECT_TRUE(OnDisk(save) == before);
+    EXPECT_TRUE(FileBytes(save) == before);
 }
 
 TEST(FreshNameTest, NamesFitTheFolderAndDiffer)
@@ -227,7 +220,7 @@ TEST_F(FileAccessPosixTest, NameAtTheFolderLimitIsWritten)
     ASSERT_TRUE(WriteFileBytes(longSave, before));
     FileWriteError error;
     EXPECT_EQ(ReplaceFileWhole(longSave.c_str(), after.data(), after.size(), 0, &error), 1) << error.systemError;
-    EXPECT_TRUE(OnDisk(longSave) == after);
+    EXPECT_TRUE(FileBytes(longSave) == after);
     EXPECT_EQ(ListFolder(dir).size(), 2u);
 }
 

@@ -81,7 +81,7 @@ TEST_F(FileSizeLimitTest, ExportThatJustFits)
     ChildOutcome outcome = RunLimited(kQuestFileSize, [&] { return ExportQuest(&fake.ui, &table, 2); });
     EXPECT_EQ(outcome.result, 1);
     EXPECT_TRUE(outcome.errors.empty());
-    EXPECT_TRUE(ReadBack(quest) == SlotImage(save, 2));
+    EXPECT_TRUE(FileBytes(quest) == SlotImage(save, 2));
 }
 
 // The whole save file is written anew beside the old one: a disk that fills anywhere in it leaves the save file

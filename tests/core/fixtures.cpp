@@ -76,6 +76,13 @@ bool ReadFileBytes(const std::string& path, Bytes* bytes)
     return done;
 }
 
+Bytes FileBytes(const std::string& path)
+{
+    Bytes bytes;
+    ReadFileBytes(path, &bytes);
+    return bytes;
+}
+
 bool FileExists(const std::string& path)
 {
     FILE* file = fopen(path.c_str(), "rb");

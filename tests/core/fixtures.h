@@ -45,6 +45,8 @@ Bytes SlotImage(const Bytes& save, int slot);
 // Whole-file helpers; ReadFileBytes gives false when the file cannot be read.
 bool WriteFileBytes(const std::string& path, const Bytes& bytes);
 bool ReadFileBytes(const std::string& path, Bytes* bytes);
+// The whole file's bytes, to compare in one expression; empty when it cannot be read.
+Bytes FileBytes(const std::string& path);
 bool FileExists(const std::string& path);
 
 // n bytes of printable ASCII with no zero among them.

@@ -48,7 +48,7 @@ TEST_F(ClearTest, KeepsTheSaveAsItWasBesideIt)
     ASSERT_EQ(ClearQuestSlot(&fake.ui, &table, 5), 1);
     ClearInModel(5);
     ExpectSaveUnchanged();
-    EXPECT_TRUE(ReadBack(savePath + ".bak") == original);
+    EXPECT_TRUE(FileBytes(savePath + ".bak") == original);
     struct stat info;
     ASSERT_EQ(stat(savePath.c_str(), &info), 0);
     EXPECT_EQ(info.st_mode & 07777, 0640u) << "the new save file keeps the mode of the old";
@@ -57,7 +57,7 @@ TEST_F(ClearTest, KeepsTheSaveAsItWasBesideIt)
     ASSERT_EQ(ClearQuestSlot(&fake.ui, &table, 1, kNoSaveBackup), 1);
     ClearInModel(1);
     ExpectSaveUnchanged();
-    EXPECT_TRUE(ReadBack(savePath + ".bak") == original);
+    EXPECT_TRUE(FileBytes(savePath + ".bak") == original);
     EXPECT_EQ(ListFolder(dir), (std::vector<std::string>{"save.bin", "save.bin.bak"}));
 }
 
@@ -70,7 +70,7 @@ TEST_F(ClearTest, SaveThatChangedSizeIsNotWritten)
     EXPECT_EQ(ClearQuestSlot(&fake.ui, &table, 2), 0);
     ASSERT_EQ(fake.boxes.size(), 2u);
     EXPECT_EQ(fake.boxes[1].text, kClearErrors[1]);
-    EXPECT_TRUE(ReadBack(savePath) == longer);
+    EXPECT_TRUE(FileBytes(savePath) == longer);
     EXPECT_EQ(ListFolder(dir), std::vector<std::string>{"save.bin"});
 }
 

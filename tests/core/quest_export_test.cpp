@@ -21,7 +21,7 @@ TEST_F(ExportTest, WritesTheSlotImageOfEverySlot)
         std::string quest = Path("slot" + std::to_string(slot) + ".que");
         QueueFile(&fake, quest);
         EXPECT_EQ(ExportQuest(&fake.ui, &table, slot), 1);
-        EXPECT_TRUE(ReadBack(quest) == SlotImage(save, slot));
+        EXPECT_TRUE(FileBytes(quest) == SlotImage(save, slot));
     }
     EXPECT_TRUE(fake.boxes.empty());
     EXPECT_EQ(fake.unscripted, 0);
@@ -79,7 +79,7 @@ TEST_F(ExportTest, ReplacesAnExistingLongerFile)
     chmod(quest.c_str(), 0640);
     QueueFile(&fake, quest);
     EXPECT_EQ(ExportQuest(&fake.ui, &table, 5), 1);
-    EXPECT_TRUE(ReadBack(quest) == SlotImage(save, 5));
+    EXPECT_TRUE(FileBytes(quest) == SlotImage(save, 5));
     // The replacement keeps the former file's mode, and nothing else is left in the folder.
     struct stat info;
     ASSERT_EQ(stat(quest.c_str(), &info), 0);
@@ -95,7 +95,7 @@ TEST_F(ExportTest, ThroughALink)
     ASSERT_EQ(symlink(real.c_str(), Path("link.que").c_str()), 0);
     QueueFile(&fake, Path("link.que"));
     EXPECT_EQ(ExportQuest(&fake.ui, &table, 1), 1);
-    EXPECT_TRUE(ReadBack(real) == SlotImage(save, 1));
+    EXPECT_TRUE(FileBytes(real) == SlotImage(save, 1));
     struct stat info;
     ASSERT_EQ(lstat(Path("link.que").c_str(), &info), 0);
     EXPECT_TRUE(S_ISLNK(info.st_mode));
@@ -107,7 +107,7 @@ TEST_F(ExportTest, LeftoversOfAKilledRunAreNoObstacle)
     ASSERT_TRUE(WriteFileBytes(Path(".out.que.aaaaaa.tmp"), Bytes(5, 5)));
     QueueFile(&fake, Path("out.que"));
     EXPECT_EQ(ExportQuest(&fake.ui, &table, 3), 1);
-    EXPECT_TRUE(ReadBack(Path("out.que")) == SlotImage(save, 3));
+    EXPECT_TRUE(FileBytes(Path("out.que")) == SlotImage(save, 3));
     EXPECT_EQ(ListFolder(dir), (std::vector<std::string>{".out.que.aaaaaa.tmp", "out.que", "save.bin"}));
 }
 
@@ -119,9 +119,9 @@ TEST_F(ExportTest, SeveralQuestFilesAtOnce)
     int failedSlot = -1;
     EXPECT_EQ(ExportQuests(&fake.ui, &table, paths, &failedSlot), 1);
     EXPECT_EQ(failedSlot, 0);
-    EXPECT_TRUE(ReadBack(one) == SlotImage(save, 1));
-    EXPECT_TRUE(ReadBack(three) == SlotImage(save, 3));
-    EXPECT_TRUE(ReadBack(six) == SlotImage(save, 6));
+    EXPECT_TRUE(FileBytes(one) == SlotImage(save, 1));
+    EXPECT_TRUE(FileBytes(three) == SlotImage(save, 3));
+    EXPECT_TRUE(FileBytes(six) == SlotImage(save, 6));
     EXPECT_EQ(ListFolder(dir), (std::vector<std::string>{"one.que", "save.bin", "six.que", "three.que"}));
     EXPECT_TRUE(fake.boxes.empty());
     EXPECT_TRUE(fake.dialogs.empty());
@@ -148,7 +148,7 @@ TEST_F(ExportTest, SeveralQuestFilesAllOrNone)
         EXPECT_EQ(failedSlot, c.slot);
         ExpectOnlyError(kQuestCannotOpenError, "File Open Error!");
         EXPECT_EQ(ListFolder(dir), before);
-        EXPECT_TRUE(ReadBack(one) == Bytes(40000, 0xEE));
+        EXPECT_TRUE(FileBytes(one) == Bytes(40000, 0xEE));
         ExpectSaveUnchanged();
     }
 }
@@ -177,7 +177,7 @@ TEST_F(ExportTest, SaveThatCannotBeReadWhole)
         QueueFile(&fake, existing);
         EXPECT_EQ(ExportQuest(&fake.ui, &table, c.slot), 0);
         ExpectOnlyError(kSaveCannotOpenError, "File Open Error!");
-        EXPECT_TRUE(ReadBack(existing) == Bytes(100, 0x42));
+        EXPECT_TRUE(FileBytes(existing) == Bytes(100, 0x42));
     }
 }
 
@@ -204,7 +204,7 @@ TEST_F(ExportTest, ReadOnlyTarget)
     QueueFile(&fake, quest);
     EXPECT_EQ(ExportQuest(&fake.ui, &table, 2), 0);
     ExpectOnlyError(kQuestCannotOpenError, "File Open Error!");
-    EXPECT_TRUE(ReadBack(quest) == Bytes(10, 1));
+    EXPECT_TRUE(FileBytes(quest) == Bytes(10, 1));
 }
 
 TEST_F(ExportTest, UnreadableSave)
@@ -246,7 +246,7 @@ TEST_F(ExportTest, NewFileNextToTheSaveIsWritten)
     std::string quest = JoinPath(Path("sub"), "../save.que");
     QueueFile(&fake, quest);
     EXPECT_EQ(ExportQuest(&fake.ui, &table, 1), 1);
-    EXPECT_TRUE(ReadBack(Path("save.que")) == SlotImage(save, 1));
+    EXPECT_TRUE(FileBytes(Path("save.que")) == SlotImage(save, 1));
 }
 
 }  // namespace

@@ -62,7 +62,7 @@ TEST_F(ImportTest, WritesTheQuestIntoEverySlot)
         EXPECT_EQ(ImportQuest(&fake.ui, &table, slot), 1);
         save = SaveWith(slot, quest);
         ExpectSaveUnchanged();
-        EXPECT_TRUE(ReadBack(path) == quest) << "the quest file changed";
+        EXPECT_TRUE(FileBytes(path) == quest) << "the quest file changed";
         ASSERT_EQ(fake.boxes.size(), 1u);
         EXPECT_EQ(fake.boxes[0].kind, kFakeQuestionBox);
         EXPECT_EQ(fake.boxes[0].text, WriteQuestion(9000 + slot, "q"));
@@ -80,7 +80,7 @@ TEST_F(ImportTest, KeepsTheSaveAsItWasBesideIt)
     OfferQuest(first);
     QueueAnswer(&fake, true);
     ASSERT_EQ(ImportQuest(&fake.ui, &table, 2), 1);
-    EXPECT_TRUE(ReadBack(savePath + ".bak") == original);
+    EXPECT_TRUE(FileBytes(savePath + ".bak") == original);
     save = SaveWith(2, first);
     ExpectSaveUnchanged();
 
@@ -88,14 +88,14 @@ TEST_F(ImportTest, KeepsTheSaveAsItWasBesideIt)
     OfferQuest(second);
     QueueAnswer(&fake, true);
     ASSERT_EQ(ImportQuest(&fake.ui, &table, 3, kKeepSaveBackup), 1);
-    EXPECT_TRUE(ReadBack(savePath + ".bak") == afterFirst);
+    EXPECT_TRUE(FileBytes(savePath + ".bak") == afterFirst);
     save = SaveWith(3, second);
     ExpectSaveUnchanged();
 
     OfferQuest(third);
     QueueAnswer(&fake, true);
     ASSERT_EQ(ImportQuest(&fake.ui, &table, 4, kNoSaveBackup), 1);
-    EXPECT_TRUE(ReadBack(savePath + ".bak") == afterFirst);
+    EXPECT_TRUE(FileBytes(savePath + ".bak") == afterFirst);
     save = SaveWith(4, third);
     ExpectSaveUnchanged();
     EXPECT_EQ(ListFolder(dir), (std::vector<std::string>{"offered.que", "save.bin", "save.bin.bak"}));
@@ -116,7 +116,7 @@ TEST_F(ImportTest, SaveThatChangedSizeIsNotWritten)
         EXPECT_EQ(ImportQuest(&fake.ui, &table, 1), 0);
         ASSERT_EQ(ErrorBoxes(&fake).size(), 1u);
         EXPECT_EQ(ErrorBoxes(&fake)[0].text, kSaveCannotOpenError);
-        EXPECT_TRUE(ReadBack(savePath) == changed);
+        EXPECT_TRUE(FileBytes(savePath) == changed);
         EXPECT_EQ(ListFolder(dir), (std::vector<std::string>{"offered.que", "save.bin"}));
     }
 }
@@ -299,7 +299,7 @@ TEST_F(ImportTest, NoLeavesTheSaveUntouched)
     ASSERT_EQ(fake.boxes.size(), 1u);
     EXPECT_EQ(fake.boxes[0].kind, kFakeQuestionBox);
     ExpectSaveUnchanged();
-    EXPECT_TRUE(ReadBack(path) == quest);
+    EXPECT_TRUE(FileBytes(path) == quest);
 }
 
 struct QuestionCase {

@@ -45,17 +45,10 @@ protected:
         table.loaded = 1;
     }
 
-    Bytes ReadBack(const std::string& path)
-    {
-        Bytes bytes;
-        EXPECT_TRUE(ReadFileBytes(path, &bytes)) << path;
-        return bytes;
-    }
-
     // The save file on disk still equals the test's picture of it, byte for byte.
     void ExpectSaveUnchanged()
     {
-        Bytes now = ReadBack(savePath);
+        Bytes now = FileBytes(savePath);
         ASSERT_EQ(now.size(), save.size());
         EXPECT_TRUE(now == save) << "the save file changed";
     }

@@ -56,6 +56,7 @@ struct Fake {
     long failAlsoAt = 0; // a second call that fails so
     long killAt = 0; // the call at which the process ends: it and every later call do nothing
     bool dead = false;
+    bool folderRefuses = false; // the folder takes no new file, as a read-only folder is to its user
     std::vector<std::string> log;
 };
 Fake fake;
@@ -121,6 +122,10 @@ int MayWrite(const char* path)
 int CreateNew(const char* path, const FileFacts* like, intptr_t* file)
 {
     if (!Enter("createNew")) return 0;
+    if (fake.folderRefuses) {
+        fake.error = kDenied;
+        return kCallFolderRefused;
+    }
     if (Find(path)) {
         fake.error = kTaken;
         return kCallNameTaken;
@@ -855,6 +860,34 @@ TEST_P(StagedWriteTest, AWriteFirstFinishesAnInterruptedRestore)
     ASSERT_EQ(FinishInterruptedWritesWith(calls, "save.bin", &finished), 1);
     EXPECT_EQ(finished, 0);
     EXPECT_EQ(Contents(), (std::map<std::string, std::string>{{"save.bin", kSaveNow}, {"save.bin.bak", kSaveBack}}));
+}
+
+// The answer before a write is the write's own: the backup where the write keeps it, and a folder that takes no
+// new file told as the write is then told of it; the question itself leaves nothing in the folder.
+TEST_P(StagedWriteTest, WritePlaceAgreesWithTheWrite)
+{
+    Manner manner = (Manner)GetParam();
+    const Case& c = kCases[0];
+    for (bool refuses : {false, true}) {
+        SCOPED_TRACE(std::string(kMannerNames[manner]) + (refuses ? ", a folder that takes no new file" : ""));
+        SetUpFolder(manner, c);
+        fake.folderRefuses = refuses;
+        const Folder before = Snapshot();
+        WritePlace place;
+        ASSERT_EQ(FindWritePlaceWith(CallsOf(manner), "save.bin", &place), 1);
+        EXPECT_STREQ(place.target, "save.bin");
+        EXPECT_STREQ(place.backup, "save.bin.bak");
+        EXPECT_EQ(place.folderTakesNewFile, !refuses);
+        EXPECT_EQ(Snapshot(), before) << "the question left something in the folder";
+        EXPECT_TRUE(fake.open.empty()) << "a handle was left open";
+
+        FileWriteError error = {0, 0};
+        EXPECT_EQ(RunWrite(manner, c, &error), !refuses);
+        EXPECT_EQ(error.folderRefused, refuses);
+        if (!refuses) {
+            EXPECT_EQ(fake.names.at(place.backup)->bytes, "old save");
+        }
+    }
 }
 
 std::string MannerName(const ::testing::TestParamInfo<int>& info)

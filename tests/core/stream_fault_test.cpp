@@ -73,7 +73,7 @@ TEST_F(StreamFaultTest, ExportWhoseWriteFails)
             EXPECT_EQ(fake.boxes.size(), 1u);
             EXPECT_EQ(ListFolder(dir), before);
             if (existed) {
-                EXPECT_TRUE(ReadBack(quest) == longer);
+                EXPECT_TRUE(FileBytes(quest) == longer);
             }
         }
     }
@@ -131,7 +131,7 @@ TEST_F(StreamFaultTest, ImportWhoseWriteFails)
         ExpectFaultReported(kImportSaveError);
         EXPECT_EQ(fake.boxes.size(), 2u);
         ExpectSaveUnchanged();
-        EXPECT_TRUE(ReadBack(savePath + ".bak") == olderBackup);
+        EXPECT_TRUE(FileBytes(savePath + ".bak") == olderBackup);
         EXPECT_EQ(ListFolder(dir), before);
     }
 }

@@ -24,7 +24,7 @@ TEST_F(TransferWin32Test, ExportThenImportLeavesTheSaveAsItWas)
         std::string quest = Path("round" + std::to_string(slot) + ".que");
         QueueFile(&fake, quest);
         ASSERT_EQ(ExportQuest(&fake.ui, &table, slot), 1);
-        EXPECT_TRUE(ReadBack(quest) == SlotImage(save, slot));
+        EXPECT_TRUE(FileBytes(quest) == SlotImage(save, slot));
         QueueFile(&fake, quest);
         QueueAnswer(&fake, true);
         EXPECT_EQ(ImportQuest(&fake.ui, &table, slot), 1);

@@ -83,13 +83,6 @@ class WriteHoldsWin32Test : public ::testing::Test
         return ReplaceFileWhole(save.c_str(), after.data(), after.size(), keepBackup, error);
     }
 
-    Bytes OnDisk(const std::string& path)
-    {
-        Bytes bytes;
-        EXPECT_TRUE(ReadFileBytes(path, &bytes)) << path;
-        return bytes;
-    }
-
     std::string dir, save, backup;
     const Bytes before = Bytes(20000, 0x5B), after = Bytes(30000, 0xA4), olderBackup = Bytes(100, 0x42);
 };
@@ -107,8 +100,8 @@ TEST_F(WriteHoldsWin32Test, BriefHoldOfTheSaveIsWaitedOut)
         FileWriteError error = {0, 0};
         EXPECT_EQ(Write(1, &error), 1) << "error " << error.systemError;
         EXPECT_EQ(Finish(holder), 0u);
-        EXPECT_TRUE(OnDisk(save) == after);
-        EXPECT_TRUE(OnDisk(backup) == before);
+        EXPECT_TRUE(FileBytes(save) == after);
+        EXPECT_TRUE(FileBytes(backup) == before);
         EXPECT_EQ(ListFolder(dir), (std::vector<std::string>{"save.bin", "save.bin.bak"}));
     }
 }
@@ -120,8 +113,8 @@ TEST_F(WriteHoldsWin32Test, BriefHoldOfTheBackupIsWaitedOut)
     FileWriteError error = {0, 0};
     EXPECT_EQ(Write(1, &error), 1) << "error " << error.systemError;
     EXPECT_EQ(Finish(holder), 0u);
-    EXPECT_TRUE(OnDisk(save) == after);
-    EXPECT_TRUE(OnDisk(backup) == before);
+    EXPECT_TRUE(FileBytes(save) == after);
+    EXPECT_TRUE(FileBytes(backup) == before);
     EXPECT_EQ(ListFolder(dir), (std::vector<std::string>{"save.bin", "save.bin.bak"}));
 }
 
@@ -144,8 +137,8 @@ TEST_F(WriteHoldsWin32Test, HoldForGoodFailsWithTheFilesAsTheyWere)
             << error.systemError;
         TerminateProcess(holder, 0);
         Finish(holder);
-        EXPECT_TRUE(OnDisk(save) == before);
-        EXPECT_TRUE(OnDisk(backup) == olderBackup);
+        EXPECT_TRUE(FileBytes(save) == before);
+        EXPECT_TRUE(FileBytes(backup) == olderBackup);
         EXPECT_EQ(ListFolder(dir), (std::vector<std::string>{"save.bin", "save.bin.bak"}));
     }
 }
@@ -158,8 +151,8 @@ TEST_F(WriteHoldsWin32Test, ReadOnlyBackupIsReplaced)
     for (int round = 0; round < 2; round++) {
         FileWriteError error = {0, 0};
         EXPECT_EQ(Write(1, &error), 1) << "error " << error.systemError;
-        EXPECT_TRUE(OnDisk(save) == after);
-        EXPECT_TRUE(OnDisk(backup) == before);
+        EXPECT_TRUE(FileBytes(save) == after);
+        EXPECT_TRUE(FileBytes(backup) == before);
         EXPECT_EQ(ListFolder(dir), (std::vector<std::string>{"save.bin", "save.bin.bak"}));
     }
 }
@@ -169,8 +162,8 @@ TEST_F(WriteHoldsWin32Test, BackupThatIsTheSaveItselfIsHandled)
     ASSERT_TRUE(CreateHardLinkA(backup.c_str(), save.c_str(), NULL));
     FileWriteError error = {0, 0};
     EXPECT_EQ(Write(1, &error), 1) << "error " << error.systemError;
-    EXPECT_TRUE(OnDisk(save) == after);
-    EXPECT_TRUE(OnDisk(backup) == before);
+    EXPECT_TRUE(FileBytes(save) == after);
+    EXPECT_TRUE(FileBytes(backup) == before);
     EXPECT_FALSE(IsSameFile(save.c_str(), backup.c_str()));
     EXPECT_EQ(ListFolder(dir), (std::vector<std::string>{"save.bin", "save.bin.bak"}));
 }
@@ -183,7 +176,7 @@ TEST_F(WriteHoldsWin32Test, HiddenSaveStaysHidden)
     for (int keepBackup : {1, 0}) {
         FileWriteError error = {0, 0};
         EXPECT_EQ(Write(keepBackup, &error), 1) << "error " << error.systemError;
-        EXPECT_TRUE(OnDisk(save) == after);
+        EXPECT_TRUE(FileBytes(save) == after);
         DWORD attributes = GetFileAttributesA(save.c_str());
         EXPECT_TRUE(attributes & FILE_ATTRIBUTE_HIDDEN) << "backup " << keepBackup;
         EXPECT_TRUE(attributes & FILE_ATTRIBUTE_ARCHIVE) << "backup " << keepBackup;
