@@ -98,7 +98,8 @@ static int ReadPair(const StagedWriteCalls* c, RestoreState* state, unsigned cha
     const char* backupName = NameOf(c, state->backup);
     char reason[kErrorReasonSize] = "";
     uint64_t saveSize = 0, backupSize = 0;
-    if (!ReadSaveSized(c, state->save, save, &saveSize))
+    // A save that a write would not replace (read-only, or no plain file) is not replaced by a restore either.
+    if (!c->mayWrite(state->save) || !ReadSaveSized(c, state->save, save, &saveSize))
         return StopWithError(c, state, kErrorRestoreSave, kSentenceRestoreFailed, state->save);
     if (saveSize != kSaveFileSize) {
         DescribeSaveSize(saveSize, size, sizeof size);

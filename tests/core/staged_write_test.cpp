@@ -818,6 +818,11 @@ TEST_P(StagedWriteTest, RestoreRefusalsChangeNothing)
          false,
          kErrorRestoreBackupEncrypted,
          "save.bin.bak is 462,864 bytes, the size of encrypted save data"},
+        {"a read-only save",
+         {{"save.bin", kSaveNow}, {"save.bin.bak", kSaveBack}},
+         false,
+         kErrorRestoreSave,
+         ""},
         {"the same bytes",
          {{"save.bin", kSaveNow}, {"save.bin.bak", kSaveNow}},
          false,
@@ -828,6 +833,7 @@ TEST_P(StagedWriteTest, RestoreRefusalsChangeNothing)
         SCOPED_TRACE(c.what);
         SetUpRestore(manner, c.files);
         if (c.backupIsFolder) fake.names.at("save.bin.bak")->folder = true;
+        if (c.code == kErrorRestoreSave) fake.names.at("save.bin")->readOnly = true;
         RestoreState state;
         EXPECT_EQ(RunRestore(manner, &state), 0);
         EXPECT_EQ(state.code, c.code);
