@@ -80,6 +80,9 @@ static int TakeOption(CommandLine* line, const std::string& arg, const std::vect
         if (arg == "-y" || arg == "--yes") return line->yes = true;
         if (arg == "--no-backup") return line->noBackup = true;
         break;
+    case kCommandRestore:
+        if (arg == "-y" || arg == "--yes") return line->yes = true;
+        break;
     }
     *problem = "unknown option '" + arg + "'";
     return 0;
@@ -129,6 +132,9 @@ static int ParseCommand(const std::vector<std::string>& args, CommandLine* line)
         for (const std::string& word : line->questPaths)
             if (word == "-") return Refuse(name, "takes quest files, not stdin ('-'; write ./- for a file named '-')");
         return 1;
+    case kCommandRestore:
+        expected = {{"SAVE", &line->savePath}};
+        break;
     case kCommandInfo: {
         if (words.empty()) return Refuse(name, "missing QUEST.que");
         int fromStdin = 0;
@@ -222,7 +228,8 @@ int ParseCommandLine(const std::vector<std::string>& args, CommandLine* line, in
                   {"import", kCommandImport},
                   {"clear", kCommandClear},
                   {"info", kCommandInfo},
-                  {"add", kCommandAdd}};
+                  {"add", kCommandAdd},
+                  {"restore", kCommandRestore}};
     for (const auto& kind : kKinds)
         if (first == kind.name) line->command = kind.kind;
     return ParseCommand(args, line);

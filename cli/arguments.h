@@ -11,6 +11,7 @@ enum CommandKind {
     kCommandClear,
     kCommandInfo,
     kCommandAdd,
+    kCommandRestore,
 };
 
 struct CommandLine {

@@ -30,6 +30,10 @@ int RunClear(const char* savePath, int slot, int assumeYes, int noBackup);
 // Adds the quest files, in the order given, into the empty slots in slot order after one question that names
 // every change (or without asking when assumeYes), in one write of the save file; the backup as for RunImport.
 int RunAdd(const char* savePath, const std::vector<std::string>& questPaths, int assumeYes, int noBackup);
+// Restores the save file from SAVE.bak after the question that names every slot that differs (or without asking
+// when assumeYes): the two change places, so that a second restore undoes the first. Prints where the save as it
+// was now is.
+int RunRestore(const char* savePath, int assumeYes);
 
 // Prints the quest number and name of each quest file, as a table or with json as one JSON array; a file that
 // cannot be read gets its error line and the others are still shown.

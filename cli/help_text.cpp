@@ -69,6 +69,21 @@ static const CommandHelp kCommands[] = {
      "is said before asking.\n",
      "  -y, --yes        clear without asking (needed when stdin is not a terminal)\n"
      "      --no-backup  keep no copy of the save file as it was in SAVE.bak\n"},
+    {"restore", "put back the save file that SAVE.bak holds, after asking", "restore SAVE [-y|--yes]",
+     "Restores the save file SAVE from its backup SAVE.bak, after asking: the two\n"
+     "change places, so SAVE gets the bytes of SAVE.bak and SAVE.bak holds the save\n"
+     "as it was; a second restore undoes the first. The question names every slot\n"
+     "that differs: its quest now and the quest it gets back. A missing SAVE.bak, a\n"
+     "folder, a file that is not 462,848 bytes (or is encrypted save data) and one\n"
+     "that holds the same bytes as the save are refused, and nothing changes. After\n"
+     "the restore a line tells where the other version now is. A restore that was\n"
+     "interrupted is finished by the next restore or write of that save.\n"
+     "\n"
+     "Example:\n"
+     "  $ sorvane restore save.bin --yes\n"
+     "  save.bin restored from its backup\n"
+     "  backup: save.bin.bak\n",
+     "  -y, --yes        restore without asking (needed when stdin is not a terminal)\n"},
     {"info", "print the quest number and name of quest files", "info QUEST.que... [--json]",
      "Prints the quest number and name of each quest file, without a save file. A\n"
      "file that cannot be read or is not 26,640 bytes gets an error line; the others\n"

@@ -22,6 +22,8 @@ static int RunCommand(const CommandLine& line)
         return RunInfo(line.questPaths, line.json);
     case kCommandAdd:
         return RunAdd(save, line.questPaths, line.yes, line.noBackup);
+    case kCommandRestore:
+        return RunRestore(save, line.yes);
     }
     return kExitUsage;
 }

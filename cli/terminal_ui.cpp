@@ -85,7 +85,6 @@ int IsYesAnswer(const char* typed)
 // also says what it replaces.
 static std::string QuestionText(const TerminalUiState* state, const QuestionSubject* subject)
 {
-    std::string name = QuestNameToUtf8(subject->rawName, kNameForTerminal);
     char text[2048];
     if (subject->kind == kQuestionAdd) {
         // The window's add question, line by line, with every name in full.
@@ -106,6 +105,23 @@ static std::string QuestionText(const TerminalUiState* state, const QuestionSubj
         }
         return question + "\n" + Cp932ToUtf8(kQuestionAddClose);
     }
+    if (subject->kind == kQuestionRestore) {
+        // Every slot that differs, with its quest now and the quest it gets back, names in full.
+        std::string question;
+        for (int i = 0; i < subject->changeCount; i++) {
+            const QuestChange& change = subject->changes[i];
+            std::string now = change.replacedNumber ? QuestNameToUtf8(change.replacedName, kNameForTerminal)
+                                                    : Cp932ToUtf8(kQuestEmptyName);
+            std::string back =
+                change.number ? QuestNameToUtf8(change.rawName, kNameForTerminal) : Cp932ToUtf8(kQuestEmptyName);
+            snprintf(text, sizeof text, Cp932ToUtf8(kQuestionRestoreLineFormat).c_str(), change.slot,
+                     (int)change.replacedNumber, now.c_str(), (int)change.number, back.c_str());
+            question += text;
+        }
+        if (subject->changeCount == 0) question += Cp932ToUtf8(kQuestionRestoreNoSlot);
+        return question + Cp932ToUtf8(kQuestionRestoreClose);
+    }
+    std::string name = QuestNameToUtf8(subject->rawName, kNameForTerminal);
     if (subject->kind == kQuestionDelete) {
         snprintf(text, sizeof text, Cp932ToUtf8(kQuestionDeleteFormat).c_str(), name.c_str());
         return text;
@@ -159,7 +175,8 @@ static int AskOnTerminal(const QuestUi* ui, const char* text, const char* captio
         state->noTerminal = 1;
         return 0;
     }
-    const char* savePath = state->table ? state->table->savePath : nullptr;
+    // A restore moves the two files whole: what the slot writes meet in the folder does not concern it.
+    const char* savePath = state->table && subject->kind != kQuestionRestore ? state->table->savePath : nullptr;
     if (subject->kind == kQuestionAdd)
         for (int i = 0; i < subject->changeCount; i++)
             state->addedLabels.push_back(QuestLabel(subject->changes[i].number, subject->changes[i].rawName));
@@ -262,6 +279,7 @@ static void PrintCoreError(const QuestUi* ui, const char* text, const char* capt
 #endif
     // A reason may name a file too (an add's file given before).
     if (!reason.empty()) line += " (" + PathText(reason.c_str(), kNameForTerminal) + ")";
+    if (detail->leftChanged && detail->leftChanged[0]) line += std::string("; ") + detail->leftChanged;
     if (detail->code == kErrorSaveEncrypted) line += kEncryptedSaveHint;
     if (changed) line += kSaveChangedHint;
     if (detail->holdingSlot) line += ReplaceHint(ui, detail);

@@ -1,8 +1,9 @@
 # What `cmake --install` puts where, and the packages that CPack makes of it (scripts/package.sh).
 #   Windows build: Sorvane.exe, sorvane-cli.exe when it is built, README.txt and LICENSE.txt, side by side, and the
 #                  demo files in demo/ (the zip).
-#   Other builds:  bin/sorvane, its manual page (gzipped), its bash completion, the README with its screenshot, the
-#                  changelog and the licence as share/doc/sorvane/copyright (the .tar.gz and the .deb).
+#   Other builds:  bin/sorvane, its manual page (gzipped), its bash completion, the README with its screenshot and
+#                  the docs it links, the changelog, the licence as share/doc/sorvane/copyright and the demo files
+#                  in share/doc/sorvane/examples/ (the .tar.gz and the .deb).
 include(GNUInstallDirs)
 include(${CMAKE_CURRENT_LIST_DIR}/Demo.cmake)
 
@@ -10,6 +11,17 @@ set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_VENDOR "Sorvane developers")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "lists, exports, imports and clears the quest slots of a save file")
 set(CPACK_STRIP_FILES ON)
+# Folders made while packing get these modes whatever the builder's umask.
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+  OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+
+# The programs that the packages carry are linked again when the date that their PE time stamp or build takes
+# changes (cmake/Reproducible.cmake).
+foreach(program Sorvane sorvane-cli sorvane)
+  if(TARGET ${program})
+    set_property(TARGET ${program} APPEND PROPERTY LINK_DEPENDS "${SORVANE_SOURCE_DATE_EPOCH_FILE}")
+  endif()
+endforeach()
 
 if(WIN32)
   install(TARGETS Sorvane RUNTIME DESTINATION .)
@@ -54,10 +66,11 @@ else()
     COMMAND ${Python3_EXECUTABLE} "${PROJECT_SOURCE_DIR}/packaging/man_page_include.py"
             $<TARGET_FILE:sorvane> "${man_include}"
     COMMAND ${HELP2MAN} --no-info --section=1
-            "--name=list, export, import, add and clear the quest slots of a save file"
+            "--name=list, export, import, add and clear the quest slots of a save file, and restore it from its backup"
             "--include=${man_include}" "--output=${SORVANE_MAN_PAGE}" $<TARGET_FILE:sorvane>
+    # help2man dates the page with SOURCE_DATE_EPOCH when it is given.
     DEPENDS sorvane "${PROJECT_SOURCE_DIR}/packaging/man_page_include.py"
-            "${PROJECT_SOURCE_DIR}/packaging/cli_help.py"
+            "${PROJECT_SOURCE_DIR}/packaging/cli_help.py" "${SORVANE_SOURCE_DATE_EPOCH_FILE}"
     COMMENT "Making the manual page sorvane.1 from sorvane --help"
     VERBATIM)
   # Installed gzipped, as Debian's manual pages are (man reads it so), without a time stamp in the gzip header so
@@ -82,10 +95,13 @@ else()
   install(FILES "${PROJECT_SOURCE_DIR}/packaging/sorvane.bash"
     DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/bash-completion/completions RENAME sorvane)
   install(FILES "${PROJECT_SOURCE_DIR}/README.md" DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/sorvane)
-  # The README's one picture, where its link points.
-  install(FILES "${PROJECT_SOURCE_DIR}/docs/screenshot.png" DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/sorvane/docs)
+  # The README's picture and the developer's docs that it links, where its links point.
+  file(GLOB docs CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/docs/*.md")
+  install(FILES "${PROJECT_SOURCE_DIR}/docs/screenshot.png" ${docs} DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/sorvane/docs)
   # Where Debian looks for a package's licence.
   install(FILES "${PROJECT_SOURCE_DIR}/LICENSE" DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/sorvane RENAME copyright)
+  # Something to try the program on, where Debian keeps a package's examples.
+  sorvane_demo_files(${CMAKE_INSTALL_DATAROOTDIR}/doc/sorvane/examples)
 
   set(CPACK_GENERATOR "TGZ;DEB")
   set(CPACK_PACKAGE_NAME sorvane)
@@ -99,8 +115,10 @@ else()
   string(CONCAT CPACK_DEBIAN_PACKAGE_DESCRIPTION
     "sorvane lists the six quest slots of an unencrypted save file of\n"
     "MonsterHunterPortable2nd with each quest's number and name, exports a slot to\n"
-    "a quest file, imports a quest file into a slot and clears a slot. Encrypted\n"
-    "save data is recognised and refused.")
+    "a quest file, imports a quest file into a slot, adds several quest files to\n"
+    "the empty slots at once, clears a slot, and restores the backup that it keeps\n"
+    "before each change. Encrypted save data is recognised and refused. A demo save\n"
+    "and demo quest files to try it with are in /usr/share/doc/sorvane/examples.")
   # Only the shared libraries that the program really links, as dpkg-shlibdeps finds them.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   # The completion file does nothing without bash-completion, which a minimal Debian lacks.

@@ -21,6 +21,10 @@ const char kSentenceSaveChanged[] = "読み込んだ後にセーブデータが�
 const char kSentenceAddTooManyFormat[] = "クエストデータが%d個ありますが、空きスロットは%d個です。";
 const char kSentenceAddNumberZero[] = "クエスト番号が0のクエストは追加できません。";
 const char kSentenceAddNumberTwice[] = "同じクエスト番号のクエストデータが複数あります。";
+const char kSentenceNoBackup[] = "元に戻すバックアップ（.bak）がありません。";
+const char kSentenceNothingToRestore[] = "バックアップ（.bak）はセーブデータと同じなので、元に戻すものがありません。";
+const char kSentenceBackupCannotOpen[] = "バックアップ（.bak）が開けません。";
+const char kSentenceRestoreFailed[] = "セーブデータをバックアップ（.bak）から元に戻せません。";
 
 const char kQuestionWriteFormat[] = "クエスト番号：%d\nクエスト名：%s\n\nこのクエストを書き込みますか？";
 const char kCaptionConfirm[] = "確認";
@@ -30,6 +34,12 @@ const char kQuestionAddLineFormat[] = "スロット%d：クエスト番号%d　%
 const char kQuestionAddEmpty[] = "（空き）";
 const char kQuestionAddReplacesFormat[] = "（クエスト番号%d　%sと置き換え）";
 const char kQuestionAddClose[] = "これらのクエストを書き込みますか？";
+const char kQuestionRestoreLineFormat[] = "スロット%d：No.%d %s → No.%d %s\n";
+const char kQuestionRestoreNoSlot[] = "クエストスロットは同じです（ほかのデータが違います）。\n";
+const char kQuestionRestoreClose[] =
+    "\nセーブデータをバックアップ（.bak）の内容に戻しますか？\n今のセーブデータはバックアップになります。";
+const char kCaptionRestore[] = "バックアップから戻す";
+const char kQuestEmptyName[] = "（空き）";
 
 void FormatErrorText(char* out, size_t size, uint32_t code, const char* sentence)
 {
@@ -51,7 +61,7 @@ void ReportErrorWithDetail(const QuestUi* ui, uint32_t code, const char* sentenc
 void ReportErrorAbout(const QuestUi* ui, uint32_t code, const char* sentence, const char* caption, const char* path,
                       const char* reason)
 {
-    ErrorDetail detail = {path, reason ? reason : "", 0, 0, 0};
+    ErrorDetail detail = {path, reason ? reason : "", 0, 0, 0, ""};
     ReportErrorWithDetail(ui, code, sentence, caption, &detail);
 }
 

@@ -23,13 +23,21 @@ enum ErrorCode : uint32_t {
     kErrorExportQuest = 0x00001200,       // export: the quest file cannot be written
     kErrorMessageLoop = 0x01000000,
     kErrorDuplicateNumber = 0x02000000,   // import: another slot holds the quest number
-    kErrorSaveChanged = 0x03000000,       // import, clear, add: a slot is no longer what the table shows
+    kErrorSaveChanged = 0x03000000,       // import, clear, add, restore: a slot is no longer what the table shows
     // add: its own refusals, and the save file that cannot be written
     kErrorAddTooMany = 0x04000001,        // more quest files than empty slots
     kErrorAddNumberZero = 0x04000002,     // a quest file of quest number 0, which marks an empty slot
     kErrorAddNumberHeld = 0x04000003,     // another slot holds a quest file's number
     kErrorAddNumberTwice = 0x04000004,    // two of the quest files have the same number
     kErrorAddSave = 0x04000005,           // the save file cannot be written
+    // restore: the save file and its backup change places
+    kErrorRestoreSave = 0x05000001,           // the save file cannot be read, or the two cannot change places
+    kErrorRestoreNoBackup = 0x05000002,       // there is no "<save>.bak" (also: the folder keeps none)
+    kErrorRestoreBackupFolder = 0x05000003,   // "<save>.bak" is a folder
+    kErrorRestoreBackupSize = 0x05000004,     // "<save>.bak" is not 462,848 bytes
+    kErrorRestoreBackupEncrypted = 0x05000005, // "<save>.bak" is 462,864 bytes: encrypted save data
+    kErrorRestoreNothing = 0x05000006,        // "<save>.bak" holds the save file's own bytes
+    kErrorRestoreBackupRead = 0x05000007,     // "<save>.bak" cannot be read
 };
 
 extern const char kCaptionFileOpenError[];  // "File Open Error!": a file cannot be opened or has the wrong size
@@ -47,6 +55,10 @@ extern const char kSentenceAddTooManyFormat[];  // %d quest files, %d empty slot
 extern const char kSentenceAddNumberZero[];
 extern const char kSentenceAddNumberTwice[];
 // The number held by another slot is the import's sentence, kSentenceDuplicateFormat.
+extern const char kSentenceNoBackup[];       // no backup to restore from
+extern const char kSentenceNothingToRestore[];
+extern const char kSentenceBackupCannotOpen[];
+extern const char kSentenceRestoreFailed[];
 
 extern const char kQuestionWriteFormat[];   // quest number %d, quest name %s
 extern const char kCaptionConfirm[];
@@ -57,6 +69,12 @@ extern const char kQuestionAddLineFormat[];      // slot %d, quest number %d, qu
 extern const char kQuestionAddEmpty[];           // after the line of a slot that is empty
 extern const char kQuestionAddReplacesFormat[];  // after the line of a slot that holds a quest: number %d, name %s
 extern const char kQuestionAddClose[];
+// The restore's question: one line per slot that differs, or the line that none does, then the closing question.
+extern const char kQuestionRestoreLineFormat[];  // slot %d: now No.%d %s, back No.%d %s
+extern const char kQuestionRestoreNoSlot[];
+extern const char kQuestionRestoreClose[];
+extern const char kCaptionRestore[];
+extern const char kQuestEmptyName[];  // what an empty slot is called in a question
 
 // The code of clearing slot 1..6: 0x500 for slot 1 up to 0xA00 for slot 6.
 uint32_t ClearSlotErrorCode(int slot);

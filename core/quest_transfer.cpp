@@ -18,6 +18,7 @@
 #include "quest_name.h"
 #include "quest_ui.h"
 #include "save_lock.h"
+#include "save_leftovers.h"
 #include "slot_table.h"
 #include "slot_write.h"
 #include "staged_write.h"
@@ -49,6 +50,7 @@ struct SaveFailure {
     const char* caption;
     char reason[kErrorReasonSize];
     int slotPartlyWritten;
+    char leftChanged[3 * kStagedPathSize]; // which file is new and where its former content is kept, or ""
 };
 
 static int NoteFailure(SaveFailure* failure, uint32_t code, const char* sentence, const char* caption,
@@ -71,7 +73,7 @@ static int NoteSaveFailure(SaveFailure* failure, uint32_t code, const char* save
 
 static void ReportSaveFailure(const QuestUi* ui, const char* savePath, const SaveFailure* failure)
 {
-    ErrorDetail detail = {savePath, failure->reason, failure->slotPartlyWritten, 0, 0};
+    ErrorDetail detail = {savePath, failure->reason, failure->slotPartlyWritten, 0, 0, failure->leftChanged};
     ReportErrorWithDetail(ui, failure->code, failure->sentence, failure->caption, &detail);
 }
 
@@ -136,6 +138,8 @@ static int WriteInPlace(FILE* stream, long offset, const void* data, size_t size
     return done;
 }
 
+static void NoteLeftChanged(char* out, size_t size, const FileWriteError* error);
+
 // Where the backup of a write to savePath goes: beside the file that a link names, as the staged write puts it.
 static void BackupPathOf(const char* savePath, char* out, size_t size)
 {
@@ -182,6 +186,8 @@ static int WriteLockedSlots(const SlotTable* table, const SlotWrite* write, Save
         memcpy(slot, write->data[i], write->size);
     }
     FileWriteError error = {0, 0};
+    static FileWriteLeft left;
+    error.left = &left;
     int done = ReplaceFileWhole(savePath, image, kSaveFileSize, backup == kKeepSaveBackup, &error);
     if (done) {
         free(image);
@@ -192,7 +198,9 @@ static int WriteLockedSlots(const SlotTable* table, const SlotWrite* write, Save
     }
     if (!error.folderRefused) {
         free(image);
-        return NoteSaveFailure(failure, write->code, savePath);
+        NoteSaveFailure(failure, write->code, savePath);
+        NoteLeftChanged(failure->leftChanged, sizeof failure->leftChanged, &error);
+        return 0;
     }
 
     // No new file can be made beside the save file: only the slots' own bytes are written, into the file itself.
@@ -210,6 +218,28 @@ static int WriteLockedSlots(const SlotTable* table, const SlotWrite* write, Save
     return 0;
 }
 
+// What a failed write says of a file it could not put back: which is new, and where its former content is.
+static void NoteLeftChanged(char* out, size_t size, const FileWriteError* error)
+{
+    out[0] = '\0';
+    const FileWriteLeft* left = error->left;
+    if (!left || !left->newFile[0]) return;
+    if (left->formerKeptAs[0])
+        snprintf(out, size, "%.1000s holds new content; its former content is kept as %.1000s", left->newFile,
+                 left->formerKeptAs);
+    else
+        snprintf(out, size, "%.1000s is new", left->newFile);
+}
+
+// A write goes on only once what an interrupted one left is done with (core/save_restore.h).
+static int FinishFirst(const char* savePath, uint32_t code, SaveFailure* failure)
+{
+    int finished = 0;
+    ClearSystemError();
+    if (FinishInterruptedWrites(savePath, &finished)) return 1;
+    return NoteSaveFailure(failure, code, savePath);
+}
+
 int WriteSaveSlots(const QuestUi* ui, const SlotTable* table, const SlotWrite* write, SaveBackup backup)
 {
     SaveFailure failure;
@@ -219,7 +249,8 @@ int WriteSaveSlots(const QuestUi* ui, const SlotTable* table, const SlotWrite* w
     memset(&notes, 0, sizeof notes);
     int done = LockForOperation(table->savePath, write->code, &lock, &failure);
     if (done) {
-        done = WriteLockedSlots(table, write, backup, &failure, &notes);
+        done = FinishFirst(table->savePath, write->code, &failure) &&
+               WriteLockedSlots(table, write, backup, &failure, &notes);
         UnlockSaveFile(&lock);
     }
     if (!done) {
@@ -347,9 +378,24 @@ int ExportQuests(QuestUi* ui, const SlotTable* table, const char* const paths[kS
     free(images);
     int failed = 0;
     ClearSystemError();
-    if (!ReplaceWithStagedFiles(staged, count, &failed, NULL)) {
+    FileWriteError error;
+    if (!ReplaceWithStagedFiles(staged, count, &failed, &error)) {
         *failedSlot = slots[failed];
-        ReportFileError(ui, kErrorExportQuest, kSentenceQuestCannotOpen, kCaptionFileOpenError, paths[slots[failed] - 1]);
+        const char* path = paths[slots[failed] - 1];
+        char reason[kErrorReasonSize];
+        DescribeFileFailure(path, reason, sizeof reason);
+        // Every quest file that could not be put back is named, with where its former content is.
+        static char left[kSlotCount * 2 * kStagedPathSize];
+        left[0] = '\0';
+        for (int i = 0; i < count; i++) {
+            if (!staged[i].notPutBack) continue;
+            size_t at = strlen(left);
+            snprintf(left + at, sizeof left - at, "%s%.1000s holds new content%s%.1000s", at ? "; " : "",
+                     paths[slots[i] - 1], staged[i].previous[0] ? "; its former content is kept as " : "",
+                     staged[i].previous);
+        }
+        ErrorDetail detail = {path, reason, 0, 0, 0, left};
+        ReportErrorWithDetail(ui, kErrorExportQuest, kSentenceQuestCannotOpen, kCaptionFileOpenError, &detail);
         return 0;
     }
     return 1;
@@ -422,7 +468,8 @@ int ClearQuestSlot(QuestUi* ui, const SlotTable* table, int slot, SaveBackup bac
     QuestionSubject subject = {kQuestionDelete, slot, row->number, row->rawName, NULL, 0};
     if (!ui->askYesNo(ui, question, kCaptionDelete, &subject)) return 0;
 
-    static const unsigned char zeros[kClearedBytes] = {0};
+    // Zero-filled memory at start, never written: not 26 KB of zeros carried in the program file.
+    static unsigned char zeros[kClearedBytes];
     const unsigned char* data[1] = {zeros};
     SlotWrite write = {1, &slot, data, sizeof zeros, NULL, ClearSlotErrorCode(slot)};
     return WriteSaveSlots(ui, table, &write, backup);

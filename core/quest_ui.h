@@ -39,6 +39,7 @@ enum QuestionKind {
     kQuestionWrite,   // import: write the quest file into the slot
     kQuestionDelete,  // clear the slot
     kQuestionAdd,     // add: write several quest files into slots at once (changes)
+    kQuestionRestore, // restore: the save and its backup change places (changes: the slots that differ)
 };
 
 // One slot that an add writes: the quest that goes in, and the one it replaces (number 0 for an empty slot).
@@ -69,6 +70,9 @@ struct ErrorDetail {
     int slotPartlyWritten;
     int questFile;    // an add's refusal of one of its quest files: its place among them, from 1; 0 otherwise
     int holdingSlot;  // a quest number refused because another slot holds it: that slot, else 0
+    // A failed write that could not put back every file: which file is new and where its former content is kept,
+    // in English (UTF-8 paths); empty when every file is as it was.
+    const char* leftChanged = "";
     // The error's code, the number the text shows as "ErrorCode 0x...": set by the core's report, so that a front
     // end tells errors apart by it rather than by their text.
     uint32_t code = 0;

@@ -5,6 +5,17 @@
 #include <string.h>
 
 #include "fresh_name.h"
+#include "staged_steps.h"
+
+// Clears *error, but for where it asks to be told what a failure left.
+static void ClearError(FileWriteError* error)
+{
+    if (!error) return;
+    FileWriteLeft* left = error->left;
+    *error = FileWriteError();
+    error->left = left;
+    if (left) left->newFile[0] = left->formerKeptAs[0] = '\0';
+}
 
 // Records a failure; the system's code is set last, after any clean-up that could change it.
 static int Fail(const StagedWriteCalls* c, FileWriteError* error, int code, int folderRefused)
@@ -18,7 +29,7 @@ static int Fail(const StagedWriteCalls* c, FileWriteError* error, int code, int 
     return 0;
 }
 
-static int FreshName(const StagedWriteCalls* c, const char* target, char* name)
+int StagedFreshName(const StagedWriteCalls* c, const char* target, char* name)
 {
     if (MakeFreshName(target, c->separators, c->lead, c->freshSeed(), name, kStagedPathSize)) return 1;
     name[0] = '\0';
@@ -31,7 +42,7 @@ static int FreshName(const StagedWriteCalls* c, const char* target, char* name)
 static int CreateFresh(const StagedWriteCalls* c, const char* target, const FileFacts* like, char* name, intptr_t* file)
 {
     for (int attempt = 0; attempt < 100; attempt++) {
-        if (!FreshName(c, target, name)) return 0;
+        if (!StagedFreshName(c, target, name)) return 0;
         int made = c->createNew(name, like, file);
         if (made == kCallDone) return made;
         if (made != kCallNameTaken) {
@@ -84,10 +95,10 @@ static int CopyFresh(const StagedWriteCalls* c, const char* from, const FileFact
 
 // The file at target under a fresh name of its own: a second link to it, or a flushed copy where the volume has no
 // links.
-static int KeepPrevious(const StagedWriteCalls* c, const char* target, const FileFacts* facts, char* name)
+int KeepPreviousFile(const StagedWriteCalls* c, const char* target, const FileFacts* facts, char* name)
 {
     for (int attempt = 0; attempt < 100; attempt++) {
-        if (!FreshName(c, target, name)) return 0;
+        if (!StagedFreshName(c, target, name)) return 0;
         int linked = c->link(target, name);
         if (linked == kCallDone) return 1;
         if (linked == kCallNoLinks) return CopyFresh(c, target, facts, name);
@@ -116,8 +127,17 @@ static int HoldsAlready(const StagedWriteCalls* c, const char* path, const void*
     return done;
 }
 
-// Moves from over to in one step.
-static int MoveInto(const StagedWriteCalls* c, const char* from, const char* to) { return c->moveOver(from, to); }
+// Moves from over to in one step (to may be missing). A move that is said to have failed may still have been made
+// (a file server that reports the error of a later step of its own): when from is gone and to is there, it was.
+int MoveIntoPlace(const StagedWriteCalls* c, const char* from, const char* to)
+{
+    if (c->moveOver(from, to)) return 1;
+    int code = c->lastError();
+    FileFacts left, there;
+    if (c->look(from, &left) && !left.exists && c->look(to, &there) && there.exists) return 1;
+    c->setLastError(code);
+    return 0;
+}
 
 // The file a write of path replaces, into target: where the platform follows links, the file a link names.
 static int FindTarget(const StagedWriteCalls* c, const char* path, char* target)
@@ -141,7 +161,7 @@ static int Prepare(const StagedWriteCalls* c, const char* path, StagedFile* stag
                    FileWriteError* error)
 {
     memset(staged, 0, sizeof *staged);
-    if (error) *error = FileWriteError();
+    ClearError(error);
     if (!FindTarget(c, path, staged->target)) return Fail(c, error, c->nameTooLong, 0);
     if (!c->look(staged->target, facts) || (facts->exists && !c->mayWrite(staged->target)))
         return Fail(c, error, c->lastError(), 0);
@@ -175,9 +195,10 @@ int StageFileWith(const StagedWriteCalls* c, const char* path, const void* data,
 void DiscardStagedFileWith(const StagedWriteCalls* c, StagedFile* staged)
 {
     if (staged->fresh[0]) c->remove(staged->fresh);
-    if (staged->previous[0]) c->remove(staged->previous);
+    // A former file that could not be put back is the only copy of it: it stays, and the error names it.
+    if (staged->previous[0] && !staged->notPutBack) c->remove(staged->previous);
     staged->fresh[0] = '\0';
-    staged->previous[0] = '\0';
+    if (!staged->notPutBack) staged->previous[0] = '\0';
 }
 
 // Makes "<target>.bak" the save as it is now, unless it already is, in one move over it: a second name for the
@@ -195,10 +216,10 @@ static int MakeBackup(const StagedWriteCalls* c, const StagedFile* staged, const
     if (!c->look(backup, &present) || (present.exists && !c->sameFile(staged->target, backup, &same))) return 0;
     if (same) return 1;
     if (present.exists &&
-        ((c->readyToReplace && !c->readyToReplace(backup)) || !KeepPrevious(c, backup, &present, older)))
+        ((c->readyToReplace && !c->readyToReplace(backup)) || !KeepPreviousFile(c, backup, &present, older)))
         return 0;
-    if (KeepPrevious(c, staged->target, facts, kept)) {
-        if (MoveInto(c, kept, backup)) return *made = 1;
+    if (KeepPreviousFile(c, staged->target, facts, kept)) {
+        if (MoveIntoPlace(c, kept, backup)) return *made = 1;
         int code = c->lastError();
         c->remove(kept);
         c->setLastError(code);
@@ -233,15 +254,22 @@ int ReplaceFileWholeWith(const StagedWriteCalls* c, const char* path, const void
         DiscardStagedFileWith(c, &staged);
         return Fail(c, error, code, 0);
     }
-    if (!MoveInto(c, staged.fresh, staged.target)) {
+    if (!MoveIntoPlace(c, staged.fresh, staged.target)) {
         int code = c->lastError();
-        // The older backup goes back over the save's, or the save's goes where there was none.
+        // The older backup goes back over the save's, or the save's goes where there was none. One that will not
+        // go back stays under its fresh name, and the error says where.
+        int putBack = 1;
         if (older[0])
-            (void)MoveInto(c, older, backup);
+            putBack = MoveIntoPlace(c, older, backup);
         else if (made)
-            c->remove(backup);
+            putBack = c->remove(backup);
         DiscardStagedFileWith(c, &staged);
-        return Fail(c, error, code, 0);
+        Fail(c, error, code, 0);
+        if (!putBack && error && error->left) {
+            snprintf(error->left->newFile, sizeof error->left->newFile, "%s", backup);
+            snprintf(error->left->formerKeptAs, sizeof error->left->formerKeptAs, "%s", older);
+        }
+        return 0;
     }
     staged.fresh[0] = '\0';
     // The older backup is no longer wanted: should it not go, the write stands and it stays under its fresh name.
@@ -256,12 +284,13 @@ static int PutInPlace(const StagedWriteCalls* c, StagedFile* staged)
 {
     staged->previous[0] = '\0';
     staged->replaced = 0;
+    staged->notPutBack = 0;
     FileFacts facts;
     if (!c->look(staged->target, &facts)) return 0;
     if (facts.exists && ((c->readyToReplace && !c->readyToReplace(staged->target)) ||
-                         !KeepPrevious(c, staged->target, &facts, staged->previous)))
+                         !KeepPreviousFile(c, staged->target, &facts, staged->previous)))
         return 0;
-    if (!MoveInto(c, staged->fresh, staged->target)) {
+    if (!MoveIntoPlace(c, staged->fresh, staged->target)) {
         int code = c->lastError();
         if (staged->previous[0]) c->remove(staged->previous);
         staged->previous[0] = '\0';
@@ -278,16 +307,19 @@ static int PutInPlace(const StagedWriteCalls* c, StagedFile* staged)
 static void PutBack(const StagedWriteCalls* c, StagedFile* staged)
 {
     if (staged->previous[0]) {
-        if (MoveInto(c, staged->previous, staged->target)) staged->previous[0] = '\0';
+        if (MoveIntoPlace(c, staged->previous, staged->target))
+            staged->previous[0] = '\0';
+        else
+            staged->notPutBack = 1;
     } else if (!staged->replaced) {
-        c->remove(staged->target);
+        if (!c->remove(staged->target)) staged->notPutBack = 1;
     }
 }
 
 int ReplaceWithStagedFilesWith(const StagedWriteCalls* c, StagedFile* files, int count, int* failed,
                                FileWriteError* error)
 {
-    if (error) *error = FileWriteError();
+    ClearError(error);
     int placed = 0;
     while (placed < count && PutInPlace(c, &files[placed])) placed++;
     int done = placed == count;
@@ -300,7 +332,14 @@ int ReplaceWithStagedFilesWith(const StagedWriteCalls* c, StagedFile* files, int
         int code = c->lastError();
         for (int i = placed - 1; i >= 0; i--) PutBack(c, &files[i]);
         for (int i = 0; i < count; i++) DiscardStagedFileWith(c, &files[i]);
-        return Fail(c, error, code, 0);
+        Fail(c, error, code, 0);
+        for (int i = 0; error && error->left && i < count; i++) {
+            if (!files[i].notPutBack) continue;
+            snprintf(error->left->newFile, sizeof error->left->newFile, "%s", files[i].target);
+            snprintf(error->left->formerKeptAs, sizeof error->left->formerKeptAs, "%s", files[i].previous);
+            break;
+        }
+        return 0;
     }
     for (int i = 0; i < count; i++) {
         DiscardStagedFileWith(c, &files[i]);

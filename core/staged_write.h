@@ -15,6 +15,17 @@
 // block for a moment (opening, creating, linking, the move, removing) is tried again with growing pauses, about
 // 2 s in all (retry_policy.h), and then fails with its code; a target that another program holds open at all
 // cannot be replaced until it is let go.
+//
+// What "all or none" promises. Under one failure (a call that gives an error): a write that gives 0 has left
+// every file as it was, and one that gives 1 has put every file in place; at most a leftover under a fresh name
+// stays when a removal of what is no longer wanted failed once the work was done. Under two failures, the second
+// while undoing the first (a file already put in place that will not go back): nothing is lost and nothing is
+// said falsely. The write still gives 0, the file that will not go back holds its new content whole, its former
+// content stays whole under its fresh name, and the error names both (FileWriteError's newFile and formerKeptAs,
+// StagedFile's notPutBack and previous); every other file is as it was. Under a kill (the process ends at any
+// call): every file under its own name is whole, old or new, and none is missing; what was in flight stays under
+// fresh names, and the same write run again ends as one clean run. The next write of a save file, holding its
+// lock, removes the leftovers of the save's own fresh names (core/save_restore.h).
 #pragma once
 
 #include <stddef.h>
@@ -30,6 +41,15 @@ struct FileWriteError {
     int folderRefused;    // the folder takes no new file (read-only): nothing was written anywhere
     int ownerNotKept = 0; // set also after a 1: the replaced file had another owner (or group), which this user may
                           // not give, so the new file belongs to this user (POSIX; always 0 on Windows)
+    // Where a write that could not put every file back says which: null when the caller does not ask.
+    struct FileWriteLeft* left = nullptr;
+};
+
+// After a 0 that could not put every file back (a second failure while undoing the first): the file that holds
+// new content, and where its former content is kept ("" when it had none). Both empty otherwise.
+struct FileWriteLeft {
+    char newFile[kStagedPathSize];
+    char formerKeptAs[kStagedPathSize];
 };
 
 // Replaces the file at path with size bytes of data, or makes it when missing. With keepBackup the former file
@@ -74,8 +94,9 @@ int StageFileWith(const StagedWriteCalls* calls, const char* path, const void* d
 // Windows the former files are removed all or none (each opened for deletion and marked before any goes).
 // Elsewhere a former file whose removal fails once all are in place stays under its hidden fresh name, and the 1
 // stands: the work is done and nothing can be put back. Either way every staged file is done with: nothing of it
-// is left in the folder, but for a former file that could not be put back, which stays under its fresh name as the
-// only copy.
+// is left in the folder, but for a file that could not be put back (notPutBack): it keeps its new content, and
+// its former content, if it had one, stays under its fresh name (previous) as the only copy; *error names the
+// first such file (newFile, formerKeptAs).
 int ReplaceWithStagedFiles(StagedFile* files, int count, int* failed, FileWriteError* error);
 int ReplaceWithStagedFilesWith(const StagedWriteCalls* calls, StagedFile* files, int count, int* failed,
                                FileWriteError* error);

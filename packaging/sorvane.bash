@@ -33,7 +33,7 @@ _sorvane_folders()
 _sorvane()
 {
     local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
-    local commands="list export import add clear info help"
+    local commands="list export import add clear restore info help"
     local command= all= word i
     local -a operands=()
     COMPREPLY=()
@@ -72,6 +72,7 @@ _sorvane()
                 [[ -z $all ]] && ((${#operands[@]} < 2)) && options="--all $options"
                 ;;
             import | clear | add) options="-y --yes --no-backup" ;;
+            restore) options="-y --yes" ;;
         esac
         mapfile -t COMPREPLY < <(compgen -W "$options -h --help" -- "$cur")
         return 0
@@ -113,6 +114,9 @@ _sorvane()
             else
                 _sorvane_files que "$cur"
             fi
+            ;;
+        restore)
+            ((${#operands[@]} == 0)) && _sorvane_files bin "$cur"
             ;;
         clear)
             case ${#operands[@]} in

@@ -8,7 +8,7 @@ packages=(
   g++-mingw-w64-i686-posix mingw-w64-i686-dev binutils-mingw-w64-i686
   wine wine32:i386 wine64 xvfb fonts-ipafont-gothic fonts-wine locales
   python3 python3-pefile imagemagick xdotool hyperfine
-  help2man man-db dpkg-dev file zip unzip lintian
+  help2man man-db dpkg-dev file zip unzip lintian strip-nondeterminism
   emscripten chromium
 )
 

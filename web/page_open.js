@@ -19,7 +19,8 @@ async function openSave(file, handle, started, askFirst) {
       "クエストデータ",
       `${file.name} はクエストデータです。ここで開けるのはセーブデータ (*.bin) です。`,
       false,
-      "クエストデータをスロットに書き込むには、セーブデータを開いてから、書き込みたいスロットの「書き込み」で選んでください。"
+      "クエストデータは、セーブデータを開いてから、このページにドロップするか「クエストを追加」で選ぶと、空きスロットに入ります。" +
+        "決まったスロットには、そのスロットの「書き込み」で書き込めます。"
     );
     focusOn($("open"));
     return;
@@ -31,7 +32,7 @@ async function openSave(file, handle, started, askFirst) {
   const bytes = await handOver(path, file);
   if (withText(path, (p) => core._sv_open_save(p)) !== 1) {
     removeFile(path);
-    if (core._sv_failed()) await showCoreError();
+    if (core._sv_failed()) await showCoreError(file);
     focusOn($("open"));
     return;
   }
@@ -45,8 +46,11 @@ async function openSave(file, handle, started, askFirst) {
     beside: handle && backupFolder ? await folderBeside(handle) : null,
     changed: false,
     unsaved: false,
+    kept: null, // the bytes last downloaded
     note: "",
   };
+  beginHistory(bytes);
+  for (const done of document.querySelectorAll(".done")) done.textContent = "";
   showSlots();
   focusOn($("open"));
   requestAnimationFrame(() => {
@@ -60,7 +64,7 @@ async function fileOf(handle, file) {
   return handle.getFile().catch(() => file);
 }
 
-const saveTypes = [{ description: "セーブデータ(*.bin)", accept: { "application/octet-stream": [".bin"] } }];
+const saveTypes = [{ description: "セーブデータ(*.bin, *.bak)", accept: { "application/octet-stream": [".bin", ".bak"] } }];
 
 // Through the browser's file picker where it gives a handle for saving in place, else through the file input.
 function chooseSave() {
@@ -90,4 +94,43 @@ async function openUnreadable(name) {
   const path = "/save" + ++opened + "/" + name;
   if (withText(path, (p) => core._sv_open_save(p)) !== 1 && core._sv_failed()) await showCoreError();
   focusOn($("open"));
+}
+
+// Files dropped on the page: a save opens (asked first when a change is unsaved), and quest files go into the
+// empty slots of the save that is open, or of the save dropped with them.
+async function openDropped(files, handle, started) {
+  const saveFile = files.find((file) => !isQuestFile(file.name));
+  const quests = files.filter((file) => isQuestFile(file.name));
+  if (saveFile) {
+    const before = save;
+    await openSave(await fileOf(handle, saveFile), handle, started, true);
+    if (save === before) return;
+  } else if (!save) {
+    await openSave(quests[0], null, started, false);
+    return;
+  }
+  await addQuests(quests);
+}
+
+// The demo save beside a served page, opened as any save (served only: a page opened from its folder reads no
+// file by itself).
+async function openDemo() {
+  const started = performance.now();
+  const url = $("demo").getAttribute("href");
+  const response = await fetch(url).catch(() => null);
+  if (!response || !response.ok) {
+    $("demo-row").hidden = true;
+    await showError("デモのセーブデータ", `デモのセーブデータ (${url}) を読み込めませんでした。`, false,
+      "このページと同じ場所に demo フォルダがあるか、ネットワークにつながっているかを確かめてください。");
+    focusOn($("open"));
+    return;
+  }
+  const bytes = await response.arrayBuffer();
+  await openSave(new File([bytes], "demo-save.bin"), null, started, true);
+}
+
+function showDemoOffer() {
+  const served = location.protocol === "http:" || location.protocol === "https:";
+  $("demo-row").hidden = !served;
+  $("demo-note").hidden = served;
 }

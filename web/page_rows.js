@@ -30,13 +30,20 @@ function slotRows() {
     for (let slot = 1; slot <= 6; slot++) {
       const row = body.insertRow();
       row.dataset.slot = String(slot);
-      cell(row, "slot", "No.", slot + ".");
+      // The slot's number heads its row.
+      const head = document.createElement("th");
+      head.scope = "row";
+      head.className = "slot";
+      head.dataset.label = "No.";
+      head.textContent = slot + ".";
+      row.append(head);
       cell(row, "number", "クエスト番号", "");
       cell(row, "name", "クエスト名", "");
+      // 削除 last and apart, so that it is not taken for 保存.
       cell(row, "actions", "", "").append(
-        button("削除", slot, "clear", false),
         button("保存", slot, "export", false),
-        button("書き込み", slot, "import", true)
+        button("書き込み", slot, "import", true),
+        button("削除", slot, "clear", false)
       );
     }
   }
@@ -61,8 +68,7 @@ function showSlots() {
     for (const b of cells[3].children) b.disabled = b.dataset.action !== "import" && number === 0;
   }
   $("slots").hidden = false;
-  $("save-name").hidden = false;
-  setText($("save-name"), save.name);
+  showSaveName();
   showSaveState();
 }
 
@@ -86,35 +92,63 @@ function exportSlot(slot) {
   focusRowButton(slot, "export");
 }
 
+const holdsQuest = (slot) => core._sv_slot_number(slot) !== 0 || !!text(core._sv_slot_name(slot));
+
 // The page's own addition to the window's question: which slot is written and what it holds now.
 function slotNow(slot) {
-  const number = core._sv_slot_number(slot);
-  const name = text(core._sv_slot_name(slot));
-  if (number === 0 && !name) return `スロット ${slot} に書き込みます。スロット ${slot} は今は空きです。`;
-  return `スロット ${slot} に書き込みます。今のスロット ${slot}：クエスト番号 ${number}「${name}」は置き換わります。`;
+  if (!holdsQuest(slot)) return `スロット ${slot} に書き込みます。スロット ${slot} は今は空きです。`;
+  const now = questName(core._sv_slot_number(slot), text(core._sv_slot_name(slot)));
+  return `スロット ${slot} に書き込みます。今のスロット ${slot}：${now}は置き換わります。`;
 }
 
+// A refusal of a quest file whose number another slot holds offers that slot's replacement instead: gives that
+// slot when the player takes it, else 0.
+async function refuseQuest(file, more) {
+  const holding = core._sv_holding_slot();
+  const where = holding ? `${file.name} のクエスト番号は、スロット ${holding} にあります。` : "";
+  const answer = await showCoreError(file, [more, where].filter(Boolean).join("\n"),
+    holding ? `スロット ${holding} を置き換える` : "");
+  return answer === "other" ? holding : 0;
+}
+
+// Gives whether the quest file was written (into the slot, or into the one the player chose to replace instead).
 async function importInto(slot, file) {
   const path = "/quest/" + file.name;
   await handOver(path, file);
-  const more = slotNow(slot);
-  const done = await runAskingStep((answer) => withText(path, (p) => core._sv_import(slot, p, answer)), more);
+  let replace = 0;
+  const done = await runAskingStep((answer) => withText(path, (p) => core._sv_import(slot, p, answer)), {
+    more: slotNow(slot),
+    keep: holdsQuest(slot),
+    refused: async () => (replace = await refuseQuest(file, "")),
+  });
   removeFile(path);
-  if (done) changed();
-  else focusRowButton(slot, "import");
+  if (done) {
+    changed(slot);
+    return true;
+  }
+  if (replace) return importInto(replace, file);
+  focusRowButton(slot, "import");
+  return false;
 }
 
 async function clearSlot(slot) {
-  if (await runAskingStep((answer) => core._sv_clear(slot, answer))) changed();
+  const more = `スロット ${slot}：${questName(core._sv_slot_number(slot), text(core._sv_slot_name(slot)))}を削除します。`;
+  if (await runAskingStep((answer) => core._sv_clear(slot, answer), { more, keep: true })) changed(slot);
   else focusRowButton(slot, "clear");
 }
 
-function changed() {
-  save.changed = true;
-  save.unsaved = true;
-  save.note = "";
+// After a write into the module's save: a step to go back to, the slots shown again, the changed row in view and
+// the way to keep the change focused.
+function changed(slot) {
+  recordChange();
   showSlots();
+  rowIntoView(slot);
   focusSaveOffer();
+}
+
+function rowIntoView(slot) {
+  const row = slot && $("slots").querySelector(`tbody tr[data-slot="${slot}"]`);
+  if (row) row.scrollIntoView({ block: "nearest" });
 }
 
 let importSlot = 0;

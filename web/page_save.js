@@ -3,17 +3,18 @@
 // The page writes the chosen file itself only through a handle that the browser gave for it.
 const canSaveInPlace = () => !!save && !!save.handle && typeof save.handle.createWritable === "function";
 
-// After a change: the whole offer into view, the way to keep the change focused.
+// The way to keep the change: 上書き保存 where the browser writes the file in place, else the download. It sits in
+// the bar that stays in view, so that focusing it moves nothing.
+const primaryAction = () => (canSaveInPlace() ? $("save-in-place") : $("download-save"));
+
 function focusSaveOffer() {
-  $("downloads").scrollIntoView({ block: "nearest" });
-  if (!focusOn(canSaveInPlace() ? $("save-in-place") : $("download-save"))) focusOn($("download-save"));
+  if (!focusOn(primaryAction())) focusOn($("download-save"));
 }
 
 function whyNotInPlace() {
   if (typeof window.showOpenFilePicker !== "function")
     return (
-      "このブラウザは、ページが端末のファイルを書き換える機能 (File System Access API) を持たないので、上書き保存はできません。" +
-      "変更後のセーブデータをダウンロードして、元のファイルと置き換えてください。"
+      "このブラウザでは、ページから端末のファイルを直接書き換えられないので、上書き保存はできません。"
     );
   return (
     "このセーブデータは、上書きできる形で開かれていません。変更後のセーブデータをダウンロードしてください。" +
@@ -32,32 +33,93 @@ function download(name, bytes) {
   setTimeout(() => URL.revokeObjectURL(url), 60000);
 }
 
+// A save opened from its backup (save.bin.bak) is kept under the save's own name: saving it restores it.
+const backupName = /^(.+)\.bak$/i;
+const isBackup = (name) => backupName.test(name);
+const keptName = (name) => (isBackup(name) ? name.replace(backupName, "$1") : name);
+
+function showSaveName() {
+  const caption = $("save-name");
+  if (!isBackup(save.name)) {
+    setText(caption, save.name);
+    return;
+  }
+  const note = document.createElement("span");
+  note.className = "backup";
+  note.textContent = `（バックアップ。保存すると ${keptName(save.name)} に戻します）`;
+  caption.textContent = save.name;
+  caption.append(" ", note);
+}
+
+// What was done, beside the button that did it; gone at the next change.
+function showDone(button, sentence) {
+  for (const done of document.querySelectorAll(".done")) done.textContent = "";
+  const done = button.parentElement.querySelector(".done");
+  if (done) done.textContent = sentence;
+}
+
 function showSaveState() {
-  $("downloads").hidden = !save || !save.changed;
+  $("first-steps").hidden = !!save;
+  document.documentElement.classList.toggle("has-save", !!save);
+  $("add-quests").hidden = !save;
+  showEditButtons();
+  const bar = $("save-bar");
   const state = $("save-state");
+  $("downloads").hidden = !save || !save.changed;
   if (!save) {
-    state.hidden = true;
+    bar.hidden = true;
     return;
   }
   const inPlace = canSaveInPlace();
-  if (save.unsaved)
-    state.textContent =
-      "未保存の変更があります。" +
-      (inPlace ? "上書き保存するか、ダウンロードしてください。" : "変更後のセーブデータをダウンロードしてください。");
-  else state.textContent = save.note;
+  const name = keptName(save.name);
+  setText(state, save.unsaved ? "未保存の変更があります。" : save.note);
   state.hidden = !state.textContent;
+  bar.classList.toggle("unsaved", save.unsaved);
   state.classList.toggle("unsaved", save.unsaved);
+  // The primary action in the bar, the other download in the list below.
+  const saveButton = $("download-save");
+  const place = inPlace ? $("download-save-row") : $("save-actions");
+  if (saveButton.parentElement !== place) place.prepend(saveButton);
+  $("download-save-row").hidden = !inPlace;
+  saveButton.classList.toggle("primary", !inPlace);
+  $("save-in-place").hidden = !inPlace;
+  $("save-in-place").disabled = !save.changed;
+  bar.hidden = !save.changed && !save.note;
+  document.documentElement.classList.toggle("has-bar", !bar.hidden);
   $("in-place-row").hidden = !inPlace;
   $("backup-folder").hidden = !!save.beside || typeof window.showDirectoryPicker !== "function";
   $("in-place-note").hidden = !inPlace;
-  $("in-place-note").textContent = save.beside
-    ? `上書きの前に、元のセーブデータを同じフォルダに ${save.name}.bak として残します。`
-    : `上書きの前に、元のセーブデータを残すバックアップ (${save.name}.bak) の保存先を尋ねます。`;
-  $("unchanged-note").hidden = !!save.written;
+  setText($("in-place-note"), isBackup(save.name)
+    ? `上書き保存すると、${save.name} の内容を ${name} に書き、今の ${name} を ${save.name} に残します。`
+    : save.beside
+      ? `上書きの前に、元のセーブデータを同じフォルダに ${name}.bak として残します。`
+      : `上書きの前に、元のセーブデータを残すバックアップ (${name}.bak) の保存先を尋ねます。`);
+  $("unchanged-note").hidden = inPlace || !!save.written;
   $("in-place-why").hidden = inPlace;
-  $("in-place-why").textContent = inPlace ? "" : whyNotInPlace();
-  $("download-save").textContent = save.name + " をダウンロード";
-  $("download-backup").textContent = save.name + ".bak をダウンロード";
+  setText($("in-place-why"), inPlace ? "" : whyNotInPlace());
+  setText(saveButton, name + " をダウンロード");
+  setText($("download-backup"), name + ".bak をダウンロード");
+}
+
+function downloadSave() {
+  if (!save || !save.changed) return;
+  const bytes = currentSaveBytes();
+  const name = keptName(save.name);
+  download(name, bytes);
+  save.kept = bytes;
+  followChange();
+  save.note = "";
+  showSaveState();
+  const replace = canSaveInPlace() ? "" : "元のファイルと置き換えると、変更が反映されます。";
+  showDone($("download-save"), `${name} をダウンロードしました。${replace}`);
+  offerNewVersion();
+}
+
+function downloadBackup() {
+  if (!save) return;
+  const name = keptName(save.name) + ".bak";
+  download(name, save.original);
+  showDone($("download-backup"), `${name} をダウンロードしました。`);
 }
 
 // Opening another save throws away a change that is neither saved nor downloaded: only after a Yes.
@@ -66,7 +128,8 @@ async function mayDiscard() {
   const yes = await ask(
     "確認",
     `${save.name} の変更はまだ保存されていません。\n保存しないで別のセーブデータを開きますか？`,
-    "いいえを選ぶと、今の変更を保存できます。"
+    "いいえを選ぶと、今の変更を保存できます。",
+    true
   );
   if (!yes) focusSaveOffer();
   return yes;
@@ -123,6 +186,7 @@ const reasonOf = (error) => (error && error.name ? `(${error.name}${error.messag
 
 async function saveInPlace() {
   if (!save || !save.changed || !canSaveInPlace()) return;
+  if (isBackup(save.name)) return restoreInPlace();
   const name = save.name;
   const current = currentSaveBytes();
   const fail = async (sentence, error, written) => {
@@ -147,7 +211,7 @@ async function saveInPlace() {
   }
   const changedOnDevice = () =>
     showError(
-      "Error!",
+      "エラー",
       `ErrorCode 0x03000000\n\n読み込んだ後に ${name} が変更されたので、上書きしませんでした。`,
       false,
       `${name} は変更されたままです。このページの変更は、ダウンロードで別に保存できます。` +
@@ -210,10 +274,88 @@ async function saveInPlace() {
   const file = await save.handle.getFile().catch(() => null);
   save.disk = file ? { size: file.size, lastModified: file.lastModified } : { size: -1, lastModified: -1 };
   save.original = current;
-  save.changed = false;
-  save.unsaved = false;
+  followChange();
   save.note = `${name} に上書き保存しました。保存前の内容は ${backup.name} にあります。`;
   showSaveState();
+  focusOn($("save-state"));
+}
+
+// 上書き保存 of a save opened from its backup restores it: the save's own file (save.bin, beside it in the granted
+// folder or where the player chooses) gets the page's save, and the backup gets what that file held, so that the
+// player can go back again. The save's file is written first: until then both files are as they were, and the
+// page still holds the backup's bytes for download whatever fails.
+async function restoreInPlace() {
+  const bakName = save.name;
+  const name = keptName(bakName);
+  const current = currentSaveBytes();
+  const fail = async (sentence, error) => {
+    await showError("上書き保存", `${name} に保存できませんでした。\n\n${sentence}`, false,
+      `変更後のセーブデータは、ダウンロードで保存できます。 ${reasonOf(error)}`.trim());
+    focusSaveOffer();
+  };
+  let target = null;
+  try {
+    const folder = save.beside && (await mayWrite(save.beside)) ? save.beside : null;
+    if (folder) target = await folder.getFileHandle(name, { create: true });
+  } catch (error) {
+    target = null;
+  }
+  if (!target) {
+    if (typeof window.showSaveFilePicker !== "function") return fail(`${name} の場所を選べません。`);
+    try {
+      target = await window.showSaveFilePicker({ id: "sorvane-save", suggestedName: name, startIn: save.handle });
+    } catch (error) {
+      if (error && error.name === "AbortError") {
+        save.note = "";
+        $("save-state").textContent = `未保存の変更があります。保存先が選ばれなかったので、${name} に保存していません。`;
+        $("save-state").hidden = false;
+        focusSaveOffer();
+        return;
+      }
+      return fail(`${name} の場所を選べませんでした。`, error);
+    }
+  }
+  let prior;
+  try {
+    if (await target.isSameEntry(save.handle))
+      return fail(`保存先に ${bakName} そのものが選ばれました。${name} を選んでください。`);
+    if (!(await mayWrite(target)) || !(await mayWrite(save.handle)))
+      return fail(`${name} への書き込みが許可されませんでした。`);
+    if (!(await stillAsRead())) return fail(`読み込んだ後に ${bakName} が変更されたので、保存しませんでした。`);
+    prior = await bytesOf(target);
+    await writeWhole(target, current);
+  } catch (error) {
+    const written = !!(error && error.written);
+    return fail(written ? `${name} の書き込みを確かめられませんでした。` : `${name} を書けませんでした。`, error);
+  }
+  // The save's own file holds the page's save now; what it held before goes into the backup.
+  let kept = `前の ${name} は ${bakName} にあります。`;
+  if (prior.length === 0) kept = `${name} は新しく作りました。`;
+  else if (sameBytes(prior, current)) kept = `${name} は元からこの内容でした。`;
+  else {
+    try {
+      await writeWhole(save.handle, prior);
+    } catch (error) {
+      kept = "";
+      const answer = await showError(
+        "上書き保存",
+        `${name} に保存しましたが、前の ${name} を ${bakName} に残せませんでした。`,
+        false,
+        `前の ${name} は、ダウンロードで残せます。 ${reasonOf(error)}`.trim(),
+        `前の ${name} を ${bakName} としてダウンロード`
+      );
+      if (answer === "other") download(bakName, prior);
+    }
+  }
+  const file = await target.getFile().catch(() => null);
+  save.name = name;
+  save.handle = target;
+  save.beside = await folderBeside(target);
+  save.disk = file ? { size: file.size, lastModified: file.lastModified } : { size: -1, lastModified: -1 };
+  save.original = current;
+  followChange();
+  save.note = `${bakName} を ${name} に戻しました。${kept}`;
+  showSlots();
   focusOn($("save-state"));
 }
 
@@ -241,7 +383,7 @@ async function chooseBackupFolder() {
 }
 
 function currentSaveBytes() {
-  return readFile(save.path);
+  return save.history[save.at];
 }
 
 let backupFolder = null; // a folder the player granted for the backups beside the save

@@ -12,9 +12,15 @@ let handedQuest = null; // a quest file handed to the page, for the next 書き�
 async function openHandedFiles(entries) {
   const saveEntry = entries.find((entry) => !isQuestFile(entry.name));
   const questEntry = entries.find((entry) => isQuestFile(entry.name) && entry.file);
+  const before = save;
   if (saveEntry && saveEntry.file) await openSave(saveEntry.file, saveEntry.handle, performance.now(), true);
   else if (saveEntry) await openUnreadable(saveEntry.name);
-  if (questEntry) holdQuest(questEntry.file);
+  // Quest files go into the empty slots of the save handed with them (or of the one open) when they have room,
+  // else one waits for a 書き込み.
+  const quests = entries.filter((entry) => isQuestFile(entry.name) && entry.file).map((entry) => entry.file);
+  const into = save && (!saveEntry || save !== before);
+  if (quests.length && into && emptySlotCount() >= quests.length) await addQuests(quests);
+  else if (questEntry) holdQuest(questEntry.file);
 }
 
 function holdQuest(file) {

@@ -109,6 +109,19 @@ function start() {
     event.target.value = "";
     if (file) guarded(() => openSave(file, null, started, false));
   });
+  $("add-quests").addEventListener("click", chooseQuests);
+  $("quests-input").addEventListener("change", (event) => {
+    const files = [...event.target.files];
+    event.target.value = "";
+    if (files.length && save) guarded(() => addQuests(files));
+  });
+  $("undo").addEventListener("click", () => guarded(() => stepThrough(-1)));
+  $("redo").addEventListener("click", () => guarded(() => stepThrough(1)));
+  $("demo").addEventListener("click", (event) => {
+    event.preventDefault();
+    guarded(openDemo);
+  });
+  showDemoOffer();
   $("quest-input").addEventListener("change", (event) => {
     const file = event.target.files[0];
     event.target.value = "";
@@ -131,19 +144,10 @@ function start() {
   });
   $("save-in-place").addEventListener("click", requestSave);
   $("backup-folder").addEventListener("click", () => guarded(chooseBackupFolder));
-  $("download-save").addEventListener("click", () => {
-    const bytes = save && currentSaveBytes();
-    if (!bytes) return;
-    download(save.name, bytes);
-    save.unsaved = false;
-    save.note = `変更後のセーブデータ (${save.name}) をダウンロードしました。元のファイルと置き換えると、変更が反映されます。`;
-    showSaveState();
-    offerNewVersion();
-  });
-  $("download-backup").addEventListener("click", () => {
-    if (save) download(save.name + ".bak", save.original);
-  });
+  $("download-save").addEventListener("click", downloadSave);
+  $("download-backup").addEventListener("click", downloadBackup);
   document.addEventListener("keydown", (event) => {
+    if (editByKey(event)) return;
     if (!(event.ctrlKey || event.metaKey) || event.altKey) return;
     const key = event.key.toLowerCase();
     if (key !== "o" && key !== "s") return;
@@ -155,10 +159,11 @@ function start() {
     if (key === "o") {
       event.preventDefault();
       chooseSave();
-    } else if (key === "s" && save) {
+    } else if (key === "s") {
+      // Before a save is open too: the browser's own "save page" is never what the player means here.
       event.preventDefault();
-      if (save.changed && canSaveInPlace()) requestSave();
-      else if (save.changed) focusSaveOffer();
+      if (save && save.changed && canSaveInPlace()) requestSave();
+      else if (save && save.changed) focusSaveOffer();
     }
   });
   // A change neither saved nor downloaded: the browser asks before the tab closes or goes elsewhere.
@@ -176,18 +181,19 @@ function start() {
     event.preventDefault();
     document.body.classList.remove("dragging");
     const started = performance.now();
-    const file = event.dataTransfer.files[0];
-    // The handle must be asked for while the drop is being handled; the items are gone afterwards.
-    const item = event.dataTransfer.items && event.dataTransfer.items[0];
+    const files = [...event.dataTransfer.files];
+    // The save's handle must be asked for while the drop is being handled; the items are gone afterwards.
+    const at = files.findIndex((file) => !isQuestFile(file.name));
+    const item = at >= 0 && event.dataTransfer.items ? event.dataTransfer.items[at] : null;
     const handle =
       item && item.kind === "file" && typeof item.getAsFileSystemHandle === "function"
         ? item.getAsFileSystemHandle().catch(() => null)
         : Promise.resolve(null);
-    if (!file) return;
+    if (!files.length) return;
     guarded(async () => {
       let h = await handle;
       if (h && h.kind !== "file") h = null;
-      await openSave(await fileOf(h, file), h, started, true);
+      await openDropped(files, h, started);
     });
   });
   startShell();

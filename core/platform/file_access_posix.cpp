@@ -5,6 +5,7 @@
 // the calls it makes.
 #include "file_access.h"
 
+#include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
 #include <stdlib.h>
@@ -149,6 +150,7 @@ static int Look(const char* path, FileFacts* facts)
     memset(facts, 0, sizeof *facts);
     if (stat(path, &info) != 0) return errno == ENOENT;
     facts->exists = 1;
+    facts->folder = S_ISDIR(info.st_mode);
     facts->mode = info.st_mode & 07777;
     facts->owner = info.st_uid;
     facts->group = info.st_gid;
@@ -293,6 +295,45 @@ static void FlushFolder(const char* target)
     close(fd);
 }
 
+// Linux swaps two names in one step where the file system can; elsewhere, and on a file system that cannot (it
+// says EINVAL), the swap is made of moves.
+static int Exchange(const char* a, const char* b)
+{
+#if defined(__linux__) && defined(RENAME_EXCHANGE) && !defined(__EMSCRIPTEN__)
+    for (int attempt = 0;; attempt++) {
+        int failed = renameat2(AT_FDCWD, a, AT_FDCWD, b, RENAME_EXCHANGE) != 0;
+        if (!failed) return kCallDone;
+        if (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP || errno == ENOTSUP) return kCallUnsupported;
+        if (!Retried(failed, attempt)) return kCallFailed;
+    }
+#else
+    (void)a;
+    (void)b;
+    return kCallUnsupported;
+#endif
+}
+
+static int ListFolder(const char* path, void (*visit)(void* context, const char* name), void* context)
+{
+    char folder[kStagedPathSize];
+    const char* slash = strrchr(path, '/');
+    if (!slash)
+        strcpy(folder, ".");
+    else if (slash == path)
+        strcpy(folder, "/");
+    else
+        snprintf(folder, sizeof folder, "%.*s", (int)(slash - path), path);
+    DIR* dir = opendir(folder);
+    if (!dir) return 0;
+    errno = 0;
+    for (struct dirent* entry; (entry = readdir(dir)) != NULL; errno = 0)
+        if (strcmp(entry->d_name, ".") != 0 && strcmp(entry->d_name, "..") != 0) visit(context, entry->d_name);
+    int code = errno;
+    closedir(dir);
+    errno = code;
+    return code == 0;
+}
+
 static int LastError(void) { return errno; }
 static void SetError(int code) { errno = code; }
 
@@ -321,4 +362,6 @@ extern const StagedWriteCalls kPlatformWriteCalls = {
     .remove = RemoveFile,
     .removeTogether = NULL,
     .flushFolder = FlushFolder,
+    .exchange = Exchange,
+    .listFolder = ListFolder,
 };

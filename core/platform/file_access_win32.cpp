@@ -14,6 +14,7 @@
 #include "fresh_name.h"
 #include "retry_policy.h"
 #include "wide_path_win32.h"
+#include "wide_text_win32.h"
 
 // Another program holds the file, or it is being deleted: what a short wait can cure.
 static int IsBriefHold(DWORD code)
@@ -74,7 +75,9 @@ static int MoveOver(const char* from, const char* to)
         if (MoveFileExW(wideFrom, wideTo, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return 1;
         if (!WaitToRetry(attempt)) {
             DWORD code = GetLastError();
-            if (readOnly) SetFileAttributesW(wideTo, attributes);
+            // Only a file that is still under to gets its attribute back: the move may have been made after all.
+            if (readOnly && GetFileAttributesW(wideFrom) != INVALID_FILE_ATTRIBUTES)
+                SetFileAttributesW(wideTo, attributes);
             SetLastError(code);
             return 0;
         }
@@ -200,6 +203,7 @@ static int Look(const char* path, FileFacts* facts)
     DWORD attributes = AttributesOf(path);
     if (attributes == INVALID_FILE_ATTRIBUTES) return IsMissing(GetLastError());
     facts->exists = 1;
+    facts->folder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     facts->mode = attributes;
     return 1;
 }
@@ -382,6 +386,31 @@ static int RemoveTogether(const StagedFile* files, int count, int* failed)
     return done;
 }
 
+// The entries of the folder that holds path, each name in UTF-8; one that has no UTF-8 form is no name of ours.
+static int ListFolder(const char* path, void (*visit)(void* context, const char* name), void* context)
+{
+    char pattern[kStagedPathSize + 2];
+    size_t folder = 0;
+    for (size_t i = 0; path[i]; i++)
+        if (strchr("\\/:", path[i])) folder = i + 1;
+    snprintf(pattern, sizeof pattern, "%.*s*", (int)folder, path);
+    wchar_t wide[kWidePathUnits];
+    if (!WidePath(pattern, wide)) return 0;
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(wide, &found);
+    if (search == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_FILE_NOT_FOUND;
+    do {
+        char name[kStagedPathSize];
+        if (wcscmp(found.cFileName, L".") != 0 && wcscmp(found.cFileName, L"..") != 0 &&
+            WideToUtf8(found.cFileName, name, sizeof name))
+            visit(context, name);
+    } while (FindNextFileW(search, &found));
+    DWORD code = GetLastError();
+    FindClose(search);
+    SetLastError(code);
+    return code == ERROR_NO_MORE_FILES;
+}
+
 static int LastError(void) { return (int)GetLastError(); }
 static void SetError(int code) { SetLastError((DWORD)code); }
 
@@ -410,4 +439,6 @@ extern const StagedWriteCalls kPlatformWriteCalls = {
     .remove = RemoveFile,
     .removeTogether = RemoveTogether,
     .flushFolder = NULL,
+    .exchange = NULL,
+    .listFolder = ListFolder,
 };

@@ -16,17 +16,28 @@ struct StagedFile {
     char fresh[kStagedPathSize];    // the new file beside the target; "" once moved or removed
     char previous[kStagedPathSize]; // once in place: the target's former file under a name of its own, or ""
     int replaced;                   // once in place: there was a file under the target's name before
+    // A failed write could not put this one back: the target holds the new content, and its former content, if
+    // there was a file before, stays as previous, which is then the only copy and which the error names.
+    int notPutBack;
 };
 
 // What a look at a file tells: whether it is there, and what a file that replaces it carries over.
 struct FileFacts {
     int exists;
+    int folder;    // a folder, not a file
     uint32_t mode; // the permission bits (POSIX) or the attributes (Windows)
     uint32_t owner, group;
 };
 
 // The results of the calls that can tell why a new name was not made.
-enum { kCallFailed = 0, kCallDone = 1, kCallNameTaken = 2, kCallFolderRefused = 3, kCallNoLinks = 4 };
+enum {
+    kCallFailed = 0,
+    kCallDone = 1,
+    kCallNameTaken = 2,
+    kCallFolderRefused = 3,
+    kCallNoLinks = 4,
+    kCallUnsupported = 5, // the file system has no such call: the work is done another way
+};
 
 // One platform's file calls. Each gives 1 (kCallDone) when done and 0 when not, with the system's own code left
 // where lastError finds it. A null entry is a call the platform does without.
@@ -74,6 +85,12 @@ struct StagedWriteCalls {
     int (*removeTogether)(const StagedFile* files, int count, int* failed);
     // Flushes the folder's entry of path to the disk; a failure only risks the survival of a power cut.
     void (*flushFolder)(const char* path);
+    // Swaps the two existing files at a and b in one step (Linux's renameat2 with RENAME_EXCHANGE), or gives
+    // kCallUnsupported where the system or its file system cannot, and nothing changed. Null: never can.
+    int (*exchange)(const char* a, const char* b);
+    // Calls visit with the name (without its folder) of every entry of the folder that holds path, "." and ".."
+    // aside.
+    int (*listFolder)(const char* path, void (*visit)(void* context, const char* name), void* context);
 };
 
 // The platform's own table.

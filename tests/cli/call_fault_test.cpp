@@ -311,6 +311,67 @@ TEST_F(CallFaultTest, ExportAllOverExistingFiles)
     RunEveryFault(folder, s);
 }
 
+// Restore at every call, with the names swapped in one step and (a file system that cannot) by moves: a run that
+// says done has swapped the two whole; one that says failed has left the folder as it was, or says that the save
+// is already restored and where the save as it was is kept; a killed one has left both versions on disk, and the
+// same command run again ends as one clean restore (or, when the killed run had done all, undoes it).
+TEST_F(CallFaultTest, Restore)
+{
+    if (UnderWine()) GTEST_SKIP() << "the preloaded faults reach only the native program's C library calls";
+    Bytes back = WithSlot(save, 2, quest);
+    const FolderState before = {{"save.bin", save}, {"save.bin.bak", back}};
+    const FolderState swapped = {{"save.bin", back}, {"save.bin.bak", save}};
+    std::vector<std::string> args = {"restore", folder.Path("save.bin"), "--yes"};
+    for (bool exchange : {true, false}) {
+        SCOPED_TRACE(exchange ? "names swapped in one step" : "by moves");
+        if (!exchange) setenv("SORVANE_FAULT_NO_EXCHANGE", "1", 1);
+        Restore(folder, before);
+        int status = -1;
+        std::vector<std::string> calls = CountCalls(args, folder.path + ".calls", &status);
+        ASSERT_EQ(status, 0);
+        ASSERT_EQ(Snapshot(folder), swapped);
+        EXPECT_EQ(std::count(calls.begin(), calls.end(), "rename") >= 3, !exchange);
+        int failures = 0, kills = 0, saidRestored = 0;
+        for (size_t call = 1; call <= calls.size(); call++) {
+            for (const char* action : {"eio", "kill"}) {
+                SCOPED_TRACE("call " + std::to_string(call) + " (" + calls[call - 1] + "), " + action);
+                Restore(folder, before);
+                RunResult run = RunWithFault(args, call, action);
+                FolderState now = Snapshot(folder), named = WithoutLeftovers(now);
+                bool both = false, one = false;
+                for (const auto& file : now) both |= file.second == save, one |= file.second == back;
+                EXPECT_TRUE(both && one) << "a version is lost";
+                if (std::string(action) == "kill" && run.status == -1) {
+                    kills++;
+                    EXPECT_TRUE(now.count("save.bin"));
+                    bool wasDone = now == swapped;
+                    RunResult again = RunSorvane(args);
+                    EXPECT_EQ(again.status, 0) << again.err;
+                    EXPECT_EQ(Snapshot(folder), wasDone ? before : swapped) << "not one clean restore";
+                    continue;
+                }
+                if (run.status == 0) {
+                    EXPECT_EQ(named, swapped) << "said done, but the two have not changed places";
+                    continue;
+                }
+                EXPECT_EQ(run.status, 1) << run.err;
+                failures++;
+                if (named == before) continue;
+                // Failed once the backup was already over the save: said, and finished by the next run.
+                saidRestored++;
+                EXPECT_NE(run.err.find("already holds the bytes of the backup"), std::string::npos) << run.err;
+                RunResult again = RunSorvane(args);
+                EXPECT_EQ(again.status, 0) << again.err;
+                EXPECT_EQ(Snapshot(folder), swapped);
+            }
+        }
+        unsetenv("SORVANE_FAULT_NO_EXCHANGE");
+        EXPECT_GT(failures, 0);
+        EXPECT_GT(kills, 0);
+        EXPECT_EQ(saidRestored > 0, !exchange);
+    }
+}
+
 // In a folder that takes no new file, the slot is written in place and flushed before the command says done, and
 // it says that no backup was kept; a failure once the slot's bytes went in has its own status and says that the
 // slot may be partly written, one before them is a plain refusal with the save file as it was.

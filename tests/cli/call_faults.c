@@ -6,6 +6,7 @@
  *   SORVANE_FAULT_COUNT  a file that gets the number of calls made and, per call, "N name" lines, at exit
  *   SORVANE_FAULT_NO_NEW_FILES  when set, every open that makes a new file (O_CREAT | O_EXCL) is refused with
  *                        EACCES, as in a folder that takes no new file (which root's own runs never meet)
+ *   SORVANE_FAULT_NO_EXCHANGE   when set, renameat2 says EINVAL, as a file system that cannot swap two names
  * stdio's own calls are counted too, since the C library reaches the system from inside them. */
 #define _GNU_SOURCE
 #include <dlfcn.h>
@@ -27,6 +28,7 @@ static long calls;
 static long faultAt = -1;
 static int action = kActNone;
 static int noNewFiles;
+static int noExchange;
 static char names[4096][8];
 
 __attribute__((constructor)) static void Setup(void)
@@ -38,6 +40,7 @@ __attribute__((constructor)) static void Setup(void)
     if (what && strcmp(what, "eio") == 0) action = kActEio;
     if (what && strcmp(what, "enospc") == 0) action = kActEnospc;
     noNewFiles = getenv("SORVANE_FAULT_NO_NEW_FILES") != NULL;
+    noExchange = getenv("SORVANE_FAULT_NO_EXCHANGE") != NULL;
 }
 
 /* Written with the system call itself: the library's own wrappers must not count the report. */
@@ -159,6 +162,16 @@ int rename(const char* from, const char* to)
 {
     FAIL_INT("rename", 0);
     return REAL(rename)(from, to);
+}
+
+int renameat2(int fromDir, const char* from, int toDir, const char* to, unsigned int flags)
+{
+    FAIL_INT("renameat2", 0);
+    if (noExchange) {
+        errno = EINVAL;
+        return -1;
+    }
+    return REAL(renameat2)(fromDir, from, toDir, to, flags);
 }
 
 int link(const char* from, const char* to)

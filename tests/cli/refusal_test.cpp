@@ -260,6 +260,7 @@ TEST(UsageErrors, SayWhatIsWrongAndShowTheUsage)
         "  or:  " + program + " import SAVE SLOT QUEST.que [-y|--yes] [--no-backup]\n"
         "  or:  " + program + " add SAVE QUEST.que... [-y|--yes] [--no-backup]\n"
         "  or:  " + program + " clear SAVE SLOT [-y|--yes] [--no-backup]\n"
+        "  or:  " + program + " restore SAVE [-y|--yes]\n"
         "  or:  " + program + " info QUEST.que... [--json]\n"
         "  or:  " + program + " help [COMMAND]\n"
         "  or:  " + program + " --help | --version\n"
@@ -277,7 +278,7 @@ TEST(UsageErrors, SayWhatIsWrongAndShowTheUsage)
         {{"frob"}, "sorvane: no such command 'frob'\n" + allUsage},
         // The help of help would not say which topics there are.
         {{"help", "frob"}, "sorvane: help: no such command 'frob'\nThe commands are list, export, import, add, clear, "
-                           "info and help.\nRun '" + program + " --help' for more information.\n"},
+                           "restore, info and help.\nRun '" + program + " --help' for more information.\n"},
         {{"import", "save.bin", "2"}, "sorvane: import: missing QUEST.que\n" + importUsage},
         {{"import", "save.bin"}, "sorvane: import: missing SLOT and QUEST.que\n" + importUsage},
         {{"import"}, "sorvane: import: missing SAVE, SLOT and QUEST.que\n" + importUsage},

@@ -8,6 +8,7 @@
 #include <stdint.h>
 #include <string.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -15,19 +16,23 @@
 
 #include <gtest/gtest.h>
 
+#include "save_layout.h"
+#include "save_restore.h"
 #include "staged_write.h"
 
 namespace
 {
 
-enum Manner { kPosix, kWindows, kWindowsWithoutLinks, kPage };
-const char* const kMannerNames[] = {"POSIX", "Windows", "Windows without links", "page"};
+enum Manner { kPosix, kWindows, kWindowsWithoutLinks, kPage, kPosixWithoutExchange };
+const char* const kMannerNames[] = {"POSIX", "Windows", "Windows without links", "page",
+                                    "POSIX on a file system that cannot swap names"};
 
 enum { kInjected = 7001, kKilled = 7002, kMissing = 7003, kDenied = 7004, kTaken = 7005, kTooLong = 7006 };
 
 struct Node {
     std::string bytes;
     bool readOnly;
+    bool folder = false;
 };
 typedef std::shared_ptr<Node> NodeRef;
 
@@ -48,6 +53,7 @@ struct Fake {
     uint64_t seed = 0;
     long calls = 0;
     long failAt = 0; // the call (from 1) that fails with kInjected
+    long failAlsoAt = 0; // a second call that fails so
     long killAt = 0; // the call at which the process ends: it and every later call do nothing
     bool dead = false;
     bool folderRefuses = false; // the folder takes no new file, as a read-only folder is to its user
@@ -65,7 +71,7 @@ bool Enter(const char* name)
         fake.error = kKilled;
         return false;
     }
-    if (fake.calls == fake.failAt) {
+    if (fake.calls == fake.failAt || fake.calls == fake.failAlsoAt) {
         fake.error = kInjected;
         return false;
     }
@@ -99,6 +105,7 @@ int Look(const char* path, FileFacts* facts)
     if (node) {
         facts->exists = 1;
         facts->mode = node->readOnly ? kReadOnlyMode : 0;
+        facts->folder = node->folder;
     }
     return 1;
 }
@@ -161,10 +168,11 @@ int Read(intptr_t file, void* buffer, size_t size, size_t* got)
 {
     if (!Enter("read")) return 0;
     Open& handle = fake.open.at(file);
-    // Small pieces, so that a read in the middle of a file can fail too.
+    // Small pieces of a small file, so that a read in the middle of a file can fail too; a save-sized file in the
+    // reader's own pieces.
     size_t left = handle.node->bytes.size() - handle.at;
     *got = left < size ? left : size;
-    if (*got > 4) *got = 4;
+    if (*got > 4 && handle.node->bytes.size() < 1000) *got = 4;
     memcpy(buffer, handle.node->bytes.data() + handle.at, *got);
     handle.at += *got;
     return 1;
@@ -275,6 +283,30 @@ int RemoveTogether(const StagedFile* files, int count, int* failed)
 
 void FlushFolder(const char*) { Enter("flushFolder"); }
 
+// Linux's swap of two names in one step; a file system that cannot says so and changes nothing.
+int Exchange(const char* a, const char* b)
+{
+    if (!Enter("exchange")) return kCallFailed;
+    if (fake.manner == kPosixWithoutExchange) {
+        fake.error = kDenied;
+        return kCallUnsupported;
+    }
+    NodeRef first = Find(a), second = Find(b);
+    if (!first || !second) return Failing(kMissing);
+    fake.names[a] = second;
+    fake.names[b] = first;
+    return kCallDone;
+}
+
+int ListFolder(const char*, void (*visit)(void* context, const char* name), void* context)
+{
+    if (!Enter("listFolder")) return 0;
+    std::vector<std::string> names;
+    for (const auto& entry : fake.names) names.push_back(entry.first);
+    for (const std::string& name : names) visit(context, name.c_str());
+    return 1;
+}
+
 const StagedWriteCalls kPosixCalls = {
     .separators = "/",
     .lead = ".",
@@ -300,6 +332,8 @@ const StagedWriteCalls kPosixCalls = {
     .remove = Remove,
     .removeTogether = NULL,
     .flushFolder = FlushFolder,
+    .exchange = Exchange,
+    .listFolder = ListFolder,
 };
 const StagedWriteCalls kWindowsCalls = {
     .separators = "/",
@@ -326,6 +360,8 @@ const StagedWriteCalls kWindowsCalls = {
     .remove = Remove,
     .removeTogether = RemoveTogether,
     .flushFolder = NULL,
+    .exchange = NULL,
+    .listFolder = ListFolder,
 };
 const StagedWriteCalls kPageCalls = {
     .separators = "/",
@@ -352,11 +388,14 @@ const StagedWriteCalls kPageCalls = {
     .remove = Remove,
     .removeTogether = NULL,
     .flushFolder = FlushFolder,
+    .exchange = NULL,
+    .listFolder = ListFolder,
 };
 
 const StagedWriteCalls* CallsOf(Manner manner)
 {
-    return manner == kPage ? &kPageCalls : manner == kPosix ? &kPosixCalls : &kWindowsCalls;
+    if (manner == kPage) return &kPageCalls;
+    return manner == kPosix || manner == kPosixWithoutExchange ? &kPosixCalls : &kWindowsCalls;
 }
 
 // A file under a fresh name, which a killed run may leave and no dialog takes for a save or quest file.
@@ -481,7 +520,7 @@ void NewProcess()
 {
     fake.open.clear();
     fake.dead = false;
-    fake.failAt = fake.killAt = 0;
+    fake.failAt = fake.failAlsoAt = fake.killAt = 0;
 }
 
 // Calls whose failure leaves the work done: a removal of what is no longer wanted once the new file is in place,
@@ -556,6 +595,279 @@ TEST_P(StagedWriteTest, EveryWriteKindCleanFailingAtEachCallAndKilledAtEachCall)
     }
 }
 
+// The bytes under every name, leftovers included.
+std::map<std::string, std::string> Contents()
+{
+    std::map<std::string, std::string> bytes;
+    for (const auto& entry : fake.names) bytes[entry.first] = entry.second->bytes;
+    return bytes;
+}
+
+bool HeldSomewhere(const std::string& bytes)
+{
+    for (const auto& entry : fake.names)
+        if (entry.second->bytes == bytes) return true;
+    return false;
+}
+
+// Two calls fail in one write, the second often while the first is being undone: no former content is lost,
+// no file under its own name is torn or gone, a 1 means the work is all there, and a 0 that leaves a file changed
+// names it and where its former content is.
+TEST_P(StagedWriteTest, EveryPairOfFailingCallsLosesNothing)
+{
+    Manner manner = (Manner)GetParam();
+    int changedAndSaid = 0;
+    for (const Case& c : kCases) {
+        SCOPED_TRACE(std::string(kMannerNames[manner]) + ", " + c.what);
+        SetUpFolder(manner, c);
+        const Folder before = Snapshot();
+        const std::map<std::string, std::string> old = Contents();
+        ASSERT_EQ(RunWrite(manner, c, NULL), 1);
+        const Folder clean = Snapshot();
+        const long count = fake.calls;
+        for (long first = 1; first <= count; first++) {
+            SetUpFolder(manner, c);
+            fake.failAt = first;
+            RunWrite(manner, c, NULL);
+            const long failingCount = fake.calls;
+            for (long second = first + 1; second <= failingCount; second++) {
+                SCOPED_TRACE("calls " + std::to_string(first) + " and " + std::to_string(second) + " fail");
+                SetUpFolder(manner, c);
+                fake.failAt = first;
+                fake.failAlsoAt = second;
+                FileWriteError error;
+                FileWriteLeft left;
+                error.left = &left;
+                int done = RunWrite(manner, c, &error);
+                EXPECT_TRUE(fake.open.empty()) << "a handle was left open";
+                for (const auto& entry : Contents()) {
+                    if (IsLeftover(entry.first)) continue;
+                    auto was = old.find(entry.first);
+                    auto now = c.after.find(entry.first);
+                    EXPECT_TRUE((was != old.end() && was->second == entry.second) ||
+                                (now != c.after.end() && now->second == entry.second))
+                        << entry.first << " is neither old nor new";
+                }
+                // The page's rename is itself two moves: when the second failure is in its own putting back, the
+                // file it was replacing waits under its aside name, whole, and the write says that it failed.
+                bool pageAside = false;
+                for (const auto& entry : fake.names)
+                    pageAside |= manner == kPage && entry.first.find(".aside.tmp") != std::string::npos;
+                if (pageAside && !done) {
+                    for (const auto& was : old) EXPECT_TRUE(HeldSomewhere(was.second)) << was.first << " is lost";
+                    continue;
+                }
+                for (const Entry& was : c.before) EXPECT_TRUE(fake.names.count(was.name)) << was.name << " is gone";
+                if (done) {
+                    EXPECT_EQ(WithoutLeftovers(Snapshot()), clean) << "said done, but the work is not all there";
+                    continue;
+                }
+                EXPECT_NE(error.systemError, 0);
+                for (const auto& was : old) EXPECT_TRUE(HeldSomewhere(was.second)) << was.first << "'s content is lost";
+                Folder now = WithoutLeftovers(Snapshot());
+                if (now == before) continue;
+                // Changed: the error says which file is new, and where its former content is.
+                changedAndSaid++;
+                ASSERT_NE(left.newFile[0], '\0') << "said failed, the folder changed, and the error names no file";
+                std::string changed = left.newFile;
+                ASSERT_TRUE(fake.names.count(changed));
+                EXPECT_EQ(fake.names[changed]->bytes, c.after.at(changed));
+                if (left.formerKeptAs[0]) {
+                    ASSERT_TRUE(fake.names.count(left.formerKeptAs));
+                    EXPECT_EQ(fake.names[left.formerKeptAs]->bytes, old.at(changed));
+                } else {
+                    EXPECT_FALSE(old.count(changed) && before.count(changed) && !c.keepBackup) << "its former content?";
+                }
+                std::map<std::string, std::string> others = WithoutLeftovers(Contents()), was = old;
+                others.erase(changed);
+                was.erase(changed);
+                EXPECT_EQ(WithoutLeftovers(was), others) << "a file the error does not name changed";
+            }
+        }
+    }
+    // The second failures did reach the undoing: some writes could not put a file back, and said so.
+    EXPECT_GT(changedAndSaid, 0);
+}
+
+// Restore: a save file and its backup, whole, that differ in slot 2 and in a byte outside the slots.
+std::string SaveImage(unsigned char fill, int number)
+{
+    std::string bytes(kSaveFileSize, (char)fill);
+    long at = SlotStart(2) + kQuestNumberOffset;
+    bytes[(size_t)at] = (char)(number & 0xFF);
+    bytes[(size_t)at + 1] = (char)(number >> 8);
+    return bytes;
+}
+const std::string kSaveNow = SaveImage(0x5A, 300), kSaveBack = SaveImage(0xA5, 7);
+
+void SetUpRestore(Manner manner, const std::map<std::string, std::string>& files)
+{
+    fake = Fake();
+    fake.manner = manner;
+    for (const auto& file : files) fake.names[file.first] = std::make_shared<Node>(Node{file.second, false});
+}
+
+// Both phases of a restore, as if the answer were Yes; 1 also when an interrupted one was finished instead.
+int RunRestore(Manner manner, RestoreState* state)
+{
+    const StagedWriteCalls* calls = CallsOf(manner);
+    int done = ReadForRestoreWith(calls, "save.bin", state) && SwapWithBackupWith(calls, state);
+    FreeRestoreState(state);
+    return done || state->finished;
+}
+
+bool AnyLeftover()
+{
+    for (const auto& entry : fake.names)
+        if (IsLeftover(entry.first)) return true;
+    return false;
+}
+
+// Clean, each call failing in turn, and killed at each call and run again: the two files change places whole,
+// nothing is lost on the way, a failure leaves both as they were (or says that the save is already restored and
+// where the save as it was is kept), and a kill then a run again is one clean restore.
+TEST_P(StagedWriteTest, RestoreCleanFailingAtEachCallAndKilledAtEachCall)
+{
+    Manner manner = (Manner)GetParam();
+    const std::map<std::string, std::string> before = {{"save.bin", kSaveNow}, {"save.bin.bak", kSaveBack}};
+    const std::map<std::string, std::string> swapped = {{"save.bin", kSaveBack}, {"save.bin.bak", kSaveNow}};
+    SetUpRestore(manner, before);
+    RestoreState state;
+    ASSERT_EQ(RunRestore(manner, &state), 1) << std::hex << state.code;
+    EXPECT_EQ(Contents(), swapped);
+    EXPECT_TRUE(fake.open.empty());
+    EXPECT_TRUE(fake.ghosts.empty()) << "a rename went over a file";
+    const long count = fake.calls;
+    const std::vector<std::string> log = fake.log;
+    EXPECT_EQ(std::count(log.begin(), log.end(), "exchange"), manner == kPosix || manner == kPosixWithoutExchange);
+
+    // A second restore undoes the first.
+    ASSERT_EQ(RunRestore(manner, &state), 1);
+    EXPECT_EQ(Contents(), before);
+
+    for (long at = 1; at <= count; at++) {
+        SCOPED_TRACE("call " + std::to_string(at) + " (" + log[at - 1] + ") fails");
+        SetUpRestore(manner, before);
+        fake.failAt = at;
+        int done = RunRestore(manner, &state);
+        EXPECT_TRUE(fake.open.empty()) << "a handle was left open";
+        EXPECT_TRUE(HeldSomewhere(kSaveNow) && HeldSomewhere(kSaveBack)) << "a version is lost";
+        if (done) {
+            EXPECT_TRUE(MayFailAfterTheWork(log[at - 1]) || log[at - 1] == "listFolder")
+                << "a failing call was not reported";
+            EXPECT_EQ(WithoutLeftovers(Contents()), swapped);
+        } else if (state.leftChanged[0]) {
+            // The backup is already the save; the save as it was waits under the in-flight name.
+            EXPECT_EQ(fake.names.at("save.bin")->bytes, kSaveBack);
+            EXPECT_NE(std::string(state.leftChanged).find("restoring.tmp"), std::string::npos) << state.leftChanged;
+            NewProcess();
+            ASSERT_EQ(RunRestore(manner, &state), 1) << "the next restore finishes it";
+            EXPECT_TRUE(state.finished);
+            EXPECT_EQ(Contents(), swapped);
+        } else {
+            EXPECT_EQ(WithoutLeftovers(Contents()), before) << "a failed restore changed the folder";
+            EXPECT_EQ(state.systemError, kInjected);
+        }
+    }
+
+    if (manner == kPage) return;
+    for (long at = 1; at <= count; at++) {
+        SCOPED_TRACE("killed at call " + std::to_string(at) + " (" + log[at - 1] + ")");
+        SetUpRestore(manner, before);
+        fake.killAt = at;
+        RunRestore(manner, &state);
+        EXPECT_TRUE(HeldSomewhere(kSaveNow) && HeldSomewhere(kSaveBack)) << "a version is lost";
+        ASSERT_TRUE(fake.names.count("save.bin")) << "the save is missing";
+        for (const auto& entry : Contents()) {
+            if (IsLeftover(entry.first)) continue;
+            EXPECT_TRUE(entry.second == kSaveNow || entry.second == kSaveBack) << entry.first << " is torn";
+        }
+        // Killed once all was done: the run again is a second restore.
+        bool wasDone = Contents() == swapped;
+        NewProcess();
+        ASSERT_EQ(RunRestore(manner, &state), 1) << "the run again, error " << std::hex << state.code;
+        EXPECT_EQ(Contents(), wasDone ? before : swapped) << "the run again ends otherwise than one clean restore";
+        EXPECT_FALSE(AnyLeftover());
+    }
+}
+
+// Every refusal leaves the folder as it was, with its own code.
+TEST_P(StagedWriteTest, RestoreRefusalsChangeNothing)
+{
+    Manner manner = (Manner)GetParam();
+    const struct {
+        const char* what;
+        std::map<std::string, std::string> files;
+        bool backupIsFolder;
+        uint32_t code;
+        const char* reason;
+    } cases[] = {
+        {"no backup", {{"save.bin", kSaveNow}}, false, kErrorRestoreNoBackup, "there is no save.bin.bak"},
+        {"a backup that is a folder",
+         {{"save.bin", kSaveNow}, {"save.bin.bak", ""}},
+         true,
+         kErrorRestoreBackupFolder,
+         "save.bin.bak is a folder"},
+        {"a backup one byte short",
+         {{"save.bin", kSaveNow}, {"save.bin.bak", kSaveBack.substr(1)}},
+         false,
+         kErrorRestoreBackupSize,
+         "save.bin.bak is 462,847 bytes"},
+        {"an encrypted backup",
+         {{"save.bin", kSaveNow}, {"save.bin.bak", kSaveBack + std::string(16, 'e')}},
+         false,
+         kErrorRestoreBackupEncrypted,
+         "save.bin.bak is 462,864 bytes, the size of encrypted save data"},
+        {"a read-only save",
+         {{"save.bin", kSaveNow}, {"save.bin.bak", kSaveBack}},
+         false,
+         kErrorRestoreSave,
+         ""},
+        {"the same bytes",
+         {{"save.bin", kSaveNow}, {"save.bin.bak", kSaveNow}},
+         false,
+         kErrorRestoreNothing,
+         "nothing to restore"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        SetUpRestore(manner, c.files);
+        if (c.backupIsFolder) fake.names.at("save.bin.bak")->folder = true;
+        if (c.code == kErrorRestoreSave) fake.names.at("save.bin")->readOnly = true;
+        RestoreState state;
+        EXPECT_EQ(RunRestore(manner, &state), 0);
+        EXPECT_EQ(state.code, c.code);
+        EXPECT_NE(std::string(state.reason).find(c.reason), std::string::npos) << state.reason;
+        EXPECT_EQ(Contents(), c.files);
+        EXPECT_TRUE(fake.open.empty());
+    }
+}
+
+// A write of the save finishes an interrupted restore first, and removes what earlier writes of the save left.
+TEST_P(StagedWriteTest, AWriteFirstFinishesAnInterruptedRestore)
+{
+    Manner manner = (Manner)GetParam();
+    const StagedWriteCalls* calls = CallsOf(manner);
+    std::string lead = calls->lead;
+    std::string inFlight = lead + "save.bin.restoring.tmp";
+    SetUpRestore(manner, {{"save.bin", kSaveBack},
+                          {inFlight, kSaveNow},
+                          {lead + "save.bin.k3x9aa.tmp", "new content never put in place"},
+                          {lead + "save.bin.bak.zz0912.tmp", "an older backup"},
+                          {"save.bin.notours.tmp", "another program's"}});
+    int finished = 0;
+    ASSERT_EQ(FinishInterruptedWritesWith(calls, "save.bin", &finished), 1);
+    EXPECT_EQ(finished, 1);
+    EXPECT_EQ(Contents(),
+              (std::map<std::string, std::string>{
+                  {"save.bin", kSaveBack}, {"save.bin.bak", kSaveNow}, {"save.bin.notours.tmp", "another program's"}}));
+    // An in-flight file beside a backup that never moved is a second name of the save: it goes.
+    SetUpRestore(manner, {{"save.bin", kSaveNow}, {"save.bin.bak", kSaveBack}, {inFlight, kSaveNow}});
+    ASSERT_EQ(FinishInterruptedWritesWith(calls, "save.bin", &finished), 1);
+    EXPECT_EQ(finished, 0);
+    EXPECT_EQ(Contents(), (std::map<std::string, std::string>{{"save.bin", kSaveNow}, {"save.bin.bak", kSaveBack}}));
+}
+
 // The answer before a write is the write's own: the backup where the write keeps it, and a folder that takes no
 // new file told as the write is then told of it; the question itself leaves nothing in the folder.
 TEST_P(StagedWriteTest, WritePlaceAgreesWithTheWrite)
@@ -586,11 +898,12 @@ TEST_P(StagedWriteTest, WritePlaceAgreesWithTheWrite)
 
 std::string MannerName(const ::testing::TestParamInfo<int>& info)
 {
-    static const char* const kNames[] = {"Posix", "Windows", "WindowsWithoutLinks", "Page"};
+    static const char* const kNames[] = {"Posix", "Windows", "WindowsWithoutLinks", "Page", "PosixWithoutExchange"};
     return kNames[info.param];
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryManner, StagedWriteTest, ::testing::Values(kPosix, kWindows, kWindowsWithoutLinks, kPage),
+INSTANTIATE_TEST_SUITE_P(EveryManner, StagedWriteTest,
+                         ::testing::Values(kPosix, kWindows, kWindowsWithoutLinks, kPage, kPosixWithoutExchange),
                          MannerName);
 
 } // namespace

@@ -28,7 +28,7 @@ COMP_POINT=${#COMP_LINE}
 printf '%s\n' "${COMPREPLY[@]}"
 '''
 
-COMMANDS = {"list", "export", "import", "add", "clear", "info", "help"}
+COMMANDS = {"list", "export", "import", "add", "clear", "restore", "info", "help"}
 SLOTS = {"1", "2", "3", "4", "5", "6"}
 
 # (words up to the cursor, what must be offered exactly). The folder holds a.bin, B.BIN, q.que, notes.txt, dir/.
@@ -60,6 +60,9 @@ CASES = [
     (["sorvane", "clear", "a.bin", ""], SLOTS),
     (["sorvane", "clear", "a.bin", "4", ""], set()),
     (["sorvane", "clear", "-"], {"-h", "--help", "-y", "--yes", "--no-backup"}),
+    (["sorvane", "restore", ""], {"a.bin", "B.BIN", "dir"}),
+    (["sorvane", "restore", "a.bin", ""], set()),
+    (["sorvane", "restore", "-"], {"-h", "--help", "-y", "--yes"}),
     (["sorvane", "info", ""], {"q.que", "dir"}),
     (["sorvane", "info", "q.que", ""], {"q.que", "dir"}),
     (["sorvane", "info", "-"], {"-h", "--help", "--json"}),

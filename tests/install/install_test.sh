@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # `cmake --install --strip --prefix P` puts the program, its manual page (gzipped), its completion, the README with
-# its screenshot, the changelog (gzipped) and the licence in place.
+# its screenshot, the changelog (gzipped), the licence and the demo files (examples/) in place.
 #   install_test.sh CMAKE BUILD VERSION
 set -euo pipefail
 cmake=$1
@@ -19,9 +19,13 @@ share/bash-completion/completions/sorvane
 share/doc/sorvane/README.md
 share/doc/sorvane/changelog.gz
 share/doc/sorvane/copyright
-share/doc/sorvane/docs/screenshot.png
+$(cd "$(dirname "$0")/../../docs" && ls | LC_ALL=C sort | sed 's|^|share/doc/sorvane/docs/|')
+share/doc/sorvane/examples/demo-quest-4001.que
+share/doc/sorvane/examples/demo-quest-4002.que
+share/doc/sorvane/examples/demo-quest-4003.que
+share/doc/sorvane/examples/demo-save.bin
 share/man/man1/sorvane.1.gz"
-actual=$(cd "$prefix" && find . -type f | sed 's|^\./||' | sort)
+actual=$(cd "$prefix" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)
 [ "$actual" = "$expected" ] || fail "installed files differ from the expected ones:
 $(diff <(echo "$expected") <(echo "$actual") || true)"
 
@@ -50,5 +54,18 @@ completion=$prefix/share/bash-completion/completions/sorvane
 source=$(cd "$(dirname "$0")/../.." && pwd)
 cmp -s "$prefix/share/doc/sorvane/copyright" "$source/LICENSE" || fail "share/doc/sorvane/copyright is not the LICENSE"
 
-[ $status -eq 0 ] && echo "install: the seven files in place under a fresh prefix"
+# The demo files as scripts/make_demo_save.py makes them, to try the program on.
+demo=$(mktemp -d)
+trap 'rm -rf "$prefix" "$demo"' EXIT
+python3 "$source/scripts/make_demo_save.py" "$demo/demo-save.bin" >/dev/null
+for f in "$demo"/*; do
+  cmp -s "$f" "$prefix/share/doc/sorvane/examples/$(basename "$f")" ||
+    fail "share/doc/sorvane/examples/$(basename "$f") is not the demo file"
+done
+examples=$prefix/share/doc/sorvane/examples
+if [ -x "$program" ] && [ -f "$examples/demo-save.bin" ]; then
+  "$program" list "$examples/demo-save.bin" >/dev/null || fail "bin/sorvane cannot list the installed demo save"
+fi
+
+[ $status -eq 0 ] && echo "install: the $(echo "$expected" | wc -l) files in place under a fresh prefix, the demo save listed"
 exit $status

@@ -2,9 +2,11 @@
 # The packages of scripts/package.sh as a user gets them: the zip unpacked into a fresh folder and its
 # Sorvane.exe run there under Wine on the demo save, the .deb unpacked into a scratch root and the .tar.gz
 # beside it, each program run from where the package put it, and lintian on the .deb; the demo files in both zips;
-# the licence in all four, and what the READMEs say of the packages held against the packages themselves; and the
+# the licence in all four, and what the READMEs say of the packages held against the packages themselves; the
 # web zip unpacked with its page driven in headless Chromium (tests/web/page_test.js, after
-# `npm ci --prefix tests/web`).
+# `npm ci --prefix tests/web`); the demo files in the .deb's and the tarball's share/doc/sorvane/examples/; and
+# the dates that make two builds of one commit the same bytes: both exes stamped with the commit's date, no
+# member of a package dated after it (scripts/check-reproducible.sh compares two whole builds).
 #   tests/package/package_test.sh [PACKAGES]      (default build/packages; needs the win32 build's probe)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
@@ -40,11 +42,12 @@ mkdir "$demo_files"
 python3 "$root/scripts/make_demo_save.py" "$demo_files/demo-save.bin" >/dev/null
 demo=$demo_files/demo-save.bin
 demo_names=$(cd "$demo_files" && ls | LC_ALL=C sort | sed 's|^|demo/|' | xargs)
-same_demo() { # FOLDER WHERE: FOLDER/demo holds exactly the demo files
-  local got
-  got=$(cd "$1" && find demo -type f | LC_ALL=C sort | xargs)
-  [ "$got" = "$demo_names" ] || { fail "$2 holds '$got' in demo/, not '$demo_names'"; return; }
-  for f in $demo_names; do cmp -s "$1/$f" "$demo_files/${f#demo/}" || fail "$2's $f is not the demo file"; done
+same_demo() { # FOLDER WHERE [SUBFOLDER]: FOLDER/SUBFOLDER (demo unless given) holds exactly the demo files
+  local sub=${3:-demo} got want
+  want=$(echo "$demo_names" | sed "s|demo/|$sub/|g")
+  got=$(cd "$1" && find "$sub" -type f | LC_ALL=C sort | xargs)
+  [ "$got" = "$want" ] || { fail "$2 holds '$got' in $sub/, not '$want'"; return; }
+  for f in $want; do cmp -s "$1/$f" "$demo_files/${f#"$sub"/}" || fail "$2's $f is not the demo file"; done
 }
 # What the window and the command line must show of the demo save: "slot number name" for each slot.
 demo_slots=$(python3 -c '
@@ -63,6 +66,20 @@ only_system_dlls() {
 stripped_pe() {
   i686-w64-mingw32-objdump -t "$1" | grep -q 'no symbols' || fail "$(basename "$1") in the zip is not stripped"
 }
+# The commit's date, which package.sh gives every dated thing in the packages.
+commit_date=$(git -C "$root" log -1 --format=%ct)
+# The PE header's TimeDateStamp: 8 bytes into the header that the DOS header's e_lfanew (at 0x3c) points to.
+pe_stamp() {
+  local header
+  header=$(od -An -tu4 -j60 -N4 "$1" | tr -d ' ')
+  od -An -tu4 -j$((header + 8)) -N4 "$1" | tr -d ' '
+}
+stamped_pe() {
+  local stamp
+  stamp=$(pe_stamp "$1")
+  [ "$stamp" = "$commit_date" ] ||
+    fail "$(basename "$1") is stamped $stamp ($(date -u -d "@$stamp")), not with the commit's date $commit_date (run scripts/package.sh again)"
+}
 
 ## The zip, unpacked into a fresh folder
 folder=$work/Sorvane
@@ -78,6 +95,7 @@ exe=$folder/Sorvane.exe
 size=$(stat -c %s "$exe")
 [ "$size" -le 131072 ] || fail "Sorvane.exe is $size bytes, more than 128 KiB"
 stripped_pe "$exe"
+stamped_pe "$exe"
 only_system_dlls "$exe" gui
 /usr/bin/python3 "$root/tests/package/check_version.py" "$version" "$exe" >/dev/null ||
   fail "$(/usr/bin/python3 "$root/tests/package/check_version.py" "$version" "$exe")"
@@ -109,6 +127,7 @@ $want_shown"
 if [ -n "$cli_built" ]; then
   cli=$folder/sorvane-cli.exe
   stripped_pe "$cli"
+  stamped_pe "$cli"
   only_system_dlls "$cli" console
   listed=$("$root/scripts/wine-run.sh" "$cli" list "$(windows_path "$folder/demo/demo-save.bin")" | tr -d '\r') ||
     fail "sorvane-cli.exe list exited with $?"
@@ -140,10 +159,12 @@ usr/share/bash-completion/completions/sorvane
 usr/share/doc/sorvane/README.md
 usr/share/doc/sorvane/changelog.gz
 usr/share/doc/sorvane/copyright
-usr/share/doc/sorvane/docs/screenshot.png
+$(cd "$root/docs" && ls | LC_ALL=C sort | sed 's|^|usr/share/doc/sorvane/docs/|')
+$(echo "$demo_names" | tr ' ' '\n' | sed 's|^demo/|usr/share/doc/sorvane/examples/|')
 usr/share/man/man1/sorvane.1.gz"
-[ "$(cd "$scratch" && find . -type f | sed 's|^\./||' | sort)" = "$files" ] ||
+[ "$(cd "$scratch" && find . -type f | sed 's|^\./||' | LC_ALL=C sort)" = "$files" ] ||
   fail "the .deb holds: $(cd "$scratch" && find . -type f | xargs)"
+same_demo "$scratch/usr/share/doc/sorvane" "the .deb" examples
 program=$scratch/usr/bin/sorvane
 [ "$("$program" --version)" = "sorvane $version" ] || fail "the .deb's sorvane --version says '$("$program" --version)'"
 listed=$("$program" list "$demo") || fail "the .deb's sorvane list exited with $?"
@@ -191,7 +212,7 @@ done
 unzip -q "$packages/$web" -d "$work/web"
 site=$work/web/${web%.zip}
 app_files="icon-192.png icon-512.png icon-maskable-512.png index.html manifest.webmanifest service-worker.js"
-want_web="LICENSE.txt README.txt $demo_names $app_files sorvane-core.js"
+want_web=$(printf '%s\n' LICENSE.txt README.txt $demo_names $app_files robots.txt sorvane-core.js | LC_ALL=C sort | xargs)
 got_web=$(cd "$work/web" && find . -type f | sed "s|^\./${web%.zip}/||" | LC_ALL=C sort | xargs)
 [ "$got_web" = "$want_web" ] || fail "the web zip holds '$got_web', not '$want_web' in ${web%.zip}/"
 grep -q "Sorvane $version" "$site/README.txt" || fail "the web zip's README.txt does not name version $version"
@@ -217,6 +238,13 @@ if ! node "$root/tests/web/app_test.js" "$site" "$work/app-screenshots" >"$work/
 $(grep -v '^ok' "$work/app.log")"
 fi
 
+## Dates: none after the commit's, in any package or in the .deb's parts
+if ! python3 "$root/tests/package/member_dates.py" "$commit_date" "$packages/$zip" "$packages/$tgz" "$packages/$deb" \
+  "$packages/$web" >"$work/dates.log"; then
+  fail "members dated after the commit ($(date -u -d "@$commit_date"); run scripts/package.sh again):
+$(cat "$work/dates.log")"
+fi
+
 ## What the READMEs say, against the packages
 python3 "$root/tests/package/readme_facts.py" "$root" "$packages" "$version" "$folder" "$scratch" "$top" "$site" ||
   status=1
@@ -226,5 +254,7 @@ if [ $status -eq 0 ]; then
   say "$deb: no lintian error or warning; depends on $declared, recommends bash-completion; sorvane --version, list and man -l work from a scratch root; $tgz holds the same files"
   say "$web: the page and its module, $web_bytes bytes, pass the page test unpacked, and served it installs and works offline; the demo files in demo/"
   say "the licence in all four; the READMEs' sizes, files, links, Wine steps, glibc and tarball steps (and their ~/.bashrc lines) hold"
+  say "the demo files in the .deb's and the tarball's share/doc/sorvane/examples/"
+  say "the exes stamped with the commit's date, $(date -u -d "@$commit_date" '+%Y-%m-%d %H:%M:%S UTC'); no member of a package dated after it"
 fi
 exit $status

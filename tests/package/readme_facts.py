@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """What the READMEs say of the packages, held against the packages as package_test.sh unpacked them: the package
-names and sizes of the README's tables, the files it names in them, its links and the sections they point to, the
-Wine steps of both READMEs, the glibc that the Linux packages need, the demo files of the zips, the section that
-an encrypted save's error line points to, the commands at the top and the presets that the packages are built
-from, and the tarball's steps and the first quest's command lines run as written.
+names of the README's table and the sizes of docs/packages.md's, the files they name, the links of the README and
+of the docs it links and the sections they point to, the Wine steps of both READMEs, the glibc that the Linux
+packages need, the demo files of the packages, the section that an encrypted save's error line points to, the
+commands at the top and the presets that the packages are built from, and the tarball's steps and the first
+quest's command lines (on the demo files, and on a game's folder) run as written.
 
   readme_facts.py ROOT PACKAGES VERSION ZIP_FOLDER DEB_ROOT TARBALL_TOP WEB_FOLDER
 """
@@ -44,16 +45,17 @@ def man_section(page, heading):
     return match.group(1) if match else None
 
 
-def check_names_and_sizes(readme, packages, names):
+def check_names_and_sizes(readme, packages_doc, packages, names):
     for pattern, actual in ((r"Sorvane-[0-9.]+-win32\.zip", names["zip"]),
                             (r"sorvane-[0-9.]+-Linux-[A-Za-z0-9_]+\.tar\.gz", names["tgz"]),
                             (r"sorvane_[0-9.]+_[a-z0-9]+\.deb", names["deb"]),
                             (r"sorvane-[0-9.]+-web\.zip", names["web"])):
-        stated = set(re.findall(pattern, readme))
-        if stated != {actual}:
-            fail("the README names the package as %s; it is %s" % (sorted(stated), actual))
+        for where, text in (("the README", readme), ("docs/packages.md", packages_doc)):
+            stated = set(re.findall(pattern, text))
+            if stated != {actual}:
+                fail("%s names the package as %s; it is %s" % (where, sorted(stated), actual))
 
-    table = section(readme, "Making the packages") or ""
+    table = section(packages_doc, "Making the packages", level="# ") or ""
     stated_sizes = 0
     for line in table.splitlines():
         row = re.match(r"^\| `([^`]+)` \|(.*)\|$", line)
@@ -65,12 +67,14 @@ def check_names_and_sizes(readme, packages, names):
             if not path.is_file():
                 fail("the README gives a size for %s, which is not a package" % row.group(1))
             elif path.stat().st_size >= int(bound) * 1000:
-                fail("%s is %d bytes, not under %s KB as the README says" % (row.group(1), path.stat().st_size, bound))
+                fail("%s is %d bytes, not under %s KB as docs/packages.md says" %
+                     (row.group(1), path.stat().st_size, bound))
     if stated_sizes != len(names):
-        fail("the README's package table gives %d sizes, not one for each of the %d packages" %
+        fail("docs/packages.md's package table gives %d sizes, not one for each of the %d packages" %
              (stated_sizes, len(names)))
-    for guess in re.findall(r"about [0-9.,]+ [KM]i?B", readme):
-        fail("the README says '%s', which no test checks" % guess)
+    for where, text in (("the README", readme), ("docs/packages.md", packages_doc)):
+        for guess in re.findall(r"about [0-9.,]+ [KM]i?B", text):
+            fail("%s says '%s', which no test checks" % (where, guess))
 
 
 def check_files_named(readme, deb_root, top):
@@ -108,22 +112,40 @@ def heading_anchors(text):
 
 
 def check_links(installed_readme):
-    text = installed_readme.read_text(encoding="utf-8")
-    for target in re.findall(r"\]\(([^)#][^)]*)\)", text):
-        if re.match(r"[a-z]+:", target):
+    """The installed README's links, and those of the docs it links, reach installed files and their headings."""
+    seen = set()
+    pending = [installed_readme]
+    while pending:
+        page = pending.pop()
+        if page in seen:
             continue
-        if not (installed_readme.parent / target).is_file():
-            fail("the installed README links %s, which is not installed beside it" % target)
+        seen.add(page)
+        text = page.read_text(encoding="utf-8")
+        name = "the installed " + page.name
+        for target, anchor in re.findall(r"\]\(([^)#][^)#]*)(?:#([^)]*))?\)", text):
+            if re.match(r"[a-z]+:", target):
+                continue
+            linked = (page.parent / target).resolve()
+            if not linked.is_file():
+                fail("%s links %s, which is not installed beside it" % (name, target))
+            elif linked.suffix == ".md":
+                if anchor and anchor not in heading_anchors(linked.read_text(encoding="utf-8")):
+                    fail("%s links %s#%s, which no heading of it is" % (name, target, anchor))
+                pending.append(linked)
+        if page != installed_readme:
+            check_anchors(text, name)
 
 
-def check_anchors(text):
+def check_anchors(text, name="the README"):
     anchors = heading_anchors(text)
     for anchor in re.findall(r"\]\(#([^)]*)\)", text):
         if anchor not in anchors:
-            fail("the README links #%s, which no heading of it is" % anchor)
+            fail("%s links #%s, which no heading of it is" % (name, anchor))
     # Where the packages come from: a sentence that names releases also gives a link that works.
     for paragraph in re.split(r"\n\s*\n", text):
-        if re.search(r"\breleases?\b", paragraph) and not re.search(r"\]\((#[^)]+|[a-z]+://[^)]+)\)", paragraph):
+        # A link within the README, to a page of its docs (whose links check_links follows), or to the web.
+        if re.search(r"\breleases?\b", paragraph) and not re.search(r"\]\((#[^)]+|[\w/-]+\.md(#[^)]*)?|[a-z]+://[^)]+)\)",
+                                                                   paragraph):
             fail("the README speaks of releases without a link: %s" % " ".join(paragraph.split())[:120])
 
 
@@ -193,12 +215,18 @@ def check_glibc(readme, deb_path, top):
             fail("the README's row '%s' does not say glibc %s or later" % (row, needed))
 
 
-def check_demo_files(readme, readme_txt, web_readme, zip_folder, web_folder):
-    """Every demo file that a read-me names is in the zips' demo/ folders, and both zips hold the same ones."""
-    zips = {"the zip": Path(zip_folder) / "demo", "the web zip": Path(web_folder) / "demo"}
+def check_demo_files(readme, readme_txt, web_readme, zip_folder, web_folder, deb_root, top):
+    """Every demo file that a read-me names is in the zips' demo/ folders, all four packages hold the same ones,
+    and the README says where the .deb and the tarball keep them."""
+    zips = {"the zip": Path(zip_folder) / "demo", "the web zip": Path(web_folder) / "demo",
+            "the .deb": Path(deb_root) / "usr/share/doc/sorvane/examples",
+            "the tarball": Path(top) / "share/doc/sorvane/examples"}
     held = {where: sorted(p.name for p in folder.iterdir()) if folder.is_dir() else [] for where, folder in zips.items()}
-    if not held["the zip"] or held["the zip"] != held["the web zip"]:
-        fail("the zips' demo folders hold %s" % held)
+    if not held["the zip"] or any(files != held["the zip"] for files in held.values()):
+        fail("the packages' demo folders hold %s" % held)
+    for folder in ("`/usr/share/doc/sorvane/examples/`", "`share/doc/sorvane/examples/`"):
+        if folder not in readme:
+            fail("the README does not say that the demo files are in %s" % folder)
     named = set(re.findall(r"demo-(?:save\.bin|quest-\d+\.que)", readme + readme_txt + web_readme))
     for first, last in re.findall(r"demo-quest-(\d+)\.que` to\s+`demo-quest-(\d+)\.que", readme):
         named |= {"demo-quest-%d.que" % n for n in range(int(first), int(last) + 1)}
@@ -214,8 +242,8 @@ def check_demo_files(readme, readme_txt, web_readme, zip_folder, web_folder):
             fail("%s does not say where the demo save is (demo%sdemo-save.bin)" % (where, sep))
 
 
-def check_top_and_presets(root, readme):
-    """The number of commands at the top, and the presets that "Making the packages" says package.sh builds."""
+def check_top_and_presets(root, readme, packages_doc):
+    """The number of commands at the top, and the presets that docs/packages.md says package.sh builds."""
     top = readme.split("\n## ", 1)[0]
     commands = [l for l in top.splitlines() if l.startswith("    bash ")]
     words = {1: "That one", 2: "Those two", 3: "Those three", 4: "Those four"}
@@ -225,11 +253,11 @@ def check_top_and_presets(root, readme):
     script = (Path(root) / "scripts" / "package.sh").read_text(encoding="utf-8")
     loop = re.search(r"^for preset in ([\w ]+); do", script, flags=re.M)
     built = loop.group(1).split() if loop else []
-    body = section(readme, "Making the packages") or ""
+    body = section(packages_doc, "Making the packages", level="# ") or ""
     named = re.search(r"builds the ((?:`\w+`(?:, | and )?)+) presets", body)
     stated = re.findall(r"`(\w+)`", named.group(1)) if named else []
     if not built or sorted(stated) != sorted(built):
-        fail("the README says package.sh builds the presets %s; it builds %s" % (stated, built))
+        fail("docs/packages.md says package.sh builds the presets %s; it builds %s" % (stated, built))
 
 
 def check_screenshot(root, readme):
@@ -254,13 +282,14 @@ def check_sizes(readme):
 
 
 def answer_on_terminal(command, cwd, env, answer):
-    """Runs a command on a pseudo-terminal, answers its question, and gives its status and output."""
+    """Runs a command on a pseudo-terminal, answers each of its questions, and gives its status, output and the
+    number of questions answered."""
     pid, fd = pty.fork()
     if pid == 0:
         os.chdir(cwd)
         os.execve("/bin/bash", ["bash", "--norc", "--noprofile", "-c", command], env)
     output = b""
-    answered = False
+    answered = 0
     while True:
         # A command that waits for what never comes is ended, and fails.
         if not select.select([fd], [], [], 60)[0]:
@@ -274,40 +303,137 @@ def answer_on_terminal(command, cwd, env, answer):
         if not chunk:
             break
         output += chunk
-        if not answered and b"[y/N]" in output:
+        while output.count(b"[y/N]") > answered:
             os.write(fd, answer)
-            answered = True
+            answered += 1
     status = os.waitpid(pid, 0)[1]
     os.close(fd)
-    return os.waitstatus_to_exitcode(status), output.decode("utf-8", "replace")
+    return os.waitstatus_to_exitcode(status), output.decode("utf-8", "replace"), answered
+
+
+SLOT_AREA, SLOT_SIZE, NUMBER_OFFSET = 0x40000, 0x6810, 0x64
+
+
+def slot_bytes(save, slot):
+    start = SLOT_AREA + (slot - 1) * SLOT_SIZE
+    return save[start:start + SLOT_SIZE]
+
+
+def slot_number(save, slot):
+    return int.from_bytes(slot_bytes(save, slot)[NUMBER_OFFSET:NUMBER_OFFSET + 2], "little")
+
+
+def expect_slots(where, save, want):
+    """want: slot -> the slot's bytes, or 0 for an empty slot (quest number 0)."""
+    for slot, image in sorted(want.items()):
+        if image == 0:
+            if slot_number(save, slot) != 0:
+                fail("%s: slot %d holds quest %d, not none" % (where, slot, slot_number(save, slot)))
+        elif slot_bytes(save, slot) != image:
+            want = int.from_bytes(image[NUMBER_OFFSET:NUMBER_OFFSET + 2], "little")
+            fail("%s: slot %d is not quest %d as it should be (its number is %d)" %
+                 (where, slot, want, slot_number(save, slot)))
+
+
+def run_lines(what, lines, folder, deb_root, replace=()):
+    """The README's lines as one script on a pseudo-terminal, with the .deb's sorvane first on the PATH; every
+    question answered y. Gives the output, or None after a failure."""
+    script = "\n".join(lines)
+    for old, new in replace:
+        script = script.replace(old, new)
+    env = {"PATH": "%s:/usr/bin:/bin" % (Path(deb_root) / "usr" / "bin"), "HOME": folder, "LANG": "C.UTF-8"}
+    commands = sorted(set(re.findall(r"^\s*sorvane (\w+)", script, flags=re.M)))
+    for command in commands:
+        known = subprocess.run([str(Path(deb_root) / "usr/bin/sorvane"), "help", command], stdout=subprocess.PIPE,
+                               stderr=subprocess.PIPE, universal_newlines=True)
+        if known.returncode != 0:
+            fail("%s: `sorvane %s` is no command of the .deb's sorvane: %s" % (what, command, known.stderr.strip()))
+            return None
+    status, output, answered = answer_on_terminal("set -e\n" + script, folder, env, b"y\n")
+    if status != 0:
+        fail("%s failed (%d) after %d answers:\n%s" % (what, status, answered, output))
+        return None
+    return output
+
+
+def check_demo_lines(root, readme, deb_root):
+    """The first quest on the demo files: the lines run as written on the .deb's examples, every question answered
+    y; then the save and its .bak are what the lines' clear, add and restore make of the demo save."""
+    body = section(readme, "Try it on the demo files", level="### ")
+    lines = [line[4:] for line in (body or "").splitlines() if line.startswith("    ")]
+    script = "\n".join(lines)
+    examples = "/usr/share/doc/sorvane/examples"
+    adds = re.findall(r"^sorvane add save\.bin (.*)$", script, flags=re.M)
+    if examples not in script or len(adds) != 1 or "sorvane restore save.bin" not in script:
+        fail("the first quest on the demo files does not add from %s and restore after it: %s" % (examples, lines))
+        return
+    sys.path.insert(0, str(Path(root) / "scripts"))
+    import make_demo_save
+    with tempfile.TemporaryDirectory() as folder:
+        installed = str(Path(deb_root) / examples.lstrip("/"))
+        if run_lines("the first quest on the demo files", lines, folder, deb_root, ((examples, installed),)) is None:
+            return
+        # What the lines should leave: the cleared slots empty, the added files in them in slot order, and each
+        # restore swapping the save and the backup of the add.
+        cleared = [int(n) for n in re.findall(r"^sorvane clear save\.bin (\d)", script, flags=re.M)]
+        files = [re.sub(r'^"\$examples/|"$', "", f) for f in adds[0].split()]
+        quests = {make_demo_save.quest_file_name(n): make_demo_save.slot_image(n, name)
+                  for n, name in make_demo_save.QUEST_FILES}
+        if not cleared or any(f not in quests for f in files) or len(files) > len(cleared):
+            fail("the first quest on the demo files clears slots %s and adds %s" % (cleared, files))
+            return
+        demo = make_demo_save.demo_save()
+        before = {slot: slot_bytes(demo, slot) for slot in range(1, 7)}
+        for slot in cleared:
+            before[slot] = 0
+        after = dict(before)
+        for slot, name in zip(sorted(cleared), files):
+            after[slot] = quests[name]
+        restores = script.count("sorvane restore save.bin")
+        save, backup = (after, before) if restores % 2 == 0 else (before, after)
+        expect_slots("the demo's save.bin after the first quest's lines", (Path(folder) / "save.bin").read_bytes(),
+                     save)
+        expect_slots("the demo's save.bin.bak after the first quest's lines",
+                     (Path(folder) / "save.bin.bak").read_bytes(), backup)
 
 
 def check_first_quest_lines(root, readme, deb_root):
-    """The first quest's three command lines, run as written on a memory stick folder with the demo save."""
+    """The first quest's command lines for a game's folder, run as written on a memory stick folder whose save has
+    empty slots 2 and 4: the copy is made, and the two quest files go into slots 2 and 4."""
     body = section(readme, "With the command line", level="### ")
     lines = [line[4:] for line in (body or "").splitlines() if line.startswith("    ")]
-    if len(lines) != 3:
-        fail("the first quest's command line is %d lines, not three: %s" % (len(lines), lines))
+    if len(lines) != 3 or not lines[0].startswith("cp -r "):
+        fail("the first quest's command line is not a copy and two commands: %s" % lines)
         return
+    sys.path.insert(0, str(Path(root) / "scripts"))
+    import make_demo_save
     with tempfile.TemporaryDirectory() as folder:
         game = Path(folder) / "memstick" / "PSP" / "SAVEDATA" / "GAME"
         game.mkdir(parents=True)
-        sys.path.insert(0, str(Path(root) / "scripts"))
-        import make_demo_save
-        (game / "SAVE").write_bytes(make_demo_save.demo_save())
-        number, name = make_demo_save.QUEST_FILES[0]
-        (Path(folder) / "quest.que").write_bytes(make_demo_save.slot_image(number, name))
-        env = {"PATH": "%s:/usr/bin:/bin" % (Path(deb_root) / "usr" / "bin"), "HOME": folder, "LANG": "C.UTF-8"}
-        status, output = answer_on_terminal("set -e\n" + "\n".join(lines), folder, env, b"y\n")
+        save = bytearray(make_demo_save.demo_save())
+        for slot in (2, 4):
+            start = SLOT_AREA + (slot - 1) * SLOT_SIZE
+            save[start:start + SLOT_SIZE] = bytes(SLOT_SIZE)
+        (game / "SAVE").write_bytes(save)
+        named = re.findall(r"\b[\w-]+\.que\b", lines[2])
+        if len(named) != 2:
+            fail("the first quest's last line does not add two quest files: %s" % lines[2])
+            return
+        images = [make_demo_save.slot_image(n, name) for n, name in make_demo_save.QUEST_FILES[:2]]
+        for name, image in zip(named, images):
+            (Path(folder) / name).write_bytes(image)
+        output = run_lines("the first quest's command lines", lines, folder, deb_root)
+        if output is None:
+            return
         copied = Path(folder) / "GAME-copy" / "SAVE"
-        slot = 0x40000 + (int(re.search(r"import \S+ (\d) ", lines[2]).group(1)) - 1) * 0x6810
-        written = (game / "SAVE").read_bytes()[slot:slot + 0x6810]
-        if status != 0:
-            fail("the first quest's command lines failed (%d):\n%s" % (status, output))
-        elif not copied.is_file() or copied.read_bytes() != make_demo_save.demo_save():
+        if not copied.is_file() or copied.read_bytes() != bytes(save):
             fail("the first quest's first line did not copy the game's folder")
-        elif written != make_demo_save.slot_image(number, name) or name not in output:
-            fail("the first quest's command lines did not write the quest into the slot:\n%s" % output)
+        want = {slot: slot_bytes(save, slot) for slot in range(1, 7)}
+        want.update({2: images[0], 4: images[1]})
+        expect_slots("the game's save after the first quest's command lines", (game / "SAVE").read_bytes(), want)
+        for n, name in make_demo_save.QUEST_FILES[:2]:
+            if name not in output:
+                fail("the first quest's command lines never showed the quest %s:\n%s" % (name, output))
 
 
 def check_encrypted_section(program, readme, readme_txt, page_text):
@@ -404,6 +530,7 @@ def check_tarball_steps(readme, packages, tgz, version):
 def main(argv):
     root, packages, version, zip_folder, deb_root, top, web_folder = argv[1:8]
     readme = (Path(root) / "README.md").read_text(encoding="utf-8")
+    packages_doc = (Path(root) / "docs" / "packages.md").read_text(encoding="utf-8")
     readme_txt = (Path(zip_folder) / "README.txt").read_text(encoding="utf-8-sig").replace("\r\n", "\n")
     names = {kind: next(p.name for p in Path(packages).iterdir() if p.name.endswith(ending))
              for kind, ending in (("zip", "-win32.zip"), ("tgz", ".tar.gz"), ("deb", ".deb"), ("web", "-web.zip"))}
@@ -415,7 +542,7 @@ def main(argv):
                           env=dict(os.environ, MANWIDTH="100", MAN_KEEP_FORMATTING="", LANG="C.UTF-8")).stdout
     page = re.sub(r".\x08", "", page).replace("\u2010", "-")
 
-    check_names_and_sizes(readme, packages, names)
+    check_names_and_sizes(readme, packages_doc, packages, names)
     check_files_named(readme, deb_root, top)
     check_links(installed)
     check_anchors(readme)
@@ -424,10 +551,11 @@ def main(argv):
     check_wine_steps(readme, readme_txt)
     check_glibc(readme, str(Path(packages) / names["deb"]), top)
     check_demo_files(readme, readme_txt, (Path(web_folder) / "README.txt").read_text(encoding="utf-8"), zip_folder,
-                     web_folder)
-    check_top_and_presets(root, readme)
+                     web_folder, deb_root, top)
+    check_top_and_presets(root, readme, packages_doc)
     check_screenshot(root, readme)
     check_sizes(readme)
+    check_demo_lines(root, readme, deb_root)
     check_first_quest_lines(root, readme, deb_root)
     check_encrypted_section(str(Path(deb_root) / "usr/bin/sorvane"), readme, readme_txt, page)
     check_tarball_steps(readme, packages, names["tgz"], version)

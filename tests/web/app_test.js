@@ -181,6 +181,7 @@ async function main() {
         "style-src HASH",
         "img-src 'self' data:",
         "manifest-src 'self'",
+        "connect-src 'self' data:",
       ]);
     });
 

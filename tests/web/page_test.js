@@ -69,7 +69,8 @@ async function check(name, body) {
 }
 
 // The page's folder served on this machine's own address; the paths asked for go to served.
-async function servePage(pageDir, served) {
+// demo: a save file served as demo/demo-save.bin, as beside the web zip's page.
+async function servePage(pageDir, served, demo) {
   const types = {
     ".html": "text/html",
     ".css": "text/css",
@@ -79,7 +80,13 @@ async function servePage(pageDir, served) {
   };
   const server = http.createServer((request, response) => {
     served.push(request.url);
-    const name = path.basename(new URL(request.url, "http://x").pathname) || "index.html";
+    const pathname = new URL(request.url, "http://x").pathname;
+    if (demo && pathname === "/demo/demo-save.bin") {
+      response.writeHead(200, { "Content-Type": "application/octet-stream" });
+      response.end(fs.readFileSync(demo));
+      return;
+    }
+    const name = path.basename(pathname) || "index.html";
     fs.readFile(path.join(pageDir, name), (error, data) => {
       if (error || !types[path.extname(name)]) {
         response.writeHead(404);
@@ -104,6 +111,11 @@ async function main() {
     encrypted: path.join(work, "encrypted.bin"),
     short: path.join(work, "short.bin"),
     shortQuest: path.join(work, "short.que"),
+    questA: path.join(work, "a.que"),
+    questB: path.join(work, "b.que"),
+    questA2: path.join(work, "a-again.que"),
+    questC: path.join(work, "c.que"),
+    backup: path.join(work, "save.bin.bak"),
   };
   const original = patternSave(SAVE_SIZE);
   const quest = patternQuest(5, 4321, "夜の砂丘・ Crème 사막");
@@ -112,6 +124,17 @@ async function main() {
   fs.writeFileSync(files.encrypted, patternSave(ENCRYPTED_SIZE));
   fs.writeFileSync(files.short, patternSave(SAVE_SIZE - 1));
   fs.writeFileSync(files.shortQuest, quest.subarray(0, SLOT_SIZE - 1));
+  const questA = patternQuest(11, 4001, "氷河の道");
+  const questB = patternQuest(12, 4002, "星の祠");
+  const questA2 = patternQuest(13, 4001, "氷河の道・改");
+  fs.writeFileSync(files.questA, questA);
+  fs.writeFileSync(files.questB, questB);
+  fs.writeFileSync(files.questA2, questA2);
+  fs.writeFileSync(files.questC, patternQuest(14, 4003, "月夜の浜"));
+  fs.writeFileSync(files.backup, original);
+  // A few screenshots for a person to look at, beside the figures; not compared.
+  const shots = path.join(path.dirname(figuresFile), "page-screenshots");
+  fs.mkdirSync(shots, { recursive: true });
 
   const browser = await launchChromium(work);
 
@@ -181,11 +204,14 @@ async function main() {
       await page.waitForSelector("body[data-open-ms]", { timeout: 10000 });
       return Number(await page.$eval("body", (b) => b.dataset.openMs));
     }
+    // A player scrolls the slot to the middle of the screen before tapping it, clear of the bar at the bottom.
+    async function clickRow(slot, action, on = page) {
+      const selector = `#slots button[data-slot="${slot}"][data-action="${action}"]`;
+      await on.$eval(selector, (b) => b.scrollIntoView({ block: "center" }));
+      await on.click(selector);
+    }
     async function chooseQuestFor(slot, file) {
-      const [chooser] = await Promise.all([
-        page.waitForFileChooser({ timeout: 5000 }),
-        page.click(`#slots button[data-slot="${slot}"][data-action="import"]`),
-      ]);
+      const [chooser] = await Promise.all([page.waitForFileChooser({ timeout: 5000 }), clickRow(slot, "import")]);
       await chooser.accept([file]);
     }
     async function waitDialog(id) {
@@ -224,11 +250,80 @@ async function main() {
     }
     const saveState = () => page.$eval("#save-state", (p) => (p.hidden ? "" : p.textContent));
 
+    const shoot = (name, on = page) => on.screenshot({ path: path.join(shots, name + ".png") });
+    async function dropFiles(list) {
+      const data = list.map((file) => [path.basename(file), [...fs.readFileSync(file)]]);
+      await page.evaluate((entries) => {
+        const transfer = new DataTransfer();
+        for (const [name, bytes] of entries) transfer.items.add(new File([new Uint8Array(bytes)], name));
+        document.dispatchEvent(new DragEvent("drop", { dataTransfer: transfer, bubbles: true, cancelable: true }));
+      }, data);
+    }
+    const ctrl = async (key, shift) => {
+      await page.keyboard.down("Control");
+      if (shift) await page.keyboard.down("Shift");
+      await page.keyboard.press(key);
+      if (shift) await page.keyboard.up("Shift");
+      await page.keyboard.up("Control");
+    };
+
+    await check("the first screen says what the page is for, its first steps and the demo", async () => {
+      const first = await page.evaluate(() => ({
+        description: document.querySelector('meta[name="description"]').content,
+        purpose: document.getElementById("purpose").textContent,
+        steps: document.querySelectorAll("#first-steps li").length,
+        shown: !document.getElementById("first-steps").hidden,
+        demoLink: !document.getElementById("demo-row").hidden,
+        demoNote: document.getElementById("demo-note").hidden ? "" : document.getElementById("demo-note").textContent,
+      }));
+      assert.match(first.description, /6 つのクエストスロット/);
+      for (const part of ["MonsterHunterPortable2nd", "6 つのクエストスロット", "端末から出ません"])
+        assert.ok(first.purpose.includes(part), "the purpose names " + part);
+      assert.equal(first.steps, 3);
+      assert.equal(first.shown, true);
+      assert.equal(first.demoLink, false, "from a folder the page reads no file by itself");
+      assert.match(first.demoNote, /demo\/demo-save\.bin/);
+      await shoot("360-light-first");
+    });
+
+    await check("the dark colours differ from the light ones", async () => {
+      const colours = () =>
+        page.evaluate(() => {
+          const of = (e) => [getComputedStyle(e).color, getComputedStyle(e).backgroundColor];
+          return [...of(document.body), ...of(document.getElementById("open"))];
+        });
+      const light = await colours();
+      await page.emulateMediaFeatures([{ name: "prefers-color-scheme", value: "dark" }]);
+      try {
+        const dark = await colours();
+        for (let i = 0; i < light.length; i++) assert.notEqual(dark[i], light[i], "colour " + i);
+        await shoot("360-dark-first");
+      } finally {
+        await page.emulateMediaFeatures([{ name: "prefers-color-scheme", value: "light" }]);
+      }
+      assert.deepEqual(await colours(), light);
+      assert.equal(await page.$eval('meta[name="color-scheme"]', (m) => m.content), "light dark");
+    });
+
+    await check("Ctrl+S before a save is open does nothing, not even the browser's own save", async () => {
+      await page.evaluate(() => {
+        window.prevented = null;
+        window.addEventListener("keydown", (event) => {
+          if (event.key === "s") window.prevented = event.defaultPrevented;
+        });
+      });
+      await ctrl("s");
+      assert.equal(await page.evaluate(() => window.prevented), true, "the browser's save page is not asked for");
+      assert.equal(await page.evaluate(() => !!document.querySelector("dialog[open]")), false);
+      assert.equal(await page.$eval("#slots", (t) => t.hidden), true);
+      assert.equal(finished.length, 0, "no download");
+    });
+
     // Refusals first, on a page with no save yet: nothing may be offered afterwards.
     await check("an encrypted save is refused with the window's code, sentence and the way on", async () => {
       await chooseSave(files.encrypted);
       const box = await waitDialog("error");
-      assert.equal(box.caption, "File Open Error!");
+      assert.equal(box.caption, "ファイルを開けません");
       assert.equal(box.text, "ErrorCode 0x00000200\n\n暗号化されたセーブデータには対応していません。");
       assert.equal(await page.$eval("#error-way", (p) => p.hidden), false);
       const way = await page.$eval("#error-way", (p) => p.textContent);
@@ -239,7 +334,7 @@ async function main() {
       assert.equal(await downloadsShown(), false);
     });
 
-    await check("a dropped save of the wrong size is refused with 0x300, nothing offered", async () => {
+    await check("a dropped save of the wrong size is refused with 0x300, named with its size, nothing offered", async () => {
       const bytes = [...fs.readFileSync(files.short)];
       await page.evaluate((data) => {
         const transfer = new DataTransfer();
@@ -247,8 +342,10 @@ async function main() {
         document.dispatchEvent(new DragEvent("drop", { dataTransfer: transfer, bubbles: true, cancelable: true }));
       }, bytes);
       const box = await waitDialog("error");
-      assert.equal(box.caption, "File Open Error!");
+      assert.equal(box.caption, "ファイルを開けません");
       assert.equal(box.text, "ErrorCode 0x00000300\n\nファイルサイズが違います。");
+      assert.equal(await page.$eval("#error-more", (p) => (p.hidden ? "" : p.textContent)),
+        "short.bin は 462,847 バイトです。セーブデータは 462,848 バイトです。");
       assert.equal(await page.$eval("#error-way", (p) => p.hidden), true);
       await answer("error", "ok");
       assert.equal(await page.$eval("#slots", (t) => t.hidden), true);
@@ -256,7 +353,7 @@ async function main() {
       assert.equal(finished.length, 0, "no download");
     });
 
-    await check("a dropped quest file points to 書き込み and opens nothing", async () => {
+    await check("a dropped quest file with no save open points to クエストを追加 and 書き込み and opens nothing", async () => {
       await page.evaluate((data) => {
         const transfer = new DataTransfer();
         transfer.items.add(new File([new Uint8Array(data)], "desert-night.que"));
@@ -264,6 +361,7 @@ async function main() {
       }, [...quest]);
       await waitDialog("error");
       const more = await page.$eval("#error-more", (p) => (p.hidden ? "" : p.textContent));
+      assert.match(more, /「クエストを追加」/);
       assert.match(more, /「書き込み」/);
       assert.equal(await page.$eval("#error-text", (p) => p.textContent.includes("ErrorCode")), false);
       await answer("error", "ok");
@@ -289,7 +387,7 @@ async function main() {
     });
 
     await check("at 360 px every value shows its heading", async () => {
-      const labels = await page.$$eval("#slots tbody tr:first-child td", (tds) =>
+      const labels = await page.$$eval("#slots tbody tr:first-child :is(th, td)", (tds) =>
         tds.map((td) => getComputedStyle(td, "::before").content)
       );
       assert.deepEqual(labels.slice(0, 3), ['"No. "', '"クエスト番号 "', '"クエスト名 "']);
@@ -303,9 +401,9 @@ async function main() {
       const expected = [];
       for (let slot = 1; slot <= 6; slot++)
         for (const [action, label, name] of [
-          ["clear", "削除", `スロット ${slot} を削除`],
           ["export", "保存", `スロット ${slot} を保存`],
           ["import", "書き込み", `スロット ${slot} に書き込み`],
+          ["clear", "削除", `スロット ${slot} を削除`],
         ])
           expected.push([String(slot), action, label, name]);
       assert.deepEqual(names, expected);
@@ -347,7 +445,7 @@ async function main() {
     });
 
     await check("export downloads the slot byte for byte, named as export --all names it", async () => {
-      const file = await nextDownload(() => page.click('#slots button[data-slot="2"][data-action="export"]'));
+      const file = await nextDownload(() => clickRow(2, "export"));
       assert.equal(file.name, "slot2-q01002.que");
       assert.ok(file.bytes.equals(slotOf(original, 2)), "the download is slot 2");
       assert.equal(await downloadsShown(), false, "an export changes no save");
@@ -356,7 +454,7 @@ async function main() {
     });
 
     await check("the download buttons say that they download", async () => {
-      const labels = await page.$$eval("#downloads button[id^=download]", (bs) => bs.map((b) => b.textContent));
+      const labels = await page.$$eval("#download-save, #download-backup", (bs) => bs.map((b) => b.textContent));
       assert.deepEqual(labels, ["save.bin をダウンロード", "save.bin.bak をダウンロード"]);
     });
 
@@ -384,7 +482,10 @@ async function main() {
       assert.ok(inView, "the download button is in view");
       assert.equal(await page.$eval("#in-place-row", (p) => p.hidden), true, "no 上書き保存 without the API");
       const why = await page.$eval("#in-place-why", (p) => (p.hidden ? "" : p.textContent));
-      assert.match(why, /File System Access API/);
+      assert.match(why, /上書き保存はできません/);
+      assert.doesNotMatch(why, /File System Access API/, "the offer in plain words");
+      assert.equal(await page.$eval("#download-save", (b) => b.classList.contains("primary")), true,
+        "the download is the primary action where nothing saves in place");
     });
 
     await check("leaving the page with the change unsaved asks first (the browser's own question)", async () => {
@@ -407,6 +508,7 @@ async function main() {
       const box = await waitDialog("question");
       assert.equal(box.caption, "確認");
       assert.match(box.text, /save\.bin の変更はまだ保存されていません。/);
+      assert.equal(await page.evaluate(() => document.activeElement.value), "no", "Enter keeps the change");
       await pressKey("n");
       await page.waitForFunction(() => !document.getElementById("question").open, { timeout: 5000 });
       await chooser;
@@ -420,8 +522,9 @@ async function main() {
       const before = await rows();
       await chooseQuestFor(5, files.quest);
       const box = await waitDialog("error");
-      assert.equal(box.caption, "Error!");
+      assert.equal(box.caption, "エラー");
       assert.equal(box.text, "ErrorCode 0x02000000\n\nNo.4とクエスト番号が重複しています。");
+      assert.equal(await page.$eval("#error-other", (b) => (b.hidden ? "" : b.textContent)), "スロット 4 を置き換える");
       await answer("error", "ok");
       assert.equal(await dialogOpen("question"), false);
       assert.deepEqual(await rows(), before);
@@ -432,8 +535,10 @@ async function main() {
       const before = await rows();
       await chooseQuestFor(3, files.shortQuest);
       const box = await waitDialog("error");
-      assert.equal(box.caption, "File Open Error!");
+      assert.equal(box.caption, "ファイルを開けません");
       assert.equal(box.text, "ErrorCode 0x00000D00\n\nファイルサイズが違います。");
+      assert.equal(await page.$eval("#error-more", (p) => (p.hidden ? "" : p.textContent)),
+        "short.que は 26,639 バイトです。クエストデータは 26,640 バイトです。");
       await answer("error", "ok");
       assert.equal(await dialogOpen("question"), false);
       assert.deepEqual(await rows(), before);
@@ -457,7 +562,7 @@ async function main() {
     for (const [way, dismiss] of dismissals)
       await check(`clear closed by ${way} is No: nothing changes`, async () => {
         const before = await rows();
-        await page.click('#slots button[data-slot="6"][data-action="clear"]');
+        await clickRow(6, "clear");
         const box = await waitDialog("question");
         assert.equal(box.caption, "削除");
         assert.equal(box.text, "古塔の調査を削除しますか？");
@@ -469,18 +574,34 @@ async function main() {
 
     // A held key repeats its keydown: the repeats are no new press, neither on the question that the first press
     // opened nor on the button that takes the focus after the step.
-    await check("clear by keyboard: the slot's button and Yes with Enter, each held down", async () => {
+    await check("clear by keyboard: Enter on the question keeps the slot, Y clears it, held keys are one press", async () => {
       const downloadsBefore = finished.length;
       await page.focus('#slots button[data-slot="6"][data-action="clear"]');
       await page.keyboard.down("Enter");
-      await waitDialog("question");
+      const box = await waitDialog("question");
+      assert.equal(box.text, "古塔の調査を削除しますか？");
+      assert.equal(await page.$eval("#question-more", (p) => p.textContent),
+        "スロット 6：クエスト番号 5050「古塔の調査」を削除します。", "the question names the slot");
+      assert.equal(await page.evaluate(() => document.activeElement.value), "no", "いいえ is focused");
       await page.keyboard.down("Enter"); // the key's repeats
       await page.keyboard.down("Enter");
       await page.keyboard.up("Enter");
       await new Promise((r) => setTimeout(r, 200));
       assert.equal(await dialogOpen("question"), true, "the repeats of the Enter that opened it are no answer");
       assert.deepEqual((await rows())[5][1], "5050");
+      // Enter answers いいえ, and its repeats do not press 削除 again, which has the focus back.
       await page.keyboard.down("Enter");
+      await page.waitForFunction(() => !document.getElementById("question").open, { timeout: 5000 });
+      await waitFocus("clear 6");
+      await page.keyboard.down("Enter");
+      await page.keyboard.down("Enter");
+      await page.keyboard.up("Enter");
+      await new Promise((r) => setTimeout(r, 200));
+      assert.equal(await dialogOpen("question"), false, "the repeats asked nothing again");
+      assert.deepEqual((await rows())[5], ["6.", "5050", "古塔の調査"], "Enter kept the slot");
+      await page.keyboard.press("Enter");
+      await waitDialog("question");
+      await page.keyboard.down("y");
       await page.waitForFunction(() => !document.getElementById("question").open, { timeout: 5000 });
       await page.waitForFunction(
         () => document.querySelector('#slots tbody tr[data-slot="6"]').cells[1].textContent === "0",
@@ -488,9 +609,8 @@ async function main() {
       );
       assert.deepEqual((await rows())[5], ["6.", "0", "空き"]);
       await waitFocus("download-save");
-      await page.keyboard.down("Enter");
-      await page.keyboard.down("Enter");
-      await page.keyboard.up("Enter");
+      await page.keyboard.down("y"); // the repeats of the Y that answered
+      await page.keyboard.up("y");
       await new Promise((r) => setTimeout(r, 300));
       assert.equal(finished.length, downloadsBefore, "the repeats pressed nothing");
       assert.match(await saveState(), /^未保存の変更があります。/);
@@ -511,10 +631,14 @@ async function main() {
       assert.ok(saved.bytes.equals(made), "the page's save is the command line's");
       assert.ok(slotOf(saved.bytes, 4).equals(quest), "slot 4 is the quest file");
 
+      assert.equal(await saveState(), "", "downloaded: no longer unsaved");
+      assert.match(await page.$eval("#save-done", (s) => s.textContent), /^save\.bin をダウンロードしました。/,
+        "said beside the button pressed");
       const backup = await nextDownload(() => page.click("#download-backup"));
       assert.equal(backup.name, "save.bin.bak");
       assert.ok(backup.bytes.equals(original), "the backup is the save as it was chosen");
-      assert.match(await saveState(), /ダウンロードしました/, "downloaded: no longer unsaved");
+      assert.match(await page.$eval("#download-backup + .download-what + .done", (s) => s.textContent),
+        /^save\.bin\.bak をダウンロードしました。/);
     });
 
     await check("a change by the Y key, then another save opened: asked, はい by Y opens it", async () => {
@@ -570,7 +694,220 @@ async function main() {
       assert.equal((await rows()).length, 6);
     });
 
-    await check("served by a local web server it works too, and asks the server for nothing but its own files", async () => {
+    // From here the save is as on the device (the demo's six quests); every step below is one of the page's own
+    // change history, and the downloads are compared with what the command line makes.
+    const addedRows = [
+      ["1.", "1001", "雪山の試練"],
+      ["2.", "4001", "氷河の道"],
+      ["3.", "2010", "火山の番人"],
+      ["4.", "2024", "森と丘の採取ツアー"],
+      ["5.", "4002", "星の祠"],
+      ["6.", "5050", "古塔の調査"],
+    ];
+    async function clearByY(slot) {
+      await clickRow(slot, "clear");
+      await waitDialog("question");
+      await pressKey("y");
+      await page.waitForFunction(
+        (k) => document.querySelector(`#slots tbody tr[data-slot="${k}"]`).cells[1].textContent === "0",
+        { timeout: 5000 }, slot);
+    }
+    const waitCell = (slot, cell, value) =>
+      page.waitForFunction(
+        (k, i, v) => document.querySelector(`#slots tbody tr[data-slot="${k}"]`).cells[i].textContent === v,
+        { timeout: 5000 }, slot, cell, value);
+    const editState = () =>
+      page.evaluate(() => [document.getElementById("undo").disabled, document.getElementById("redo").disabled]);
+    const questionText = () => page.$eval("#question-text", (p) => p.textContent);
+
+    await check("several quest files through クエストを追加's chooser: one question names each slot, then written", async () => {
+      assert.deepEqual(await editState(), [true, true], "nothing to undo after an open");
+      await clearByY(2);
+      await clearByY(5);
+      const [chooser] = await Promise.all([page.waitForFileChooser({ timeout: 5000 }), page.click("#add-quests")]);
+      assert.equal(chooser.isMultiple(), true, "the chooser takes several files");
+      await chooser.accept([files.questA, files.questB]);
+      const box = await waitDialog("question");
+      assert.equal(box.caption, "確認");
+      assert.equal(box.text, "スロット 2：クエスト番号 4001「氷河の道」（空き）\nスロット 5：クエスト番号 4002「星の祠」（空き）\n\n" +
+        "これらのクエストを書き込みますか？");
+      assert.equal(await page.evaluate(() => document.activeElement.value), "yes", "nothing is lost: はい focused");
+      await answer("question", "yes");
+      await waitCell(5, 1, "4002");
+      assert.deepEqual(await rows(), addedRows);
+      assert.match(await saveState(), /^未保存の変更があります。/);
+      assert.deepEqual(await editState(), [false, true]);
+
+      const expected = path.join(work, "cli-add", "save.bin");
+      fs.mkdirSync(path.dirname(expected));
+      fs.copyFileSync(files.save, expected);
+      for (const args of [["clear", expected, "2"], ["clear", expected, "5"], ["import", expected, "2", files.questA],
+        ["import", expected, "5", files.questB]])
+        execFileSync(sorvane, [...args, "--yes"], { stdio: "pipe" });
+      const saved = await nextDownload(() => page.click("#download-save"));
+      assert.ok(saved.bytes.equals(fs.readFileSync(expected)), "the page's save is the command line's");
+    });
+
+    await check("at 360 px after a change the slot and the save action are both in view, the bar at the bottom", async () => {
+      await clearByY(3);
+      await waitFocus("download-save");
+      const view = await page.evaluate(() => {
+        const box = (id) => document.querySelector(id).getBoundingClientRect();
+        const row = box('#slots tbody tr[data-slot="3"]');
+        const bar = box("#save-bar");
+        const edit = box("#edit-row");
+        const action = box("#download-save");
+        return {
+          row: [row.top, row.bottom], bar: [bar.top, bar.bottom], action: [action.top, action.bottom], edit: edit.bottom,
+          height: innerHeight, fixed: getComputedStyle(document.getElementById("save-bar")).position,
+          atBottom: scrollY + innerHeight >= document.documentElement.scrollHeight - 2,
+        };
+      });
+      assert.equal(view.fixed, "fixed");
+      assert.ok(view.row[0] >= 0 && view.row[1] <= view.bar[0], "slot 3 in view above the bar: " + JSON.stringify(view));
+      assert.ok(view.edit > 0 && view.edit <= view.row[0], "元に戻す in view above it");
+      assert.ok(view.action[0] >= 0 && view.action[1] <= view.height, "the save action is in view");
+      assert.equal(Math.round(view.bar[1]), view.height, "the bar is at the bottom");
+      assert.equal(view.atBottom, false, "no jump to the bottom of the page");
+      await shoot("360-light-changed");
+    });
+
+    await check("元に戻す and やり直し by keys and buttons step through every change, and the unsaved state follows", async () => {
+      const cleared3 = addedRows.map((row) => (row[0] === "3." ? ["3.", "0", "空き"] : row));
+      await page.focus("#slots button[data-slot=\"1\"][data-action=\"export\"]");
+      await ctrl("z");
+      await page.waitForFunction(() => /元に戻しました/.test(document.getElementById("edit-done").textContent),
+        { timeout: 5000 });
+      assert.deepEqual(await rows(), addedRows, "Ctrl+Z: slot 3 back");
+      assert.equal(await page.$eval("#edit-done", (s) => s.textContent), "元に戻しました（スロット 3）。");
+      assert.equal(await saveState(), "", "as last downloaded: nothing unsaved");
+      await ctrl("y");
+      await waitCell(3, 1, "0");
+      assert.deepEqual(await rows(), cleared3, "Ctrl+Y: slot 3 cleared again");
+      assert.match(await saveState(), /^未保存の変更があります。/);
+      for (let i = 0; i < 2; i++) await page.click("#undo");
+      await waitCell(5, 1, "0");
+      assert.deepEqual((await rows()).map((row) => row[1]), ["1001", "0", "2010", "2024", "0", "5050"],
+        "元に戻す twice: the clear and the add undone");
+      await ctrl("z");
+      await ctrl("z");
+      await page.waitForFunction(() => document.getElementById("undo").disabled, { timeout: 5000 });
+      assert.deepEqual((await rows()).map((row) => [Number(row[1]), row[2]]), DEMO, "back to the save as opened");
+      assert.equal(await saveState(), "", "everything undone is no change");
+      assert.equal(await downloadsShown(), false, "nothing to offer");
+      assert.deepEqual(await editState(), [true, false]);
+      await waitFocus("redo");
+      await ctrl("z", true);
+      await page.click("#redo");
+      await waitCell(5, 1, "0");
+      assert.equal((await rows())[1][1], "0", "Ctrl+Shift+Z and やり直し: both clears again");
+      assert.match(await saveState(), /^未保存の変更があります。/);
+
+      // Not while a question is open: the key is the dialog's.
+      await clickRow(6, "clear");
+      await waitDialog("question");
+      await ctrl("z");
+      await new Promise((r) => setTimeout(r, 200));
+      assert.equal(await dialogOpen("question"), true);
+      assert.equal((await rows())[4][1], "0", "Ctrl+Z in the question undid nothing");
+      await pressKey("n");
+      await page.waitForFunction(() => !document.getElementById("question").open, { timeout: 5000 });
+    });
+
+    await check("a drop of two quest files on the open save: one question, both into the empty slots", async () => {
+      await dropFiles([files.questA, files.questB]);
+      await waitDialog("question");
+      assert.match(await questionText(), /^スロット 2：クエスト番号 4001「氷河の道」（空き）\nスロット 5：クエスト番号 4002/);
+      await answer("question", "yes");
+      await waitCell(5, 1, "4002");
+      assert.deepEqual(await rows(), addedRows);
+      assert.deepEqual(await editState(), [false, true], "a new change ends the steps undone before it");
+    });
+
+    await check("a refused add names the file and why, writes nothing, and offers the slot that holds the number", async () => {
+      await clearByY(3);
+      await clearByY(4);
+      const before = await rows();
+      await dropFiles([files.questB, files.questA2]);
+      const box = await waitDialog("error");
+      assert.equal(box.caption, "エラー");
+      assert.match(box.text, /^ErrorCode 0x04000003/);
+      const more = await page.$eval("#error-more", (p) => p.textContent);
+      assert.match(more, /追加できないクエストデータ：b\.que/);
+      assert.match(more, /b\.que のクエスト番号は、スロット 5 にあります。/);
+      assert.equal(await page.$eval("#error-other", (b) => b.textContent), "スロット 5 を置き換える");
+      await answer("error", "ok");
+      assert.deepEqual(await rows(), before, "nothing written");
+
+      // Taken: that slot gets the refused file (its own question), then the other files go into the empty slots.
+      await dropFiles([files.questA2, files.questC]);
+      await waitDialog("error");
+      await answer("error", "other");
+      await waitDialog("question");
+      assert.match(await page.$eval("#question-more", (p) => p.textContent), /^スロット 2 に書き込みます。/);
+      await pressKey("y");
+      await waitDialog("question");
+      assert.equal(await questionText(), "スロット 3：クエスト番号 4003「月夜の浜」（空き）\n\nこれらのクエストを書き込みますか？");
+      await pressKey("y");
+      await waitCell(3, 1, "4003");
+      assert.deepEqual((await rows()).map((row) => row[2]).slice(1, 4), ["氷河の道・改", "月夜の浜", "空き"]);
+      for (let i = 0; i < 4; i++) await ctrl("z");
+      await waitCell(2, 2, "氷河の道");
+      await waitCell(3, 1, "2010");
+      assert.deepEqual(await rows(), addedRows);
+    });
+
+    await check("a duplicate import offers スロット N を置き換える, which asks for that slot with いいえ focused", async () => {
+      await chooseQuestFor(3, files.questA2);
+      await waitDialog("error");
+      assert.equal(await page.$eval("#error-other", (b) => (b.hidden ? "" : b.textContent)), "スロット 2 を置き換える");
+      await answer("error", "other");
+      await waitDialog("question");
+      assert.equal(await page.$eval("#question-more", (p) => p.textContent),
+        "スロット 2 に書き込みます。今のスロット 2：クエスト番号 4001「氷河の道」は置き換わります。");
+      assert.equal(await page.evaluate(() => document.activeElement.value), "no", "a replacement focuses いいえ");
+      await pressKey("y");
+      await waitCell(2, 2, "氷河の道・改");
+      assert.deepEqual((await rows())[2], ["3.", "2010", "火山の番人"], "slot 3 as it was");
+      const saved = await nextDownload(() => page.click("#download-save"));
+      // After every step above and the steps undone, the save is the one as opened with two slots written.
+      const expected = Buffer.from(original);
+      questA2.copy(expected, SLOT_AREA + 1 * SLOT_SIZE);
+      questB.copy(expected, SLOT_AREA + 4 * SLOT_SIZE);
+      assert.ok(saved.bytes.equals(expected), "slots 2 and 5 are the quest files, every other byte as opened");
+      await page.setViewport({ width: 1280, height: 800 });
+      try {
+        await shoot("1280-light-changed");
+        await page.emulateMediaFeatures([{ name: "prefers-color-scheme", value: "dark" }]);
+        await clickRow(4, "clear");
+        await waitDialog("question");
+        await shoot("1280-dark-question");
+        await pressKey("n");
+      } finally {
+        await page.emulateMediaFeatures([{ name: "prefers-color-scheme", value: "light" }]);
+        await page.setViewport({ width: 360, height: 800 });
+      }
+    });
+
+    await check("a save opened from its .bak is said to be a backup and downloads under the save's own name", async () => {
+      // Everything downloaded: another save opens without a question.
+      await page.evaluate(() => delete document.body.dataset.openMs);
+      const [chooser] = await Promise.all([page.waitForFileChooser({ timeout: 5000 }), page.click("#open")]);
+      await chooser.accept([files.backup]);
+      await page.waitForSelector("body[data-open-ms]", { timeout: 10000 });
+      assert.equal(await page.$eval("#save-name", (c) => c.textContent),
+        "save.bin.bak （バックアップ。保存すると save.bin に戻します）");
+      await clearByY(1);
+      const labels = await page.$$eval("#download-save, #download-backup", (bs) => bs.map((b) => b.textContent));
+      assert.deepEqual(labels, ["save.bin をダウンロード", "save.bin.bak をダウンロード"]);
+      const saved = await nextDownload(() => page.click("#download-save"));
+      assert.equal(saved.name, "save.bin");
+      const kept = await nextDownload(() => page.click("#download-backup"));
+      assert.equal(kept.name, "save.bin.bak");
+      assert.ok(kept.bytes.equals(original), "the backup as it was opened");
+    });
+
+        await check("served by a local web server it works too, and asks the server for nothing but its own files", async () => {
       const served = [];
       const server = await servePage(pageDir, served);
       const served_page = await browser.newPage();
@@ -599,7 +936,7 @@ async function main() {
     // SecurityError): its real FileSystemFileHandles stand in for the files the player would pick.
     {
       const served = [];
-      const server = await servePage(pageDir, served);
+      const server = await servePage(pageDir, served, files.save);
       const sp = await browser.newPage();
       const spDialogs = [];
       sp.on("dialog", (dialog) => {
@@ -647,7 +984,7 @@ async function main() {
         await sp.waitForFunction((d) => !document.getElementById(d).open, { timeout: 5000 }, id);
       }
       async function spClear(slot) {
-        await sp.click(`#slots button[data-slot="${slot}"][data-action="clear"]`);
+        await clickRow(slot, "clear", sp);
         await spWaitDialog("question");
         await spAnswer("question", "yes");
         await sp.waitForFunction((k) => document.querySelector(`#slots tbody tr[data-slot="${k}"]`).cells[1].textContent === "0",
@@ -701,13 +1038,23 @@ async function main() {
 
         const saved = Buffer.from(original);
         quest.copy(saved, SLOT_AREA + 3 * SLOT_SIZE);
+        await check("served with its demo folder: the demo link opens the demo save", async () => {
+          assert.equal(await sp.$eval("#demo-row", (p) => p.hidden), false);
+          await sp.evaluate(() => delete document.body.dataset.openMs);
+          await sp.click("#demo");
+          await sp.waitForSelector("body[data-open-ms]", { timeout: 10000 });
+          assert.equal(await sp.$eval("#save-name", (c) => c.textContent), "demo-save.bin");
+          assert.deepEqual(await spRow(1), ["1001", "雪山の試練"]);
+          assert.equal(await sp.$eval("#downloads", (s) => s.hidden), true, "nothing changed");
+        });
+
         await check("served: opened through the picker's handle, 上書き保存 (Ctrl+S) writes the save in place, the old as .bak", async () => {
           await sp.click("#open");
           await sp.waitForSelector("body[data-open-ms]", { timeout: 10000 });
           assert.deepEqual(await spRow(1), ["1001", "雪山の試練"]);
           const [chooser] = await Promise.all([
             sp.waitForFileChooser({ timeout: 5000 }),
-            sp.click('#slots button[data-slot="4"][data-action="import"]'),
+            clickRow(4, "import", sp),
           ]);
           await chooser.accept([files.quest]);
           await spWaitDialog("question");
@@ -716,7 +1063,10 @@ async function main() {
           await sp.waitForFunction(() => document.activeElement.id === "save-in-place", { timeout: 3000 }).catch(() => {});
           assert.equal(await spFocused(), "save-in-place", "上書き保存 takes the focus");
           assert.equal(await sp.$eval("#in-place-why", (p) => p.hidden), true);
-          assert.match(await spState(), /^未保存の変更があります。上書き保存/);
+          assert.match(await spState(), /^未保存の変更があります。/);
+          assert.equal(await sp.$eval("#save-in-place", (b) => b.classList.contains("primary")), true);
+          assert.equal(await sp.$eval("#unchanged-note", (p) => p.hidden), true,
+            "no sentence that tells to download and replace where the page saves in place");
           assert.ok((await readOpfs("save.bin")).equals(original), "nothing written before 上書き保存");
 
           await sp.keyboard.down("Control");
@@ -885,6 +1235,40 @@ async function main() {
             { timeout: 5000 });
           assert.ok((await readOpfs(long)).equals(cleared(original, 2)), "the file holds the new save");
           assert.ok((await width()) <= 360, "once saved, the page is " + (await width()) + " px wide");
+        });
+
+        await check("served: 上書き保存 of a save opened from its .bak restores it under the save's own name", async () => {
+          // The backup in a folder of its own, so that the page asks where the save is, suggesting its name.
+          const prior = await readOpfs("save.bin");
+          await sp.evaluate(async (b64) => {
+            const folder = await testFiles.root.getDirectoryHandle("other", { create: true });
+            const handle = await folder.getFileHandle("save.bin.bak", { create: true });
+            const stream = await handle.createWritable();
+            await stream.write(Uint8Array.from(atob(b64), (c) => c.charCodeAt(0)));
+            await stream.close();
+            testFiles.other = folder;
+            window.showOpenFilePicker = async () => [handle];
+          }, original.toString("base64"));
+          await sp.evaluate(() => delete document.body.dataset.openMs);
+          await sp.click("#open");
+          await sp.waitForSelector("body[data-open-ms]", { timeout: 10000 });
+          assert.match(await sp.$eval("#save-name", (c) => c.textContent), /^save\.bin\.bak （バックアップ。/);
+          await spClear(3);
+          assert.match(await sp.$eval("#in-place-note", (p) => p.textContent), /save\.bin\.bak の内容を save\.bin に書き/);
+          const asked = (await sp.evaluate(() => testFiles.suggested)).length;
+          await sp.click("#save-in-place");
+          await sp.waitForFunction(() => /に戻しました/.test(document.getElementById("save-state").textContent),
+            { timeout: 5000 });
+          const suggested = (await sp.evaluate(() => testFiles.suggested)).slice(asked);
+          assert.deepEqual(suggested, ["save.bin"], "not save.bin.bak.bak");
+          assert.ok((await readOpfs("save.bin")).equals(cleared(original, 3)), "save.bin holds the restored save");
+          const bak = await sp.evaluate(async () => {
+            const file = await (await testFiles.other.getFileHandle("save.bin.bak")).getFile();
+            return [...new Uint8Array(await file.arrayBuffer())];
+          });
+          assert.ok(Buffer.from(bak).equals(prior), "the .bak holds save.bin as it was, to go back again");
+          assert.equal(await spState(), "save.bin.bak を save.bin に戻しました。前の save.bin は save.bin.bak にあります。");
+          assert.equal(await sp.$eval("#save-name", (c) => c.textContent), "save.bin", "the page goes on with it");
         });
 
         await check("served: with everything saved the tab closes without the browser's question", async () => {

@@ -147,7 +147,9 @@ static BOOL WINAPI FaultyFlushFileBuffers(HANDLE file)
 static BOOL WINAPI FaultyCreateHardLinkW(LPCWSTR link, LPCWSTR existing, LPSECURITY_ATTRIBUTES security)
 {
     if (Fails(kWin32LinkFails, ERROR_WRITE_FAULT) || Fails(kWin32NoLinks, ERROR_NOT_SUPPORTED)) return FALSE;
-    return CreateHardLinkW(link, existing, security);
+    BOOL done = CreateHardLinkW(link, existing, security);
+    if (done && Fails(kWin32LinkDoneButFails, ERROR_WRITE_FAULT)) return FALSE;
+    return done;
 }
 
 static BOOL WINAPI FaultyMoveFileExW(LPCWSTR from, LPCWSTR to, DWORD flags)
@@ -155,13 +157,17 @@ static BOOL WINAPI FaultyMoveFileExW(LPCWSTR from, LPCWSTR to, DWORD flags)
     if (EndsWith(to, L".bak") ? Fails(kWin32BackupMoveFails, ERROR_WRITE_FAULT)
                               : Fails(kWin32MoveFails, ERROR_WRITE_FAULT))
         return FALSE;
-    return MoveFileExW(from, to, flags);
+    BOOL done = MoveFileExW(from, to, flags);
+    if (done && Fails(kWin32MoveDoneButFails, ERROR_WRITE_FAULT)) return FALSE;
+    return done;
 }
 
 static BOOL WINAPI FaultyDeleteFileW(LPCWSTR path)
 {
     if (Fails(kWin32RemoveFails, ERROR_WRITE_FAULT)) return FALSE;
-    return DeleteFileW(path);
+    BOOL done = DeleteFileW(path);
+    if (done && Fails(kWin32RemoveDoneButFails, ERROR_WRITE_FAULT)) return FALSE;
+    return done;
 }
 
 static BOOL WINAPI FaultySetFileInformationByHandle(HANDLE file, FILE_INFO_BY_HANDLE_CLASS kind, LPVOID info,

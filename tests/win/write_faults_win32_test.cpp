@@ -19,6 +19,8 @@
 #include "quest_add.h"
 #include "quest_ui.h"
 #include "slot_table.h"
+#include "save_restore.h"
+#include "staged_write.h"
 #include "staged_write.h"
 #include "temp_dir.h"
 
@@ -221,6 +223,76 @@ TEST_F(WriteFaultsWin32Test, FailureAtEachStepLeavesEveryFileAsItWas)
         EXPECT_EQ(DoWrite(dir, kind, &error), 1);
         EXPECT_EQ(Snapshot(dir), After(kind));
     }
+}
+
+std::string NameIn(const std::string& dir, const char* path)
+{
+    std::string text = path;
+    return text.compare(0, dir.size() + 1, dir + "\\") == 0 || text.compare(0, dir.size() + 1, dir + "/") == 0
+               ? text.substr(dir.size() + 1)
+               : text;
+}
+
+// One fault at each step of each write, of every kind the harness has, a file server's own kind included (the
+// call is made, then said to have failed): a 1 leaves nothing behind that the next write of the save does not
+// remove, and a 0 leaves every file as it was, unless the error names the file that is new and where its former
+// content is. The runs that fall short are counted and printed.
+TEST_F(WriteFaultsWin32Test, OneFaultAnywhereIsNeverLeftUnsaid)
+{
+    const Win32FaultKind kinds[] = {kWin32LookFails,        kWin32CreateFails,        kWin32FolderRefuses,
+                                    kWin32WriteFails,       kWin32FlushFails,         kWin32AttributesFail,
+                                    kWin32ProbeFails,       kWin32LinkFails,          kWin32MoveFails,
+                                    kWin32BackupMoveFails,  kWin32RemoveFails,        kWin32MarkFails,
+                                    kWin32MoveDoneButFails, kWin32RemoveDoneButFails, kWin32LinkDoneButFails};
+    int runs = 0, leftover = 0, leftBehind = 0, unsaid = 0;
+    for (WriteKind write : {kWithBackup, kWithoutBackup, kTwoQuestFiles, kTwoOldQuestFiles}) {
+        for (Win32FaultKind kind : kinds) {
+            for (int skip = 0; skip < 20; skip++) {
+                SCOPED_TRACE("write " + std::to_string((int)write) + ", fault " + std::to_string((int)kind) +
+                             " after " + std::to_string(skip));
+                Restore(dir, Before(write));
+                DisarmWin32Faults();
+                ArmWin32Fault(kind, skip);
+                FileWriteError error;
+                FileWriteLeft left;
+                error.left = &left;
+                int done = DoWrite(dir, write, &error);
+                if (Win32FaultsUsed() == 0) break; // past the last such step
+                runs++;
+                DisarmWin32Faults();
+                FolderState now = Snapshot(dir), after = After(write), before = Before(write);
+                if (done) {
+                    EXPECT_EQ(WithoutLeftovers(now), after) << "said done, but the work is not all there";
+                    if (now == after) continue;
+                    leftover++;
+                    // The next write of the save, holding its lock, removes what this one left.
+                    int finished = 0;
+                    if (write == kWithBackup || write == kWithoutBackup)
+                        FinishInterruptedWrites(JoinPath(dir, "save.bin").c_str(), &finished);
+                    if (Snapshot(dir) != after) leftBehind++;
+                    EXPECT_EQ(Snapshot(dir), after) << "a leftover stays for good";
+                    continue;
+                }
+                if (WithoutLeftovers(now) == before) continue;
+                bool said = left.newFile[0] != '\0';
+                if (said) {
+                    std::string changed = NameIn(dir, left.newFile);
+                    said = now.count(changed) && after.count(changed) && now[changed] == after[changed];
+                    if (said && left.formerKeptAs[0]) {
+                        std::string kept = NameIn(dir, left.formerKeptAs);
+                        said = now.count(kept) && before.count(changed) && now[kept] == before[changed];
+                    }
+                }
+                if (!said) unsaid++;
+                EXPECT_TRUE(said) << "said failed with a file changed, and the error does not say which";
+            }
+        }
+    }
+    printf(
+        "%d single-fault runs: %d done with a leftover (%d of them left for good once the next write of the save has "
+        "run), %d failed with a file changed unsaid\n",
+        runs, leftover, leftBehind, unsaid);
+    EXPECT_GT(runs, 50);
 }
 
 // The same write in a child that is killed at the step: every file is the old one or the new one, whole, none is

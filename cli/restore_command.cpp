@@ -1,0 +1,33 @@
+// `sorvane restore`: the save file and its backup change places, through the core's restore and after its question.
+#include <string>
+
+#include "commands.h"
+#include "exit_status.h"
+#include "output.h"
+#include "platform/file_calls.h"
+#include "quest_ui.h"
+#include "save_restore.h"
+#include "slot_table.h"
+#include "terminal_ui.h"
+#include "utf8_text.h"
+
+int RunRestore(const char* savePath, int assumeYes)
+{
+    QuestUi ui;
+    TerminalUiState state = {};
+    SlotTable table;
+    // The save file itself is tested and read as every command's is, so that its refusals are the same.
+    if (!OpenSaveForCommand(&ui, &state, &table, savePath)) return kExitRefused;
+    state.assumeYes = assumeYes;
+    char backup[kStagedPathSize] = "";
+    int finished = 0;
+    if (!RestoreSave(&ui, savePath, backup, &finished)) {
+        if (!state.errorShown && (state.noTerminal || state.answeredNo)) ReportUnwritten(&state, "");
+        return kExitRefused;
+    }
+    NoteFilesWritten();
+    std::string save = PathText(savePath, kNameForTerminal);
+    PrintOut(save + (finished ? " restored: an interrupted restore was finished\n" : " restored from its backup\n"));
+    PrintOut("backup: " + PathText(backup, kNameForTerminal) + "\n");
+    return kExitDone;
+}

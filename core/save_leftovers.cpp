@@ -1,0 +1,150 @@
+// The first step of every write of a save: finishing what an interrupted write or restore of it left.
+#include "save_leftovers.h"
+
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "fresh_name.h"
+#include "staged_steps.h"
+
+static const char kInFlightEnd[] = "restoring.tmp";
+
+// The file a write of savePath replaces: the one a link names.
+int SaveTargetWith(const StagedWriteCalls* c, const char* savePath, char* target)
+{
+    size_t length = strlen(savePath);
+    if (c->resolve) return c->resolve(savePath, target);
+    if (length >= kStagedPathSize) return 0;
+    memcpy(target, savePath, length + 1);
+    return 1;
+}
+
+int SaveBackupPathWith(const StagedWriteCalls* c, const char* savePath, char backup[kStagedPathSize])
+{
+    char target[kStagedPathSize];
+    if (!SaveTargetWith(c, savePath, target)) return 0;
+    return snprintf(backup, kStagedPathSize, "%s.bak", target) < kStagedPathSize;
+}
+
+int SaveBackupPath(const char* savePath, char backup[kStagedPathSize])
+{
+    return SaveBackupPathWith(&kPlatformWriteCalls, savePath, backup);
+}
+
+// What the fresh names beside target begin with: its folder, the lead, its name (cut as the maker cuts it) and a
+// dot; the six letters and ".tmp" follow.
+static int FreshPrefix(const StagedWriteCalls* c, const char* target, char* prefix)
+{
+    if (!MakeFreshName(target, c->separators, c->lead, 0, prefix, kStagedPathSize)) return 0;
+    prefix[strlen(prefix) - strlen("abcdef.tmp")] = '\0';
+    return 1;
+}
+
+int InFlightRestoreName(const StagedWriteCalls* c, const char* target, char* name)
+{
+    if (!FreshPrefix(c, target, name) || strlen(name) + sizeof kInFlightEnd > kStagedPathSize) {
+        c->setLastError(c->nameTooLong);
+        return 0;
+    }
+    memcpy(name + strlen(name), kInFlightEnd, sizeof kInFlightEnd);
+    return 1;
+}
+
+// The part of a path after its folder.
+const char* FolderEntryOf(const StagedWriteCalls* c, const char* path)
+{
+    const char* base = path;
+    for (const char* at = path; *at; at++)
+        if (strchr(c->separators, *at)) base = at + 1;
+    return base;
+}
+
+// Leftovers are removed a few at a time: any more go with the next write.
+enum { kLeftoversAtOnce = 8 };
+
+struct LeftoverSearch {
+    const char* saveFresh; // the names' beginnings, without the folder
+    const char* backupFresh;
+    char found[kLeftoversAtOnce][kStagedPathSize];
+    int count;
+};
+
+static int IsFreshOf(const char* name, const char* start)
+{
+    size_t length = strlen(start);
+    if (strlen(name) != length + 10 || strncmp(name, start, length) != 0) return 0;
+    if (strcmp(name + length + 6, ".tmp") != 0) return 0;
+    for (size_t i = length; i < length + 6; i++)
+        if (!((name[i] >= 'a' && name[i] <= 'z') || (name[i] >= '0' && name[i] <= '9'))) return 0;
+    return 1;
+}
+
+static void NoteLeftover(void* context, const char* name)
+{
+    LeftoverSearch* search = (LeftoverSearch*)context;
+    if (search->count < kLeftoversAtOnce &&
+        (IsFreshOf(name, search->saveFresh) || IsFreshOf(name, search->backupFresh)))
+        snprintf(search->found[search->count++], kStagedPathSize, "%s", name);
+}
+
+// Removes the leftovers of the save's writes; one that will not go is left for the next write.
+static void RemoveLeftovers(const StagedWriteCalls* c, const char* target, const char* backup)
+{
+    if (!c->listFolder) return;
+    char saveFresh[kStagedPathSize], backupFresh[kStagedPathSize];
+    if (!FreshPrefix(c, target, saveFresh) || !FreshPrefix(c, backup, backupFresh)) return;
+    size_t folder = (size_t)(FolderEntryOf(c, target) - target);
+    LeftoverSearch* search = (LeftoverSearch*)calloc(1, sizeof(LeftoverSearch));
+    if (!search) return;
+    search->saveFresh = saveFresh + folder;
+    search->backupFresh = backupFresh + folder;
+    int code = c->lastError();
+    if (c->listFolder(target, NoteLeftover, search)) {
+        for (int i = 0; i < search->count; i++) {
+            char path[kStagedPathSize];
+            if (snprintf(path, sizeof path, "%.*s%s", (int)folder, target, search->found[i]) < (int)sizeof path)
+                (void)c->remove(path);
+        }
+    }
+    free(search);
+    c->setLastError(code);
+}
+
+int FinishInterruptedWritesWith(const StagedWriteCalls* c, const char* target, int* finished)
+{
+    *finished = 0;
+    char inFlight[kStagedPathSize], backup[kStagedPathSize];
+    if (!InFlightRestoreName(c, target, inFlight)) return 0;
+    if (snprintf(backup, sizeof backup, "%s.bak", target) >= (int)sizeof backup) {
+        c->setLastError(c->nameTooLong);
+        return 0;
+    }
+    FileFacts held, kept;
+    if (!c->look(inFlight, &held)) return 0;
+    if (held.exists) {
+        if (!c->look(backup, &kept)) return 0;
+        if (!kept.exists) {
+            // Killed once the backup had moved over the save: the save as it was goes where the backup was.
+            if (!MoveIntoPlace(c, inFlight, backup)) return 0;
+            if (c->flushFolder) c->flushFolder(backup);
+            *finished = 1;
+        } else if (!c->remove(inFlight)) {
+            // Killed before the backup moved: the in-flight file is a second name of the save, never used.
+            return 0;
+        }
+    }
+    RemoveLeftovers(c, target, backup);
+    return 1;
+}
+
+int FinishInterruptedWrites(const char* savePath, int* finished)
+{
+    char target[kStagedPathSize];
+    if (!SaveTargetWith(&kPlatformWriteCalls, savePath, target)) {
+        kPlatformWriteCalls.setLastError(kPlatformWriteCalls.nameTooLong);
+        return 0;
+    }
+    return FinishInterruptedWritesWith(&kPlatformWriteCalls, target, finished);
+}
+

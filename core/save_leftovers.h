@@ -1,0 +1,28 @@
+// What an interrupted write or restore of a save file leaves, and the first step of every write of it that
+// finishes with it (core/save_restore.h tells the names and why each may go).
+#pragma once
+
+#include "platform/file_calls.h"
+
+// The file that a write of savePath replaces, into target (kStagedPathSize bytes): the one a link names.
+int SaveTargetWith(const StagedWriteCalls* calls, const char* savePath, char* target);
+
+// The in-flight name of a restore of the save file at target: "<save>.restoring.tmp" beside it, with the lead.
+int InFlightRestoreName(const StagedWriteCalls* calls, const char* target, char* name);
+
+// The part of path after its folder.
+const char* FolderEntryOf(const StagedWriteCalls* calls, const char* path);
+
+// Where the backup of the save file at savePath is: "<save>.bak" beside the file that a link names, as the writes
+// put it. Gives 0 when the path has no room.
+int SaveBackupPathWith(const StagedWriteCalls* calls, const char* savePath, char backup[kStagedPathSize]);
+int SaveBackupPath(const char* savePath, char backup[kStagedPathSize]);
+
+// Finishes an interrupted restore of the save file whose path is target (a link already followed) and removes the
+// leftovers of its writes, as above. Call it holding the save file's lock. Gives 1 when nothing stands in the way
+// of a write, with *finished 1 when an interrupted restore was finished just now; 0 with the system's error left
+// when the interrupted restore cannot be finished (a write must then not go on: its backup would take the place
+// that the save as it was is waiting for).
+int FinishInterruptedWritesWith(const StagedWriteCalls* calls, const char* target, int* finished);
+int FinishInterruptedWrites(const char* savePath, int* finished);
+

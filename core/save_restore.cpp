@@ -1,0 +1,359 @@
+// Restore from the backup, and the first step of every write of a save: finishing what an interrupted one left.
+#include "save_restore.h"
+
+#include <stdarg.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <string.h>
+
+#include "fresh_name.h"
+#include "platform/system_error.h"
+#include "quest_file.h"
+#include "quest_name.h"
+#include "quest_ui.h"
+#include "save_layout.h"
+#include "save_lock.h"
+#include "staged_steps.h"
+
+// Appends the texts given, up to a null, to out (size bytes), cut where it is full. The window's program links
+// the core without the C++ library's strings, so texts are put together here.
+static void Append(char* out, size_t size, const char* first, ...)
+{
+    size_t at = strlen(out);
+    va_list texts;
+    va_start(texts, first);
+    for (const char* text = first; text; text = va_arg(texts, const char*)) {
+        size_t length = strlen(text);
+        if (length > size - 1 - at) length = size - 1 - at;
+        memcpy(out + at, text, length);
+        at += length;
+    }
+    va_end(texts);
+    out[at] = '\0';
+}
+
+void FreeRestoreState(RestoreState* state)
+{
+    free(state->saveBytes);
+    free(state->backupBytes);
+    state->saveBytes = state->backupBytes = NULL;
+}
+
+static int Stop(RestoreState* state, uint32_t code, const char* sentence, const char* concerned, const char* reason)
+{
+    state->code = code;
+    state->sentence = sentence;
+    state->concerned = concerned;
+    state->reason[0] = '\0';
+    Append(state->reason, sizeof state->reason, reason, (const char*)NULL);
+    return 0;
+}
+
+// A call failed: the reason is the system's, read when the error is shown.
+static int StopWithError(const StagedWriteCalls* c, RestoreState* state, uint32_t code, const char* sentence,
+                         const char* concerned)
+{
+    state->systemError = c->lastError();
+    return Stop(state, code, sentence, concerned, "");
+}
+
+// Reads the file at path: its first kSaveFileSize bytes into bytes, and its size in *size.
+static int ReadSaveSized(const StagedWriteCalls* c, const char* path, unsigned char* bytes, uint64_t* size)
+{
+    static unsigned char spare[65536];
+    intptr_t in;
+    if (!c->openRead(path, &in)) return 0;
+    *size = 0;
+    size_t got = 0;
+    int done;
+    while ((done = c->read(in, *size < kSaveFileSize ? bytes + *size : spare,
+                           *size < kSaveFileSize ? (size_t)(kSaveFileSize - *size) : sizeof spare, &got)) &&
+           got > 0)
+        *size += got;
+    int code = c->lastError();
+    c->close(in);
+    c->setLastError(code);
+    return done;
+}
+
+// Where a file that is not there would go: in a folder that takes no new file, writes keep no backup.
+static int FolderTakesNewFile(const StagedWriteCalls* c, const char* target)
+{
+    char name[kStagedPathSize];
+    intptr_t file;
+    if (!StagedFreshName(c, target, name)) return 1;
+    int made = c->createNew(name, NULL, &file);
+    if (made != kCallDone) return made != kCallFolderRefused;
+    c->close(file);
+    c->remove(name);
+    return 1;
+}
+
+static const char* NameOf(const StagedWriteCalls* c, const char* path) { return FolderEntryOf(c, path); }
+
+// Reads both files into fresh buffers and applies the refusals.
+static int ReadPair(const StagedWriteCalls* c, RestoreState* state, unsigned char* save, unsigned char* backup)
+{
+    char size[kErrorReasonSize];
+    const char* backupName = NameOf(c, state->backup);
+    char reason[kErrorReasonSize] = "";
+    uint64_t saveSize = 0, backupSize = 0;
+    // A save that a write would not replace (read-only, or no plain file) is not replaced by a restore either.
+    if (!c->mayWrite(state->save) || !ReadSaveSized(c, state->save, save, &saveSize))
+        return StopWithError(c, state, kErrorRestoreSave, kSentenceRestoreFailed, state->save);
+    if (saveSize != kSaveFileSize) {
+        DescribeSaveSize(saveSize, size, sizeof size);
+        return Stop(state, kErrorRestoreSave, kSentenceRestoreFailed, state->save, size);
+    }
+    FileFacts facts;
+    if (!c->look(state->backup, &facts))
+        return StopWithError(c, state, kErrorRestoreBackupRead, kSentenceBackupCannotOpen, state->backup);
+    if (!facts.exists) {
+        if (!FolderTakesNewFile(c, state->save))
+            Append(reason, sizeof reason, "in a folder that takes no new file writes keep no backup, so ",
+                   (const char*)NULL);
+        Append(reason, sizeof reason, "there is no ", backupName, " to restore from", (const char*)NULL);
+        return Stop(state, kErrorRestoreNoBackup, kSentenceNoBackup, state->backup, reason);
+    }
+    if (facts.folder) {
+        Append(reason, sizeof reason, backupName, " is a folder, not a save file", (const char*)NULL);
+        return Stop(state, kErrorRestoreBackupFolder, kSentenceBackupCannotOpen, state->backup, reason);
+    }
+    if (!ReadSaveSized(c, state->backup, backup, &backupSize))
+        return StopWithError(c, state, kErrorRestoreBackupRead, kSentenceBackupCannotOpen, state->backup);
+    if (backupSize != kSaveFileSize) {
+        DescribeSaveSize(backupSize, size, sizeof size);
+        int encrypted = backupSize == kEncryptedSaveSize;
+        Append(reason, sizeof reason, backupName, " is ", size, (const char*)NULL);
+        return Stop(state, encrypted ? kErrorRestoreBackupEncrypted : kErrorRestoreBackupSize,
+                    encrypted ? kSentenceEncrypted : kSentenceWrongSize, state->backup, reason);
+    }
+    if (memcmp(save, backup, kSaveFileSize) == 0) {
+        Append(reason, sizeof reason, "nothing to restore: ", backupName, " holds the same bytes as ",
+               NameOf(c, state->save), (const char*)NULL);
+        return Stop(state, kErrorRestoreNothing, kSentenceNothingToRestore, state->backup, reason);
+    }
+    return 1;
+}
+
+// The first step under the lock, for the reads and for the swap.
+static int FinishFirst(const StagedWriteCalls* c, RestoreState* state, int* finished)
+{
+    if (FinishInterruptedWritesWith(c, state->save, finished)) return 1;
+    return StopWithError(c, state, kErrorRestoreSave, kSentenceRestoreFailed, state->save);
+}
+
+int ReadForRestoreWith(const StagedWriteCalls* c, const char* savePath, RestoreState* state)
+{
+    memset(state, 0, sizeof *state);
+    if (!SaveTargetWith(c, savePath, state->save) ||
+        snprintf(state->backup, sizeof state->backup, "%s.bak", state->save) >= (int)sizeof state->backup) {
+        c->setLastError(c->nameTooLong);
+        return StopWithError(c, state, kErrorRestoreSave, kSentenceRestoreFailed, savePath);
+    }
+    if (!FinishFirst(c, state, &state->finished) || state->finished) return 0;
+    state->saveBytes = (unsigned char*)malloc(kSaveFileSize);
+    state->backupBytes = (unsigned char*)malloc(kSaveFileSize);
+    if (!state->saveBytes || !state->backupBytes) {
+        FreeRestoreState(state);
+        return Stop(state, kErrorRestoreSave, kSentenceRestoreFailed, state->save, "out of memory");
+    }
+    if (ReadPair(c, state, state->saveBytes, state->backupBytes)) return 1;
+    FreeRestoreState(state);
+    return 0;
+}
+
+// The three moves where the names cannot be swapped in one step.
+static int SwapByMoves(const StagedWriteCalls* c, RestoreState* state)
+{
+    char inFlight[kStagedPathSize], kept[kStagedPathSize];
+    FileFacts facts;
+    if (!InFlightRestoreName(c, state->save, inFlight) || !c->look(state->save, &facts) ||
+        !KeepPreviousFile(c, state->save, &facts, kept))
+        return StopWithError(c, state, kErrorRestoreSave, kSentenceRestoreFailed, state->save);
+    // Only a whole second name of the save ever stands under the in-flight name.
+    if (!MoveIntoPlace(c, kept, inFlight)) {
+        StopWithError(c, state, kErrorRestoreSave, kSentenceRestoreFailed, state->save);
+        c->remove(kept);
+        return 0;
+    }
+    if ((c->readyToReplace && !c->readyToReplace(state->save)) || !MoveIntoPlace(c, state->backup, state->save)) {
+        StopWithError(c, state, kErrorRestoreSave, kSentenceRestoreFailed, state->save);
+        c->remove(inFlight);
+        return 0;
+    }
+    if (!MoveIntoPlace(c, inFlight, state->backup)) {
+        StopWithError(c, state, kErrorRestoreSave, kSentenceRestoreFailed, state->backup);
+        Append(state->leftChanged, sizeof state->leftChanged, state->save,
+               " already holds the bytes of the backup; the save as it was is kept as ", inFlight,
+               ", which the next restore or write of this save puts in place as ", state->backup, (const char*)NULL);
+        return 0;
+    }
+    if (c->flushFolder) c->flushFolder(state->save);
+    return 1;
+}
+
+int SwapWithBackupWith(const StagedWriteCalls* c, RestoreState* state)
+{
+    int finished = 0;
+    if (!FinishFirst(c, state, &finished)) return 0;
+    unsigned char* save = (unsigned char*)malloc(kSaveFileSize);
+    unsigned char* backup = (unsigned char*)malloc(kSaveFileSize);
+    int same = 0;
+    int read = save && backup && ReadPair(c, state, save, backup);
+    if (read)
+        same = memcmp(save, state->saveBytes, kSaveFileSize) == 0 &&
+               memcmp(backup, state->backupBytes, kSaveFileSize) == 0;
+    free(save);
+    free(backup);
+    if (!save || !backup) return Stop(state, kErrorRestoreSave, kSentenceRestoreFailed, state->save, "out of memory");
+    if (!read) {
+        // Another program made them equal, or took the backup away, since the question.
+        if (state->code != kErrorRestoreSave && state->code != kErrorRestoreBackupRead)
+            return Stop(state, kErrorSaveChanged, kSentenceSaveChanged, state->save,
+                        "the save file or its backup has changed since they were read");
+        return 0;
+    }
+    if (finished || !same)
+        return Stop(state, kErrorSaveChanged, kSentenceSaveChanged, state->save,
+                    "the save file or its backup has changed since they were read");
+
+    if (c->exchange) {
+        int swapped = c->exchange(state->save, state->backup);
+        if (swapped == kCallDone) {
+            if (c->flushFolder) c->flushFolder(state->save);
+            return 1;
+        }
+        if (swapped != kCallUnsupported)
+            return StopWithError(c, state, kErrorRestoreSave, kSentenceRestoreFailed, state->save);
+    }
+    return SwapByMoves(c, state);
+}
+
+// The question's changes: every slot whose bytes differ, with the quest it holds now and the one it gets back.
+struct RestoreQuestion {
+    QuestChange changes[kSlotCount];
+    QuestFileInfo now[kSlotCount], back[kSlotCount];
+    int count;
+};
+
+static void FindChanges(const RestoreState* state, RestoreQuestion* question)
+{
+    question->count = 0;
+    for (int slot = 1; slot <= kSlotCount; slot++) {
+        const unsigned char* now = state->saveBytes + SlotStart(slot);
+        const unsigned char* back = state->backupBytes + SlotStart(slot);
+        if (memcmp(now, back, kSlotSize) == 0) continue;
+        int i = question->count++;
+        QuestInfoFromImage(now, &question->now[i]);
+        QuestInfoFromImage(back, &question->back[i]);
+        QuestChange change = {slot, question->back[i].number, question->back[i].rawName, question->now[i].number,
+                              question->now[i].rawName};
+        question->changes[i] = change;
+    }
+}
+
+// A quest's name as the window shows it, or what an empty slot is called; null when it cannot be made.
+static char* DisplayOf(int32_t number, const char* rawName)
+{
+    if (number != 0) return QuestNameToDisplay(rawName);
+    size_t size = strlen(kQuestEmptyName) + 1;
+    char* text = (char*)malloc(size);
+    if (text) memcpy(text, kQuestEmptyName, size);
+    return text;
+}
+
+static int AskRestore(const QuestUi* ui, const RestoreState* state)
+{
+    RestoreQuestion question;
+    FindChanges(state, &question);
+    enum { kTextSize = kSlotCount * kQuestionTextSize };
+    char* text = (char*)calloc(1, kTextSize);
+    char* line = (char*)malloc(kQuestionTextSize);
+    if (!text || !line) {
+        free(text);
+        free(line);
+        return 0;
+    }
+    for (int i = 0; i < question.count; i++) {
+        const QuestChange& change = question.changes[i];
+        char* now = DisplayOf(change.replacedNumber, change.replacedName);
+        char* back = DisplayOf(change.number, change.rawName);
+        snprintf(line, kQuestionTextSize, kQuestionRestoreLineFormat, change.slot, (int)change.replacedNumber,
+                 now ? now : "", (int)change.number, back ? back : "");
+        free(now);
+        free(back);
+        Append(text, kTextSize, line, (const char*)NULL);
+    }
+    if (question.count == 0) Append(text, kTextSize, kQuestionRestoreNoSlot, (const char*)NULL);
+    Append(text, kTextSize, kQuestionRestoreClose, (const char*)NULL);
+    free(line);
+    QuestionSubject subject = {kQuestionRestore,
+                               question.count ? question.changes[0].slot : 0,
+                               question.count ? question.changes[0].number : 0,
+                               question.count ? question.changes[0].rawName : "",
+                               question.changes,
+                               question.count};
+    int yes = ui->askYesNo(ui, text, kCaptionRestore, &subject);
+    free(text);
+    return yes;
+}
+
+static void ReportRestoreFailure(const QuestUi* ui, const RestoreState* state)
+{
+    char reason[kErrorReasonSize];
+    snprintf(reason, sizeof reason, "%s", state->reason);
+    if (!reason[0] && state->systemError) {
+        kPlatformWriteCalls.setLastError(state->systemError);
+        DescribeFileFailure(state->concerned, reason, sizeof reason);
+    }
+    const char* caption =
+        state->code == kErrorSaveChanged || state->code == kErrorRestoreNothing ? kCaptionError : kCaptionFileOpenError;
+    ErrorDetail detail = {state->concerned, reason, 0, 0, 0, state->leftChanged};
+    ReportErrorWithDetail(ui, state->code, state->sentence, caption, &detail);
+}
+
+// One phase under the save file's lock; a lock that another program holds throughout the wait refuses it.
+static int LockedPhase(const char* savePath, RestoreState* state, SaveLock* lock)
+{
+    int busy = 0;
+    ClearSystemError();
+    if (LockSaveFile(savePath, lock, &busy)) return 1;
+    if (busy)
+        return Stop(state, kErrorRestoreSave, kSentenceRestoreFailed, savePath,
+                    "another program is writing the save file");
+    return StopWithError(&kPlatformWriteCalls, state, kErrorRestoreSave, kSentenceRestoreFailed, savePath);
+}
+
+int RestoreSave(QuestUi* ui, const char* savePath, char* backupPath, int* finished)
+{
+    RestoreState* state = (RestoreState*)calloc(1, sizeof(RestoreState));
+    *finished = 0;
+    if (!state) return 0;
+    SaveLock lock;
+    int ready = LockedPhase(savePath, state, &lock);
+    if (ready) {
+        ready = ReadForRestoreWith(&kPlatformWriteCalls, savePath, state);
+        UnlockSaveFile(&lock);
+    }
+    int done = 0;
+    if (state->finished) {
+        done = *finished = 1;
+    } else if (ready) {
+        if (!AskRestore(ui, state)) {
+            FreeRestoreState(state);
+            free(state);
+            return 0;
+        }
+        done = LockedPhase(savePath, state, &lock);
+        if (done) {
+            done = SwapWithBackupWith(&kPlatformWriteCalls, state);
+            UnlockSaveFile(&lock);
+        }
+    }
+    if (done) snprintf(backupPath, kStagedPathSize, "%s", state->backup);
+    if (!done) ReportRestoreFailure(ui, state);
+    FreeRestoreState(state);
+    free(state);
+    return done;
+}

@@ -1,0 +1,15 @@
+// The staged write's own steps that the restore of a save file (core/save_restore.cpp) takes too, so that both
+// make their fresh names, second names and moves by the same rules.
+#pragma once
+
+#include "platform/file_calls.h"
+
+// A fresh name beside target (fresh_name.h), kStagedPathSize bytes; 0 with nameTooLong set when it has no room.
+int StagedFreshName(const StagedWriteCalls* calls, const char* target, char* name);
+
+// The file at target (described by facts) under a fresh name of its own in name: a second link to it, or a
+// flushed copy where the volume has no links. 0 with nothing left behind when it cannot be made.
+int KeepPreviousFile(const StagedWriteCalls* calls, const char* target, const FileFacts* facts, char* name);
+
+// Moves from over to in one step (to may be missing), also where a rename keeps the file it replaced.
+int MoveIntoPlace(const StagedWriteCalls* calls, const char* from, const char* to);
