@@ -89,7 +89,7 @@ function askCoreQuestion(more, keep) {
       const replaced = core._sv_change_replaced_number(i);
       lines.push(
         `スロット ${core._sv_change_slot(i)}：${questName(core._sv_change_number(i), text(core._sv_change_name(i)))}` +
-          (replaced ? `（${questName(replaced, text(core._sv_change_replaced_name(i)))} と置き換え）` : "（空き）")
+          (replaced ? `（${questName(replaced, text(core._sv_change_replaced_name(i)))} と置き換え）` : "（空きスロットへ）")
       );
       if (replaced) keep = true;
     }

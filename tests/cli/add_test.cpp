@@ -171,10 +171,10 @@ TEST(AddCommand, AFileNamedInTheReasonIsShownWithoutItsControls)
 
 TEST(AddCommand, AskedOnceOnATerminalNamingEverySlot)
 {
-    const std::string question = "スロット2：クエスト番号3101　一つ目（空き）\n"
-                                 "スロット5：クエスト番号3102　사막의 결투（空き）\n"
+    const std::string question = "スロット2：クエスト番号3101　一つ目（空きスロットへ）\n"
+                                 "スロット5：クエスト番号3102　사막의 결투（空きスロットへ）\n"
                                  "\n"
-                                 "これらのクエストを書き込みますか？ [y/N] ";
+                                 "クエストを書き込みますか？ [y/N] ";
     for (bool yes : {false, true}) {
         SCOPED_TRACE(yes ? "Yes" : "No");
         AddFolder f;

@@ -73,11 +73,11 @@ TEST_F(AddTest, WritesTheFilesInTheOrderGivenIntoTheEmptySlotsInOrderAfterOneQue
     ASSERT_EQ(fake.boxes.size(), 1u) << "one question and no other box";
     const FakeBox& question = fake.boxes[0];
     EXPECT_EQ(question.kind, kFakeQuestionBox);
-    EXPECT_EQ(question.text, "スロット2：クエスト番号2103　third（空き）\n"
-                             "スロット4：クエスト番号2101　first（空き）\n"
-                             "スロット5：クエスト番号2102　second（空き）\n"
+    EXPECT_EQ(question.text, "スロット2：クエスト番号2103　third（空きスロットへ）\n"
+                             "スロット4：クエスト番号2101　first（空きスロットへ）\n"
+                             "スロット5：クエスト番号2102　second（空きスロットへ）\n"
                              "\n"
-                             "これらのクエストを書き込みますか？");
+                             "クエストを書き込みますか？");
     EXPECT_EQ(question.caption, "確認");
     EXPECT_EQ(question.owner, &owner);
     EXPECT_EQ(question.subject.kind, kQuestionAdd);

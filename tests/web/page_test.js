@@ -729,8 +729,8 @@ async function main() {
       await chooser.accept([files.questA, files.questB]);
       const box = await waitDialog("question");
       assert.equal(box.caption, "確認");
-      assert.equal(box.text, "スロット 2：クエスト番号 4001「氷河の道」（空き）\nスロット 5：クエスト番号 4002「星の祠」（空き）\n\n" +
-        "これらのクエストを書き込みますか？");
+      assert.equal(box.text, "スロット 2：クエスト番号 4001「氷河の道」（空きスロットへ）\nスロット 5：クエスト番号 4002「星の祠」（空きスロットへ）\n\n" +
+        "クエストを書き込みますか？");
       assert.equal(await page.evaluate(() => document.activeElement.value), "yes", "nothing is lost: はい focused");
       await answer("question", "yes");
       await waitCell(5, 1, "4002");
@@ -817,7 +817,7 @@ async function main() {
     await check("a drop of two quest files on the open save: one question, both into the empty slots", async () => {
       await dropFiles([files.questA, files.questB]);
       await waitDialog("question");
-      assert.match(await questionText(), /^スロット 2：クエスト番号 4001「氷河の道」（空き）\nスロット 5：クエスト番号 4002/);
+      assert.match(await questionText(), /^スロット 2：クエスト番号 4001「氷河の道」（空きスロットへ）\nスロット 5：クエスト番号 4002/);
       await answer("question", "yes");
       await waitCell(5, 1, "4002");
       assert.deepEqual(await rows(), addedRows);
@@ -847,7 +847,7 @@ async function main() {
       assert.match(await page.$eval("#question-more", (p) => p.textContent), /^スロット 2 に書き込みます。/);
       await pressKey("y");
       await waitDialog("question");
-      assert.equal(await questionText(), "スロット 3：クエスト番号 4003「月夜の浜」（空き）\n\nこれらのクエストを書き込みますか？");
+      assert.equal(await questionText(), "スロット 3：クエスト番号 4003「月夜の浜」（空きスロットへ）\n\nクエストを書き込みますか？");
       await pressKey("y");
       await waitCell(3, 1, "4003");
       assert.deepEqual((await rows()).map((row) => row[2]).slice(1, 4), ["氷河の道・改", "月夜の浜", "空き"]);
