@@ -12,6 +12,7 @@ they share its names and make no global (the build then minifies it):
 import base64
 import hashlib
 import os
+import re
 import sys
 
 STYLE_TAG = '<link rel="stylesheet" href="page.css">'
@@ -20,6 +21,15 @@ SCRIPT_TAG = '<script src="page.js"></script>'
 
 def digest(text):
     return "'sha256-%s'" % base64.b64encode(hashlib.sha256(text.encode("utf-8")).digest()).decode("ascii")
+
+
+def compact_css(css):
+    """page.css without its comments and the blanks around braces and semicolons; a value is left as written
+    (page.css has no comment marker or brace inside a string)."""
+    css = re.sub(r"/\*.*?\*/", "", css, flags=re.S)
+    css = re.sub(r"\s+", " ", css)
+    css = re.sub(r"\s*([{};])\s*", r"\1", css)
+    return css.replace(": ", ":").replace(";}", "}").strip()
 
 
 def replace_once(text, old, new, what):
@@ -36,7 +46,7 @@ def main(argv):
     if len(argv) != 5:
         sys.exit(__doc__)
     html_path, css_path, js_path, out_path = argv[1:5]
-    html, css, js = read(html_path), read(css_path), read(js_path).strip()
+    html, css, js = read(html_path), compact_css(read(css_path)), read(js_path).strip()
     if "</style" in css.lower() or "</script" in js.lower() or "<!--" in js:
         sys.exit("inline_page: page.css or the page's script holds text that would end its element early")
     html = replace_once(html, STYLE_TAG, "<style>%s</style>" % css, "the stylesheet's tag")

@@ -3,7 +3,9 @@
 // Nothing leaves the browser: there is no request after the page has loaded.
 // The build joins the page's files into one script, this one last (web/CMakeLists.txt gives the order).
 
-const $ = (id) => document.getElementById(id);
+// Bound rather than an arrow, so that the minifier keeps one function and does not write its body out at each of
+// the page's hundred calls.
+const $ = document.getElementById.bind(document);
 let core = null;
 let coreLoaded = null; // the module, once loaded (see loadCore)
 let save = null; // { name, path, original, changed }
