@@ -113,7 +113,7 @@ static int RenameOver(const char* from, const char* to)
 // Emscripten's in-memory file system (3.1.6) keeps a file that a rename replaced in its table of names, and that
 // file comes back once the new one is removed: no rename here goes over another file. The other file first goes
 // aside under a fresh name, and is removed once the new one is in place, or put back when it cannot be. Should it
-// not go back either, its name is told, so that the write can put it back or say where it is.
+// not go back either, its name is told, and the write puts it back.
 static int RenameFile(const char* from, const char* to, char* displaced)
 {
     displaced[0] = '\0';
