@@ -66,7 +66,11 @@ enum { kLeftoversAtOnce = 8 };
 struct LeftoverSearch {
     const char* saveFresh; // the names' beginnings, without the folder
     const char* backupFresh;
+    const char* saveName; // the save's and the backup's own names, without the folder
+    const char* backupName;
+    int saveThere, backupThere;
     char found[kLeftoversAtOnce][kStagedPathSize];
+    int ofBackup[kLeftoversAtOnce]; // the leftover is one of the backup's fresh names
     int count;
 };
 
@@ -83,12 +87,18 @@ static int IsFreshOf(const char* name, const char* start)
 static void NoteLeftover(void* context, const char* name)
 {
     LeftoverSearch* search = (LeftoverSearch*)context;
-    if (search->count < kLeftoversAtOnce &&
-        (IsFreshOf(name, search->saveFresh) || IsFreshOf(name, search->backupFresh)))
+    search->saveThere |= strcmp(name, search->saveName) == 0;
+    search->backupThere |= strcmp(name, search->backupName) == 0;
+    int ofSave = IsFreshOf(name, search->saveFresh), ofBackup = IsFreshOf(name, search->backupFresh);
+    if (search->count < kLeftoversAtOnce && (ofSave || ofBackup)) {
+        search->ofBackup[search->count] = ofBackup;
         snprintf(search->found[search->count++], kStagedPathSize, "%s", name);
+    }
 }
 
-// Removes the leftovers of the save's writes; one that will not go is left for the next write.
+// Removes the leftovers of the save's writes; one that will not go is left for the next write. A name that holds
+// no file keeps the leftovers of its fresh names: one of them may be its file's only copy, moved aside by a move
+// that could not put it back.
 static void RemoveLeftovers(const StagedWriteCalls* c, const char* target, const char* backup)
 {
     if (!c->listFolder) return;
@@ -99,10 +109,13 @@ static void RemoveLeftovers(const StagedWriteCalls* c, const char* target, const
     if (!search) return;
     search->saveFresh = saveFresh + folder;
     search->backupFresh = backupFresh + folder;
+    search->saveName = target + folder;
+    search->backupName = backup + folder;
     int code = c->lastError();
     if (c->listFolder(target, NoteLeftover, search)) {
         for (int i = 0; i < search->count; i++) {
             char path[kStagedPathSize];
+            if (!(search->ofBackup[i] ? search->backupThere : search->saveThere)) continue;
             if (snprintf(path, sizeof path, "%.*s%s", (int)folder, target, search->found[i]) < (int)sizeof path)
                 (void)c->remove(path);
         }

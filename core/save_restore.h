@@ -13,7 +13,8 @@
 // The same first step of every write of a save removes what killed or failed writes of that save left under the
 // fresh names of the save and of its backup ("<save>.<six letters>.tmp", "<save>.bak.<six letters>.tmp"): no more
 // than new content never put in place, second names of files that are still there, and older backups that the
-// write they belonged to was replacing anyway.
+// write they belonged to was replacing anyway. While the save's name, or its backup's, holds no file, the leftovers
+// of that name stay: one of them may be its only copy.
 #pragma once
 
 #include <stddef.h>

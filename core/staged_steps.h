@@ -11,5 +11,7 @@ int StagedFreshName(const StagedWriteCalls* calls, const char* target, char* nam
 // flushed copy where the volume has no links. 0 with nothing left behind when it cannot be made.
 int KeepPreviousFile(const StagedWriteCalls* calls, const char* target, const FileFacts* facts, char* name);
 
-// Moves from over to in one step (to may be missing), also where a rename keeps the file it replaced.
+// Moves from over to in one step (to may be missing), also where a rename keeps the file it replaced. After a 0,
+// to is as it was: a file that the platform's move set aside and could not put back is moved back here (it stays
+// where it was set aside only should that fail too).
 int MoveIntoPlace(const StagedWriteCalls* calls, const char* from, const char* to);

@@ -128,13 +128,20 @@ static int HoldsAlready(const StagedWriteCalls* c, const char* path, const void*
 }
 
 // Moves from over to in one step (to may be missing). A move that is said to have failed may still have been made
-// (a file server that reports the error of a later step of its own): when from is gone and to is there, it was.
+// (a file server that reports the error of a later step of its own): when from is gone and to is there, it was. A
+// failed move that left to missing (the platform's own steps could not put back the file they had moved aside)
+// is undone here: that file goes back under to, so that every caller finds to as it was (should that fail too, it
+// stays under its fresh name, which the save's clean-up keeps while to holds no file).
 int MoveIntoPlace(const StagedWriteCalls* c, const char* from, const char* to)
 {
-    if (c->moveOver(from, to)) return 1;
+    char displaced[kStagedPathSize], again[kStagedPathSize];
+    if (c->moveOver(from, to, displaced)) return 1;
     int code = c->lastError();
     FileFacts left, there;
-    if (c->look(from, &left) && !left.exists && c->look(to, &there) && there.exists) return 1;
+    if (displaced[0])
+        (void)c->moveOver(displaced, to, again);
+    else if (c->look(from, &left) && !left.exists && c->look(to, &there) && there.exists)
+        return 1;
     c->setLastError(code);
     return 0;
 }

@@ -22,10 +22,12 @@
 // while undoing the first (a file already put in place that will not go back): nothing is lost and nothing is
 // said falsely. The write still gives 0, the file that will not go back holds its new content whole, its former
 // content stays whole under its fresh name, and the error names both (FileWriteError's newFile and formerKeptAs,
-// StagedFile's notPutBack and previous); every other file is as it was. Under a kill (the process ends at any
-// call): every file under its own name is whole, old or new, and none is missing; what was in flight stays under
-// fresh names, and the same write run again ends as one clean run. The next write of a save file, holding its
-// lock, removes the leftovers of the save's own fresh names (core/save_restore.h).
+// StagedFile's notPutBack and previous); every other file is as it was. The same holds when both failures fall in
+// one move that the platform makes of steps (the page's: the file replaced goes aside first), which then cannot put
+// back the file it moved aside: the write puts it back under its own name before it goes on undoing. Under a kill
+// (the process ends at any call): every file under its own name is whole, old or new, and none is missing; what
+// was in flight stays under fresh names, and the same write run again ends as one clean run. The next write of a
+// save file, holding its lock, removes the leftovers of the save's own fresh names (core/save_restore.h).
 #pragma once
 
 #include <stddef.h>

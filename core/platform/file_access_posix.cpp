@@ -112,9 +112,11 @@ static int RenameOver(const char* from, const char* to)
 #ifdef __EMSCRIPTEN__
 // Emscripten's in-memory file system (3.1.6) keeps a file that a rename replaced in its table of names, and that
 // file comes back once the new one is removed: no rename here goes over another file. The other file first goes
-// aside under a fresh name, and is removed once the new one is in place, or put back when it cannot be.
-static int RenameFile(const char* from, const char* to)
+// aside under a fresh name, and is removed once the new one is in place, or put back when it cannot be. Should it
+// not go back either, its name is told, and the write puts it back.
+static int RenameFile(const char* from, const char* to, char* displaced)
 {
+    displaced[0] = '\0';
     struct stat info;
     if (stat(to, &info) != 0) return errno == ENOENT && RenameOver(from, to);
     char aside[kStagedPathSize];
@@ -125,7 +127,7 @@ static int RenameFile(const char* from, const char* to)
     if (!RenameOver(to, aside)) return 0;
     if (!RenameOver(from, to)) {
         int code = errno;
-        (void)RenameOver(aside, to);
+        if (!RenameOver(aside, to)) memcpy(displaced, aside, sizeof aside);
         errno = code;
         return 0;
     }
@@ -133,7 +135,11 @@ static int RenameFile(const char* from, const char* to)
     return 1;
 }
 #else
-static int RenameFile(const char* from, const char* to) { return RenameOver(from, to); }
+static int RenameFile(const char* from, const char* to, char* displaced)
+{
+    displaced[0] = '\0';
+    return RenameOver(from, to);
+}
 #endif
 
 static int RemoveFile(const char* path)

@@ -64,8 +64,9 @@ static BOOL SetAttributesOf(const char* path, DWORD attributes)
 }
 
 // A read-only file under to (an older backup) loses that attribute for the move, and keeps it should it stay.
-static int MoveOver(const char* from, const char* to)
+static int MoveOver(const char* from, const char* to, char* displaced)
 {
+    displaced[0] = '\0'; // MoveFileExW replaces in one step
     wchar_t wideFrom[kWidePathUnits], wideTo[kWidePathUnits];
     if (!WidePath(from, wideFrom) || !WidePath(to, wideTo)) return 0;
     DWORD attributes = GetFileAttributesW(wideTo);

@@ -75,8 +75,10 @@ struct StagedWriteCalls {
     // Whether the file at path may go from under its name now (Windows: no other program holds it without
     // sharing its deletion). Null: always.
     int (*readyToReplace)(const char* path);
-    // Moves from over to in one step (to may be missing).
-    int (*moveOver)(const char* from, const char* to);
+    // Moves from over to in one step (to may be missing). Where the move over a file is steps of the platform's own
+    // (the page's), a failed one puts the file under to back; should that fail too, to is left missing and the
+    // name its file went under is in displaced (kStagedPathSize bytes), else displaced is "".
+    int (*moveOver)(const char* from, const char* to, char* displaced);
     int (*sameFile)(const char* a, const char* b, int* same);
     // 1 when path names no file any more, also when it named none.
     int (*remove)(const char* path);

@@ -4,8 +4,10 @@
 // Every kind of write runs once clean, then with each of its calls failing in turn (the folder is then as it was and
 // the error is the one the call gave), then stopped dead at each call as a kill would stop it (every file old or new,
 // the save never missing), and run again (the folder then ends as after one clean run: the save new, the backup the
-// save as it was).
+// save as it was), then with every pair of its calls failing. Restore, and the first step of every write that
+// finishes a restore cut short, run with every pair of their calls failing too.
 #include <stdint.h>
+#include <stdio.h>
 #include <string.h>
 
 #include <algorithm>
@@ -16,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include "fresh_name.h"
 #include "save_layout.h"
 #include "save_restore.h"
 #include "staged_write.h"
@@ -225,27 +228,29 @@ int Rename(const char* call, const char* from, const char* to)
 int Remove(const char* path);
 
 // The page's move, as its rename call makes it: a file under to goes aside first, so that no rename goes over
-// another file, and is removed once the new one is in place, or put back when it cannot be. Each step is a call
-// of its own that can fail.
-int PageMoveOver(const char* from, const char* to)
+// another file, and is removed once the new one is in place, or put back when it cannot be, and named when it will
+// not go back either. Each step is a call of its own that can fail.
+int PageMoveOver(const char* from, const char* to, char* displaced)
 {
     if (!Enter("look before moving")) return 0;
     if (!Find(to)) return Rename("moveOver", from, to);
-    std::string aside = std::string(to) + ".aside.tmp";
-    if (!Rename("moveOver aside", to, aside.c_str())) return 0;
+    char aside[kStagedPathSize];
+    MakeFreshName(to, "/", ".", FreshSeed(), aside, sizeof aside);
+    if (!Rename("moveOver aside", to, aside)) return 0;
     if (!Rename("moveOver", from, to)) {
         int code = fake.error;
-        (void)Rename("moveOver back", aside.c_str(), to);
+        if (!Rename("moveOver back", aside, to)) snprintf(displaced, kStagedPathSize, "%s", aside);
         fake.error = code;
         return 0;
     }
-    (void)Remove(aside.c_str());
+    (void)Remove(aside);
     return 1;
 }
 
-int MoveOver(const char* from, const char* to)
+int MoveOver(const char* from, const char* to, char* displaced)
 {
-    return fake.manner == kPage ? PageMoveOver(from, to) : Rename("moveOver", from, to);
+    displaced[0] = '\0';
+    return fake.manner == kPage ? PageMoveOver(from, to, displaced) : Rename("moveOver", from, to);
 }
 
 int SameFile(const char* a, const char* b, int* same)
@@ -648,15 +653,6 @@ TEST_P(StagedWriteTest, EveryPairOfFailingCallsLosesNothing)
                                 (now != c.after.end() && now->second == entry.second))
                         << entry.first << " is neither old nor new";
                 }
-                // The page's rename is itself two moves: when the second failure is in its own putting back, the
-                // file it was replacing waits under its aside name, whole, and the write says that it failed.
-                bool pageAside = false;
-                for (const auto& entry : fake.names)
-                    pageAside |= manner == kPage && entry.first.find(".aside.tmp") != std::string::npos;
-                if (pageAside && !done) {
-                    for (const auto& was : old) EXPECT_TRUE(HeldSomewhere(was.second)) << was.first << " is lost";
-                    continue;
-                }
                 for (const Entry& was : c.before) EXPECT_TRUE(fake.names.count(was.name)) << was.name << " is gone";
                 if (done) {
                     EXPECT_EQ(WithoutLeftovers(Snapshot()), clean) << "said done, but the work is not all there";
@@ -721,6 +717,17 @@ bool AnyLeftover()
     for (const auto& entry : fake.names)
         if (IsLeftover(entry.first)) return true;
     return false;
+}
+
+// Which version each name holds, short enough to print: "now", "back", or its size.
+std::map<std::string, std::string> Versions()
+{
+    std::map<std::string, std::string> versions;
+    for (const auto& entry : fake.names) {
+        const std::string& bytes = entry.second->bytes;
+        versions[entry.first] = bytes == kSaveNow ? "now" : bytes == kSaveBack ? "back" : std::to_string(bytes.size());
+    }
+    return versions;
 }
 
 // Clean, each call failing in turn, and killed at each call and run again: the two files change places whole,
@@ -788,6 +795,92 @@ TEST_P(StagedWriteTest, RestoreCleanFailingAtEachCallAndKilledAtEachCall)
         ASSERT_EQ(RunRestore(manner, &state), 1) << "the run again, error " << std::hex << state.code;
         EXPECT_EQ(Contents(), wasDone ? before : swapped) << "the run again ends otherwise than one clean restore";
         EXPECT_FALSE(AnyLeftover());
+    }
+}
+
+// Two calls of a restore fail, the second often in the undoing of the first or inside one of its moves: both
+// versions are still on disk, and under their own names, but for the save as it was under the in-flight name
+// that the error states and the next restore puts in place; a 1 means the two have changed places.
+TEST_P(StagedWriteTest, RestoreWithEveryPairOfFailingCallsLosesNothing)
+{
+    Manner manner = (Manner)GetParam();
+    const std::map<std::string, std::string> before = {{"save.bin", kSaveNow}, {"save.bin.bak", kSaveBack}};
+    const std::map<std::string, std::string> swapped = {{"save.bin", kSaveBack}, {"save.bin.bak", kSaveNow}};
+    typedef std::map<std::string, std::string> Names;
+    const Names namesBefore = {{"save.bin", "now"}, {"save.bin.bak", "back"}};
+    const Names namesSwapped = {{"save.bin", "back"}, {"save.bin.bak", "now"}};
+    RestoreState state;
+    SetUpRestore(manner, before);
+    ASSERT_EQ(RunRestore(manner, &state), 1);
+    const long count = fake.calls;
+    for (long first = 1; first <= count; first++) {
+        SetUpRestore(manner, before);
+        fake.failAt = first;
+        RunRestore(manner, &state);
+        const long failingCount = fake.calls;
+        for (long second = first + 1; second <= failingCount; second++) {
+            SCOPED_TRACE("calls " + std::to_string(first) + " and " + std::to_string(second) + " fail");
+            SetUpRestore(manner, before);
+            fake.failAt = first;
+            fake.failAlsoAt = second;
+            int done = RunRestore(manner, &state);
+            EXPECT_TRUE(fake.open.empty()) << "a handle was left open";
+            EXPECT_TRUE(HeldSomewhere(kSaveNow) && HeldSomewhere(kSaveBack)) << "a version is lost";
+            const Names now = WithoutLeftovers(Versions());
+            if (done) {
+                EXPECT_EQ(now, namesSwapped) << "said done, but the two have not changed places";
+            } else if (state.leftChanged[0]) {
+                EXPECT_EQ(now, (Names{{"save.bin", "back"}}));
+                std::string inFlight = std::string(CallsOf(manner)->lead) + "save.bin.restoring.tmp";
+                ASSERT_TRUE(fake.names.count(inFlight));
+                EXPECT_EQ(fake.names.at(inFlight)->bytes, kSaveNow);
+                EXPECT_NE(std::string(state.leftChanged).find(inFlight), std::string::npos) << state.leftChanged;
+                NewProcess();
+                ASSERT_EQ(RunRestore(manner, &state), 1) << "the next restore finishes it";
+                EXPECT_EQ(Versions(), namesSwapped);
+            } else {
+                EXPECT_EQ(now, namesBefore) << "said failed, and the folder changed unsaid";
+            }
+        }
+    }
+}
+
+// The first step of every write, finishing a restore that was cut short, with two of its calls failing: nothing is
+// lost, and once it gives 1 the restore is finished; a 0 leaves it for the next write, which finishes it.
+TEST_P(StagedWriteTest, FinishingAnInterruptedRestoreWithEveryPairOfFailingCalls)
+{
+    Manner manner = (Manner)GetParam();
+    const StagedWriteCalls* calls = CallsOf(manner);
+    const std::string inFlight = std::string(calls->lead) + "save.bin.restoring.tmp";
+    const std::string leftover = std::string(calls->lead) + "save.bin.k3x9aa.tmp";
+    const std::map<std::string, std::string> cut = {
+        {"save.bin", kSaveBack}, {inFlight, kSaveNow}, {leftover, "new content never put in place"}};
+    const std::map<std::string, std::string> namesFinished = {{"save.bin", "back"}, {"save.bin.bak", "now"}};
+    int wasFinished = 0;
+    SetUpRestore(manner, cut);
+    ASSERT_EQ(FinishInterruptedWritesWith(calls, "save.bin", &wasFinished), 1);
+    ASSERT_EQ(Versions(), namesFinished);
+    const long count = fake.calls;
+    for (long first = 1; first <= count; first++) {
+        for (long second = first + 1; second <= count + 1; second++) {
+            SCOPED_TRACE("calls " + std::to_string(first) + " and " + std::to_string(second) + " fail");
+            SetUpRestore(manner, cut);
+            fake.failAt = first;
+            fake.failAlsoAt = second;
+            int done = FinishInterruptedWritesWith(calls, "save.bin", &wasFinished);
+            EXPECT_TRUE(HeldSomewhere(kSaveNow) && HeldSomewhere(kSaveBack)) << "a version is lost";
+            EXPECT_EQ(fake.names.at("save.bin")->bytes, kSaveBack);
+            const std::map<std::string, std::string> now = WithoutLeftovers(Versions());
+            if (done) {
+                EXPECT_EQ(now, namesFinished) << "said done, but the restore is not finished";
+            } else {
+                EXPECT_TRUE(now == namesFinished || fake.names.count(inFlight))
+                    << "the save as it was is under no known name";
+            }
+            NewProcess();
+            ASSERT_EQ(FinishInterruptedWritesWith(calls, "save.bin", &wasFinished), 1) << "the next write finishes it";
+            EXPECT_EQ(WithoutLeftovers(Versions()), namesFinished);
+        }
     }
 }
 
