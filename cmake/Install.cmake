@@ -66,7 +66,7 @@ else()
     COMMAND ${Python3_EXECUTABLE} "${PROJECT_SOURCE_DIR}/packaging/man_page_include.py"
             $<TARGET_FILE:sorvane> "${man_include}"
     COMMAND ${HELP2MAN} --no-info --section=1
-            "--name=list, export, import and clear the quest slots of a save file"
+            "--name=list, export, import, add and clear the quest slots of a save file, and restore it from its backup"
             "--include=${man_include}" "--output=${SORVANE_MAN_PAGE}" $<TARGET_FILE:sorvane>
     # help2man dates the page with SOURCE_DATE_EPOCH when it is given.
     DEPENDS sorvane "${PROJECT_SOURCE_DIR}/packaging/man_page_include.py"
