@@ -357,28 +357,37 @@ def run_lines(what, lines, folder, deb_root, replace=()):
 
 
 def check_demo_lines(root, readme, deb_root):
-    """The first quest on the demo files: the lines run as written on the .deb's examples, every question answered
-    y; then the save and its .bak are what the lines' clear, add and restore make of the demo save."""
-    body = section(readme, "Try it on the demo files", level="### ")
-    lines = [line[4:] for line in (body or "").splitlines() if line.startswith("    ")]
-    script = "\n".join(lines)
+    """The first quest on the demo files, a session shown with its prompts: its commands run as written on the
+    .deb's examples, every question answered y, print exactly the lines shown; then the save and its .bak are what
+    the session's clear, add and restore make of the demo save."""
+    body = section(readme, "Try it on the demo files", level="### ") or ""
+    block = re.search(r"^```\n(.*?)^```$", body, flags=re.M | re.S)
+    shown = block.group(1).splitlines() if block else []
+    commands = [line[2:] for line in shown if line.startswith("$ ")]
+    script = "\n".join(commands)
     examples = "/usr/share/doc/sorvane/examples"
-    adds = re.findall(r"^sorvane add save\.bin (.*)$", script, flags=re.M)
-    if examples not in script or len(adds) != 1 or "sorvane restore save.bin" not in script:
-        fail("the first quest on the demo files does not add from %s and restore after it: %s" % (examples, lines))
+    adds = re.findall(r"^sorvane add ([\w.-]+) (.*)$", script, flags=re.M)
+    if examples not in script or len(adds) != 1 or "sorvane restore %s" % adds[0][0] not in script:
+        fail("the first quest on the demo files does not add from %s and restore after it: %s" % (examples, commands))
         return
+    name, files = adds[0][0], adds[0][1].split()
     sys.path.insert(0, str(Path(root) / "scripts"))
     import make_demo_save
     with tempfile.TemporaryDirectory() as folder:
         installed = str(Path(deb_root) / examples.lstrip("/"))
-        if run_lines("the first quest on the demo files", lines, folder, deb_root, ((examples, installed),)) is None:
+        output = run_lines("the first quest on the demo files", commands, folder, deb_root, ((examples, installed),))
+        if output is None:
             return
+        printed = output.replace("\r\n", "\n").replace(installed, examples).splitlines()
+        want = [line for line in shown if not line.startswith("$ ")]
+        if printed != want:
+            fail("the first quest on the demo files prints:\n%s\ninstead of what the README shows:\n%s" %
+                 ("\n".join(printed), "\n".join(want)))
         # What the lines should leave: the cleared slots empty, the added files in them in slot order, and each
         # restore swapping the save and the backup of the add.
-        cleared = [int(n) for n in re.findall(r"^sorvane clear save\.bin (\d)", script, flags=re.M)]
-        files = [re.sub(r'^"\$examples/|"$', "", f) for f in adds[0].split()]
-        quests = {make_demo_save.quest_file_name(n): make_demo_save.slot_image(n, name)
-                  for n, name in make_demo_save.QUEST_FILES}
+        cleared = [int(n) for n in re.findall(r"^sorvane clear %s (\d)" % re.escape(name), script, flags=re.M)]
+        quests = {make_demo_save.quest_file_name(n): make_demo_save.slot_image(n, quest)
+                  for n, quest in make_demo_save.QUEST_FILES}
         if not cleared or any(f not in quests for f in files) or len(files) > len(cleared):
             fail("the first quest on the demo files clears slots %s and adds %s" % (cleared, files))
             return
@@ -387,14 +396,13 @@ def check_demo_lines(root, readme, deb_root):
         for slot in cleared:
             before[slot] = 0
         after = dict(before)
-        for slot, name in zip(sorted(cleared), files):
-            after[slot] = quests[name]
-        restores = script.count("sorvane restore save.bin")
+        for slot, quest in zip(sorted(cleared), files):
+            after[slot] = quests[quest]
+        restores = script.count("sorvane restore %s" % name)
         save, backup = (after, before) if restores % 2 == 0 else (before, after)
-        expect_slots("the demo's save.bin after the first quest's lines", (Path(folder) / "save.bin").read_bytes(),
-                     save)
-        expect_slots("the demo's save.bin.bak after the first quest's lines",
-                     (Path(folder) / "save.bin.bak").read_bytes(), backup)
+        expect_slots("the demo's %s after the first quest's lines" % name, (Path(folder) / name).read_bytes(), save)
+        expect_slots("the demo's %s.bak after the first quest's lines" % name,
+                     (Path(folder) / (name + ".bak")).read_bytes(), backup)
 
 
 def check_first_quest_lines(root, readme, deb_root):
