@@ -2,7 +2,8 @@
 """What the READMEs say of the packages, held against the packages as package_test.sh unpacked them: the package
 names of the README's table and the sizes of docs/packages.md's, the files they name, the links of the README and
 of the docs it links and the sections they point to, the Wine steps of both READMEs, the glibc that the Linux
-packages need, the demo files of the packages, the section that an encrypted save's error line points to, the
+packages need, the demo files of the packages, the page's browsers against its policy, the section that an
+encrypted save's error line points to, the
 commands at the top and the presets that the packages are built from, and the tarball's steps and the first
 quest's command lines (on the demo files, and on a game's folder) run as written.
 
@@ -444,6 +445,23 @@ def check_first_quest_lines(root, readme, deb_root):
                 fail("the first quest's command lines never showed the quest %s:\n%s" % (name, output))
 
 
+def check_page_policy(readme, web_readme, web_folder):
+    """The browsers that the READMEs name for the page are those of the policy that the web zip's page has: it
+    compiles its WebAssembly through 'wasm-unsafe-eval' (Chrome 97, Firefox 102, Safari 16) and allows no eval."""
+    page = (Path(web_folder) / "index.html").read_text(encoding="utf-8")
+    policy = re.search(r'http-equiv="Content-Security-Policy" content="([^"]*)"', page)
+    scripts = re.search(r"script-src ([^;]*)", policy.group(1)) if policy else None
+    sources = scripts.group(1).split() if scripts else []
+    if "'wasm-unsafe-eval'" not in sources or "'unsafe-eval'" in sources:
+        fail("the web zip's page allows scripts from %s, not 'wasm-unsafe-eval' without 'unsafe-eval'" % sources)
+    for where, text in (("the README", section(readme, "The page in a browser", level="### ") or ""),
+                        ("the web zip's README.txt", web_readme)):
+        flat = " ".join(text.split())
+        if "Edge 97, Firefox 102, Safari 16 or later" not in flat or "'wasm-unsafe-eval'" not in flat:
+            fail("%s does not name the page's browsers (Chrome and Edge 97, Firefox 102, Safari 16) and "
+                 "'wasm-unsafe-eval'" % where)
+
+
 def check_encrypted_section(program, readme, readme_txt, page_text):
     with tempfile.TemporaryDirectory() as folder:
         save = Path(folder) / "encrypted.bin"
@@ -563,6 +581,7 @@ def main(argv):
     check_top_and_presets(root, readme, packages_doc)
     check_screenshot(root, readme)
     check_sizes(readme)
+    check_page_policy(readme, (Path(web_folder) / "README.txt").read_text(encoding="utf-8"), web_folder)
     check_demo_lines(root, readme, deb_root)
     check_first_quest_lines(root, readme, deb_root)
     check_encrypted_section(str(Path(deb_root) / "usr/bin/sorvane"), readme, readme_txt, page)
