@@ -3,9 +3,9 @@
 names of the README's table and the sizes of docs/packages.md's, the files they name, the links of the README and
 of the docs it links and the sections they point to, the Wine steps of both READMEs, the glibc that the Linux
 packages need, the demo files of the packages, the page's browsers against its policy, the section that an
-encrypted save's error line points to, the
-commands at the top and the presets that the packages are built from, and the tarball's steps and the first
-quest's command lines (on the demo files, and on a game's folder) run as written.
+encrypted save's error line points to, the commands at the top and the presets that the packages are built from,
+and the tarball's steps and the first quest's command lines run as written (on the demo files, with every line
+they print compared with the README's session, and on a game's folder).
 
   readme_facts.py ROOT PACKAGES VERSION ZIP_FOLDER DEB_ROOT TARBALL_TOP WEB_FOLDER
 """
