@@ -2,9 +2,10 @@
 """What the READMEs say of the packages, held against the packages as package_test.sh unpacked them: the package
 names of the README's table and the sizes of docs/packages.md's, the files they name, the links of the README and
 of the docs it links and the sections they point to, the Wine steps of both READMEs, the glibc that the Linux
-packages need, the demo files of the packages, the section that an encrypted save's error line points to, the
-commands at the top and the presets that the packages are built from, and the tarball's steps and the first
-quest's command lines (on the demo files, and on a game's folder) run as written.
+packages need, the demo files of the packages, the page's browsers against its policy, the section that an
+encrypted save's error line points to, the commands at the top and the presets that the packages are built from,
+and the tarball's steps and the first quest's command lines run as written (on the demo files, with every line
+they print compared with the README's session, and on a game's folder).
 
   readme_facts.py ROOT PACKAGES VERSION ZIP_FOLDER DEB_ROOT TARBALL_TOP WEB_FOLDER
 """
@@ -357,28 +358,37 @@ def run_lines(what, lines, folder, deb_root, replace=()):
 
 
 def check_demo_lines(root, readme, deb_root):
-    """The first quest on the demo files: the lines run as written on the .deb's examples, every question answered
-    y; then the save and its .bak are what the lines' clear, add and restore make of the demo save."""
-    body = section(readme, "Try it on the demo files", level="### ")
-    lines = [line[4:] for line in (body or "").splitlines() if line.startswith("    ")]
-    script = "\n".join(lines)
+    """The first quest on the demo files, a session shown with its prompts: its commands run as written on the
+    .deb's examples, every question answered y, print exactly the lines shown; then the save and its .bak are what
+    the session's clear, add and restore make of the demo save."""
+    body = section(readme, "Try it on the demo files", level="### ") or ""
+    block = re.search(r"^```\n(.*?)^```$", body, flags=re.M | re.S)
+    shown = block.group(1).splitlines() if block else []
+    commands = [line[2:] for line in shown if line.startswith("$ ")]
+    script = "\n".join(commands)
     examples = "/usr/share/doc/sorvane/examples"
-    adds = re.findall(r"^sorvane add save\.bin (.*)$", script, flags=re.M)
-    if examples not in script or len(adds) != 1 or "sorvane restore save.bin" not in script:
-        fail("the first quest on the demo files does not add from %s and restore after it: %s" % (examples, lines))
+    adds = re.findall(r"^sorvane add ([\w.-]+) (.*)$", script, flags=re.M)
+    if examples not in script or len(adds) != 1 or "sorvane restore %s" % adds[0][0] not in script:
+        fail("the first quest on the demo files does not add from %s and restore after it: %s" % (examples, commands))
         return
+    name, files = adds[0][0], adds[0][1].split()
     sys.path.insert(0, str(Path(root) / "scripts"))
     import make_demo_save
     with tempfile.TemporaryDirectory() as folder:
         installed = str(Path(deb_root) / examples.lstrip("/"))
-        if run_lines("the first quest on the demo files", lines, folder, deb_root, ((examples, installed),)) is None:
+        output = run_lines("the first quest on the demo files", commands, folder, deb_root, ((examples, installed),))
+        if output is None:
             return
+        printed = output.replace("\r\n", "\n").replace(installed, examples).splitlines()
+        want = [line for line in shown if not line.startswith("$ ")]
+        if printed != want:
+            fail("the first quest on the demo files prints:\n%s\ninstead of what the README shows:\n%s" %
+                 ("\n".join(printed), "\n".join(want)))
         # What the lines should leave: the cleared slots empty, the added files in them in slot order, and each
         # restore swapping the save and the backup of the add.
-        cleared = [int(n) for n in re.findall(r"^sorvane clear save\.bin (\d)", script, flags=re.M)]
-        files = [re.sub(r'^"\$examples/|"$', "", f) for f in adds[0].split()]
-        quests = {make_demo_save.quest_file_name(n): make_demo_save.slot_image(n, name)
-                  for n, name in make_demo_save.QUEST_FILES}
+        cleared = [int(n) for n in re.findall(r"^sorvane clear %s (\d)" % re.escape(name), script, flags=re.M)]
+        quests = {make_demo_save.quest_file_name(n): make_demo_save.slot_image(n, quest)
+                  for n, quest in make_demo_save.QUEST_FILES}
         if not cleared or any(f not in quests for f in files) or len(files) > len(cleared):
             fail("the first quest on the demo files clears slots %s and adds %s" % (cleared, files))
             return
@@ -387,14 +397,13 @@ def check_demo_lines(root, readme, deb_root):
         for slot in cleared:
             before[slot] = 0
         after = dict(before)
-        for slot, name in zip(sorted(cleared), files):
-            after[slot] = quests[name]
-        restores = script.count("sorvane restore save.bin")
+        for slot, quest in zip(sorted(cleared), files):
+            after[slot] = quests[quest]
+        restores = script.count("sorvane restore %s" % name)
         save, backup = (after, before) if restores % 2 == 0 else (before, after)
-        expect_slots("the demo's save.bin after the first quest's lines", (Path(folder) / "save.bin").read_bytes(),
-                     save)
-        expect_slots("the demo's save.bin.bak after the first quest's lines",
-                     (Path(folder) / "save.bin.bak").read_bytes(), backup)
+        expect_slots("the demo's %s after the first quest's lines" % name, (Path(folder) / name).read_bytes(), save)
+        expect_slots("the demo's %s.bak after the first quest's lines" % name,
+                     (Path(folder) / (name + ".bak")).read_bytes(), backup)
 
 
 def check_first_quest_lines(root, readme, deb_root):
@@ -434,6 +443,23 @@ def check_first_quest_lines(root, readme, deb_root):
         for n, name in make_demo_save.QUEST_FILES[:2]:
             if name not in output:
                 fail("the first quest's command lines never showed the quest %s:\n%s" % (name, output))
+
+
+def check_page_policy(readme, web_readme, web_folder):
+    """The browsers that the READMEs name for the page are those of the policy that the web zip's page has: it
+    compiles its WebAssembly through 'wasm-unsafe-eval' (Chrome 97, Firefox 102, Safari 16) and allows no eval."""
+    page = (Path(web_folder) / "index.html").read_text(encoding="utf-8")
+    policy = re.search(r'http-equiv="Content-Security-Policy" content="([^"]*)"', page)
+    scripts = re.search(r"script-src ([^;]*)", policy.group(1)) if policy else None
+    sources = scripts.group(1).split() if scripts else []
+    if "'wasm-unsafe-eval'" not in sources or "'unsafe-eval'" in sources:
+        fail("the web zip's page allows scripts from %s, not 'wasm-unsafe-eval' without 'unsafe-eval'" % sources)
+    for where, text in (("the README", section(readme, "The page in a browser", level="### ") or ""),
+                        ("the web zip's README.txt", web_readme)):
+        flat = " ".join(text.split())
+        if "Edge 97, Firefox 102, Safari 16 or later" not in flat or "'wasm-unsafe-eval'" not in flat:
+            fail("%s does not name the page's browsers (Chrome and Edge 97, Firefox 102, Safari 16) and "
+                 "'wasm-unsafe-eval'" % where)
 
 
 def check_encrypted_section(program, readme, readme_txt, page_text):
@@ -555,6 +581,7 @@ def main(argv):
     check_top_and_presets(root, readme, packages_doc)
     check_screenshot(root, readme)
     check_sizes(readme)
+    check_page_policy(readme, (Path(web_folder) / "README.txt").read_text(encoding="utf-8"), web_folder)
     check_demo_lines(root, readme, deb_root)
     check_first_quest_lines(root, readme, deb_root)
     check_encrypted_section(str(Path(deb_root) / "usr/bin/sorvane"), readme, readme_txt, page)
