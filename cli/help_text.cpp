@@ -95,7 +95,8 @@ static const CommandHelp kCommands[] = {
 };
 
 static const char kOverview[] = "Lists, exports, imports, adds and clears the six quest slots of an unencrypted\n"
-                                "save file, on the same core as the Sorvane window.\n";
+                                "save file, and restores it from its backup, on the same core as the Sorvane\n"
+                                "window.\n";
 
 static const char kFooter[] = "SAVE is unencrypted save data of 462,848 bytes; encrypted save data (462,864\n"
                               "bytes) is refused. A quest file (.que) is one slot of 26,640 bytes. SLOT is a\n"
