@@ -116,6 +116,8 @@ async function main() {
     questA2: path.join(work, "a-again.que"),
     questC: path.join(work, "c.que"),
     backup: path.join(work, "save.bin.bak"),
+    named: path.join(work, "ULJM05500-save.bin"),
+    long: path.join(work, "ULJM05500_MonsterHunterPortable2ndSaveDataFromMyOldPhone.bin"),
   };
   const original = patternSave(SAVE_SIZE);
   const quest = patternQuest(5, 4321, "夜の砂丘・ Crème 사막");
@@ -132,6 +134,8 @@ async function main() {
   fs.writeFileSync(files.questA2, questA2);
   fs.writeFileSync(files.questC, patternQuest(14, 4003, "月夜の浜"));
   fs.writeFileSync(files.backup, original);
+  fs.writeFileSync(files.named, original);
+  fs.writeFileSync(files.long, original);
   // A few screenshots for a person to look at, beside the figures; not compared.
   const shots = path.join(path.dirname(figuresFile), "page-screenshots");
   fs.mkdirSync(shots, { recursive: true });
@@ -906,6 +910,31 @@ async function main() {
       assert.equal(kept.name, "save.bin.bak");
       assert.ok(kept.bytes.equals(original), "the backup as it was opened");
     });
+
+    // The bar is fixed, so the page's own width does not show a button that runs past the screen's edge.
+    for (const file of [files.named, files.long])
+      await check(`at 360 px the download buttons of ${path.basename(file)} stay on the screen, their words whole`, async () => {
+        await openSave(file);
+        await clearByY(2);
+        const buttons = await page.$$eval("#download-save, #download-backup", (bs) =>
+          bs.map((b) => {
+            b.scrollIntoView({ block: "nearest" });
+            const box = b.getBoundingClientRect();
+            const words = document.createRange();
+            const text = b.firstChild;
+            words.setStart(text, text.data.indexOf("をダウンロード"));
+            words.setEnd(text, text.data.length);
+            const lines = new Set([...words.getClientRects()].map((r) => Math.round(r.top)));
+            return { id: b.id, left: box.left, right: box.right, width: innerWidth, lines: lines.size };
+          })
+        );
+        for (const b of buttons) {
+          assert.ok(b.left >= 0 && b.right <= b.width, `${b.id} on the screen: ${JSON.stringify(b)}`);
+          assert.equal(b.lines, 1, `${b.id}: をダウンロード on one line`);
+        }
+        if (file === files.long) await shoot("360-light-long-name");
+        await nextDownload(() => page.click("#download-save"));
+      });
 
         await check("served by a local web server it works too, and asks the server for nothing but its own files", async () => {
       const served = [];
