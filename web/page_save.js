@@ -58,7 +58,19 @@ function showDone(button, sentence) {
   if (done) done.textContent = sentence;
 }
 
+// On a phone the bar is fixed over the page's end, which leaves it room as tall as the bar is.
+let barWatched = false;
+function watchBarHeight() {
+  if (barWatched || typeof ResizeObserver !== "function") return;
+  barWatched = true;
+  const bar = $("save-bar");
+  new ResizeObserver(() => {
+    document.documentElement.style.setProperty("--bar-height", Math.ceil(bar.getBoundingClientRect().height) + "px");
+  }).observe(bar);
+}
+
 function showSaveState() {
+  watchBarHeight();
   $("first-steps").hidden = !!save;
   document.documentElement.classList.toggle("has-save", !!save);
   $("add-quests").hidden = !save;

@@ -932,8 +932,15 @@ async function main() {
           assert.ok(b.left >= 0 && b.right <= b.width, `${b.id} on the screen: ${JSON.stringify(b)}`);
           assert.equal(b.lines, 1, `${b.id}: をダウンロード on one line`);
         }
-        if (file === files.long) await shoot("360-light-long-name");
+        // Downloaded, the bar holds its confirmation too; at the page's end nothing stays under it.
         await nextDownload(() => page.click("#download-save"));
+        await page.evaluate(() => scrollTo(0, document.documentElement.scrollHeight));
+        const end = await page.evaluate(() => [
+          document.getElementById("download-backup").getBoundingClientRect().bottom,
+          document.getElementById("save-bar").getBoundingClientRect().top,
+        ]);
+        assert.ok(end[0] <= end[1], `the last download above the bar: ${end}`);
+        if (file === files.long) await shoot("360-light-long-name");
       });
 
         await check("served by a local web server it works too, and asks the server for nothing but its own files", async () => {
