@@ -225,6 +225,9 @@ async function main() {
         text: d.querySelector("p").textContent,
       }));
     }
+    // What a screen reader says of the open box besides its caption.
+    const description = async (id) =>
+      ((await page.accessibility.snapshot({ root: await page.$("#" + id) })) || {}).description || "";
     async function answer(id, value) {
       await page.click(`#${id} button[value="${value}"]`);
       await page.waitForFunction((d) => !document.getElementById(d).open, { timeout: 5000 }, id);
@@ -333,6 +336,8 @@ async function main() {
       const way = await page.$eval("#error-way", (p) => p.textContent);
       for (const part of ["memstick/PSP/SYSTEM/ppsspp.ini", "[SystemParam]", "EncryptSave = False", "一度セーブ"])
         assert.ok(way.includes(part), "the way on names " + part);
+      assert.match(await description("error"), /暗号化されたセーブデータには対応していません。.*EncryptSave = False/s,
+        "the way on is read out with the box");
       await answer("error", "ok");
       assert.equal(await page.$eval("#slots", (t) => t.hidden), true);
       assert.equal(await downloadsShown(), false);
@@ -351,6 +356,9 @@ async function main() {
       assert.equal(await page.$eval("#error-more", (p) => (p.hidden ? "" : p.textContent)),
         "short.bin は 462,847 バイトです。セーブデータは 462,848 バイトです。");
       assert.equal(await page.$eval("#error-way", (p) => p.hidden), true);
+      const said = await description("error");
+      assert.match(said, /short\.bin は 462,847 バイトです。/, "the file and its sizes are read out with the box");
+      assert.doesNotMatch(said, /EncryptSave/, "no hidden sentence is read out");
       await answer("error", "ok");
       assert.equal(await page.$eval("#slots", (t) => t.hidden), true);
       assert.equal(await downloadsShown(), false);
