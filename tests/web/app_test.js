@@ -330,6 +330,8 @@ async function main() {
         const open = await tab.$eval("#open", (b) => [b.disabled, b.getAttribute("aria-describedby"), b.title]);
         assert.deepEqual(open.slice(0, 2), [true, "core-alert"]);
         assert.match(open[2], /sorvane-core\.js/);
+        const demoOffered = await tab.$$eval("#demo-row, #demo-note", (ps) => ps.some((p) => p.offsetHeight > 0));
+        assert.equal(demoOffered, false, "no demo offered that could not open");
         if (script === null) await shot(tab, "module-blocked");
         await tab.close();
       });
