@@ -52,6 +52,7 @@ async function openSave(file, handle, started, askFirst) {
   beginHistory(bytes);
   for (const done of document.querySelectorAll(".done")) done.textContent = "";
   showSlots();
+  showHandedQuest(); // a quest file handed before waits for this save's 書き込み now
   focusOn($("open"));
   requestAnimationFrame(() => {
     document.body.dataset.openMs = (performance.now() - started).toFixed(2);
