@@ -107,6 +107,9 @@ function showSaveState() {
       ? `上書きの前に、元のセーブデータを同じフォルダに ${name}.bak として残します。`
       : `上書きの前に、元のセーブデータを残すバックアップ (${name}.bak) の保存先を尋ねます。`);
   $("unchanged-note").hidden = inPlace || !!save.written;
+  // Named: for a save opened from its backup, the file to replace is the save, not the backup.
+  setText($("unchanged-note"),
+    `端末のセーブデータはまだ変わっていません。ダウンロードした ${name} を、元の ${name} と置き換えると、変更が反映されます。`);
   $("in-place-why").hidden = inPlace;
   setText($("in-place-why"), inPlace ? "" : whyNotInPlace());
   setText(saveButton, name + " をダウンロード");
@@ -122,7 +125,7 @@ function downloadSave() {
   followChange();
   save.note = "";
   showSaveState();
-  const replace = canSaveInPlace() ? "" : "元のファイルと置き換えると、変更が反映されます。";
+  const replace = canSaveInPlace() ? "" : `元の ${name} と置き換えると、変更が反映されます。`;
   showDone($("download-save"), `${name} をダウンロードしました。${replace}`);
   offerNewVersion();
 }

@@ -912,8 +912,12 @@ async function main() {
       await clearByY(1);
       const labels = await page.$$eval("#download-save, #download-backup", (bs) => bs.map((b) => b.textContent));
       assert.deepEqual(labels, ["save.bin をダウンロード", "save.bin.bak をダウンロード"]);
+      // What to replace is save.bin, not the backup that was opened.
+      assert.match(await page.$eval("#unchanged-note", (p) => p.textContent), /ダウンロードした save\.bin を、元の save\.bin と置き換える/);
       const saved = await nextDownload(() => page.click("#download-save"));
       assert.equal(saved.name, "save.bin");
+      assert.equal(await page.$eval("#save-done", (s) => s.textContent),
+        "save.bin をダウンロードしました。元の save.bin と置き換えると、変更が反映されます。");
       const kept = await nextDownload(() => page.click("#download-backup"));
       assert.equal(kept.name, "save.bin.bak");
       assert.ok(kept.bytes.equals(original), "the backup as it was opened");
