@@ -184,7 +184,8 @@ async function writeWhole(handle, bytes) {
   // Closed: the file is replaced, even when it cannot be read back (a program may hold it open just then).
   const back = await bytesOf(handle).catch(() => null);
   if (!back || !sameBytes(back, bytes)) {
-    const error = new Error(back ? "the file does not hold what was written" : "the written file cannot be read");
+    const error = new Error(back ? `${handle.name} の中身が、書いた内容と違います` : `書いた ${handle.name} を読み返せません`);
+    error.name = ""; // the page's own reason, said in its own words
     error.written = true; // closed: the file is no longer what it was
     throw error;
   }
@@ -197,7 +198,11 @@ async function folderBeside(handle) {
   return where && where.length === 1 ? backupFolder : null;
 }
 
-const reasonOf = (error) => (error && error.name ? `(${error.name}${error.message ? ": " + error.message : ""})` : "");
+// The browser's reason, as its name (NotAllowedError) and message, or the page's own sentence.
+function reasonOf(error) {
+  const what = error ? [error.name, error.message].filter(Boolean).join(": ") : "";
+  return what ? `(${what})` : "";
+}
 
 async function saveInPlace() {
   if (!save || !save.changed || !canSaveInPlace()) return;

@@ -1238,6 +1238,7 @@ async function main() {
           assert.match(box, /save\.bin に上書き保存できませんでした/);
           assert.doesNotMatch(box, /save\.bin は元のままです/);
           assert.match(box, /元のセーブデータは save\.bin\.bak にあります/, "only the .bak holds it now");
+          assert.match(box, /\(書いた save\.bin を読み返せません\)/, "why, in the page's own words");
           assert.equal(await sp.$eval("#unchanged-note", (p) => p.hidden), true, "no 端末のセーブデータはまだ変わっていません");
           assert.equal(await sp.$eval("#downloads", (s) => s.hidden), false, "the download offer stays");
           assert.match(await spState(), /^未保存の変更があります。/);
