@@ -127,7 +127,13 @@ async function openDemo() {
     return;
   }
   const bytes = await response.arrayBuffer();
+  const before = save;
   await openSave(new File([bytes], "demo-save.bin"), null, started, true);
+  // No file of the device's: its notes say so instead of how to save it in place or to replace it.
+  if (save && save !== before) {
+    save.demo = true;
+    showSaveState();
+  }
 }
 
 function showDemoOffer() {

@@ -12,6 +12,11 @@ function focusSaveOffer() {
 }
 
 function whyNotInPlace() {
+  if (save.demo)
+    return (
+      "デモのセーブデータは、このページが読み込んだもので、端末のファイルではありません。" +
+      "変更後のセーブデータは、ダウンロードで保存できます。"
+    );
   if (typeof window.showOpenFilePicker !== "function")
     return (
       "このブラウザでは、ページから端末のファイルを直接書き換えられないので、上書き保存はできません。"
@@ -106,7 +111,7 @@ function showSaveState() {
     : save.beside
       ? `上書きの前に、元のセーブデータを同じフォルダに ${name}.bak として残します。`
       : `上書きの前に、元のセーブデータを残すバックアップ (${name}.bak) の保存先を尋ねます。`);
-  $("unchanged-note").hidden = inPlace || !!save.written;
+  $("unchanged-note").hidden = inPlace || !!save.written || !!save.demo;
   // Named: for a save opened from its backup, the file to replace is the save, not the backup.
   setText($("unchanged-note"),
     `端末のセーブデータはまだ変わっていません。ダウンロードした ${name} を、元の ${name} と置き換えると、変更が反映されます。`);
@@ -125,7 +130,7 @@ function downloadSave() {
   followChange();
   save.note = "";
   showSaveState();
-  const replace = canSaveInPlace() ? "" : `元の ${name} と置き換えると、変更が反映されます。`;
+  const replace = canSaveInPlace() || save.demo ? "" : `元の ${name} と置き換えると、変更が反映されます。`;
   showDone($("download-save"), `${name} をダウンロードしました。${replace}`);
   offerNewVersion();
 }

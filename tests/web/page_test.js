@@ -1094,6 +1094,16 @@ async function main() {
           assert.equal(await sp.$eval("#save-name", (c) => c.textContent), "demo-save.bin");
           assert.deepEqual(await spRow(1), ["1001", "雪山の試練"]);
           assert.equal(await sp.$eval("#downloads", (s) => s.hidden), true, "nothing changed");
+          // Changed, the demo is no file of the device's: nothing to open again or to replace.
+          await spClear(2);
+          const why = await sp.$eval("#in-place-why", (p) => (p.hidden ? "" : p.textContent));
+          assert.match(why, /デモのセーブデータ/);
+          assert.doesNotMatch(why, /次からは/);
+          assert.equal(await sp.$eval("#unchanged-note", (p) => p.hidden), true, "no file of the device to replace");
+          await sp.click("#download-save");
+          assert.equal(await sp.$eval("#save-done", (s) => s.textContent), "demo-save.bin をダウンロードしました。");
+          await sp.click("#undo");
+          await sp.waitForFunction(() => document.getElementById("downloads").hidden, { timeout: 5000 });
         });
 
         await check("served: opened through the picker's handle, 上書き保存 (Ctrl+S) writes the save in place, the old as .bak", async () => {
