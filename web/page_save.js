@@ -63,19 +63,20 @@ function showDone(button, sentence) {
   if (done) done.textContent = sentence;
 }
 
-// On a phone the bar is fixed over the page's end, which leaves it room as tall as the bar is.
+// On a phone the bar is fixed over the page's end, which leaves it room as tall as the bar is: taken as soon as
+// the bar is shown (the changed slot is brought into view right after), and again whenever it grows or shrinks. A
+// hidden bar keeps the last height.
 let barWatched = false;
-function watchBarHeight() {
+function followBarHeight() {
+  const bar = $("save-bar");
+  const height = bar.hidden ? 0 : Math.ceil(bar.getBoundingClientRect().height);
+  if (height) document.documentElement.style.setProperty("--bar-height", height + "px");
   if (barWatched || typeof ResizeObserver !== "function") return;
   barWatched = true;
-  const bar = $("save-bar");
-  new ResizeObserver(() => {
-    document.documentElement.style.setProperty("--bar-height", Math.ceil(bar.getBoundingClientRect().height) + "px");
-  }).observe(bar);
+  new ResizeObserver(followBarHeight).observe(bar);
 }
 
 function showSaveState() {
-  watchBarHeight();
   $("first-steps").hidden = !!save;
   document.documentElement.classList.toggle("has-save", !!save);
   $("add-quests").hidden = !save;
@@ -119,6 +120,7 @@ function showSaveState() {
   setText($("in-place-why"), inPlace ? "" : whyNotInPlace());
   setText(saveButton, name + " をダウンロード");
   setText($("download-backup"), name + ".bak をダウンロード");
+  followBarHeight();
 }
 
 function downloadSave() {

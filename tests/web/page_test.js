@@ -927,7 +927,13 @@ async function main() {
     for (const file of [files.named, files.long])
       await check(`at 360 px the download buttons of ${path.basename(file)} stay on the screen, their words whole`, async () => {
         await openSave(file);
-        await clearByY(2);
+        // The first change shows the bar: the changed slot, the last, is brought into view above it at once.
+        await clearByY(6);
+        const slot = await page.evaluate(() => [
+          document.querySelector('#slots tbody tr[data-slot="6"]').getBoundingClientRect().bottom,
+          document.getElementById("save-bar").getBoundingClientRect().top,
+        ]);
+        assert.ok(slot[0] <= slot[1], `slot 6 above the bar: ${slot}`);
         const buttons = await page.$$eval("#download-save, #download-backup", (bs) =>
           bs.map((b) => {
             b.scrollIntoView({ block: "nearest" });
