@@ -39,6 +39,9 @@ function showError(caption, message, encrypted, more, other) {
   $("error-more").hidden = !more;
   $("error-other").textContent = other || "";
   $("error-other").hidden = !other;
+  // Read out as the box opens: every sentence shown, and none that is hidden.
+  const said = ["error-text", encrypted && "error-way", more && "error-more"].filter(Boolean).join(" ");
+  $("error").setAttribute("aria-describedby", said);
   return showDialog($("error"), "ok");
 }
 

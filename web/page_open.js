@@ -52,6 +52,7 @@ async function openSave(file, handle, started, askFirst) {
   beginHistory(bytes);
   for (const done of document.querySelectorAll(".done")) done.textContent = "";
   showSlots();
+  showHandedQuest(); // a quest file handed before waits for this save's 書き込み now
   focusOn($("open"));
   requestAnimationFrame(() => {
     document.body.dataset.openMs = (performance.now() - started).toFixed(2);
@@ -126,7 +127,13 @@ async function openDemo() {
     return;
   }
   const bytes = await response.arrayBuffer();
+  const before = save;
   await openSave(new File([bytes], "demo-save.bin"), null, started, true);
+  // No file of the device's: its notes say so instead of how to save it in place or to replace it.
+  if (save && save !== before) {
+    save.demo = true;
+    showSaveState();
+  }
 }
 
 function showDemoOffer() {

@@ -12,6 +12,11 @@ function focusSaveOffer() {
 }
 
 function whyNotInPlace() {
+  if (save.demo)
+    return (
+      "デモのセーブデータは、このページが読み込んだもので、端末のファイルではありません。" +
+      "変更後のセーブデータは、ダウンロードで保存できます。"
+    );
   if (typeof window.showOpenFilePicker !== "function")
     return (
       "このブラウザでは、ページから端末のファイルを直接書き換えられないので、上書き保存はできません。"
@@ -58,6 +63,19 @@ function showDone(button, sentence) {
   if (done) done.textContent = sentence;
 }
 
+// On a phone the bar is fixed over the page's end, which leaves it room as tall as the bar is: taken as soon as
+// the bar is shown (the changed slot is brought into view right after), and again whenever it grows or shrinks. A
+// hidden bar keeps the last height.
+let barWatched = false;
+function followBarHeight() {
+  const bar = $("save-bar");
+  const height = bar.hidden ? 0 : Math.ceil(bar.getBoundingClientRect().height);
+  if (height) document.documentElement.style.setProperty("--bar-height", height + "px");
+  if (barWatched || typeof ResizeObserver !== "function") return;
+  barWatched = true;
+  new ResizeObserver(followBarHeight).observe(bar);
+}
+
 function showSaveState() {
   $("first-steps").hidden = !!save;
   document.documentElement.classList.toggle("has-save", !!save);
@@ -94,11 +112,15 @@ function showSaveState() {
     : save.beside
       ? `上書きの前に、元のセーブデータを同じフォルダに ${name}.bak として残します。`
       : `上書きの前に、元のセーブデータを残すバックアップ (${name}.bak) の保存先を尋ねます。`);
-  $("unchanged-note").hidden = inPlace || !!save.written;
+  $("unchanged-note").hidden = inPlace || !!save.written || !!save.demo;
+  // Named: for a save opened from its backup, the file to replace is the save, not the backup.
+  setText($("unchanged-note"),
+    `端末のセーブデータはまだ変わっていません。ダウンロードした ${name} を、元の ${name} と置き換えると、変更が反映されます。`);
   $("in-place-why").hidden = inPlace;
   setText($("in-place-why"), inPlace ? "" : whyNotInPlace());
   setText(saveButton, name + " をダウンロード");
   setText($("download-backup"), name + ".bak をダウンロード");
+  followBarHeight();
 }
 
 function downloadSave() {
@@ -110,7 +132,7 @@ function downloadSave() {
   followChange();
   save.note = "";
   showSaveState();
-  const replace = canSaveInPlace() ? "" : "元のファイルと置き換えると、変更が反映されます。";
+  const replace = canSaveInPlace() || save.demo ? "" : `元の ${name} と置き換えると、変更が反映されます。`;
   showDone($("download-save"), `${name} をダウンロードしました。${replace}`);
   offerNewVersion();
 }
@@ -169,7 +191,8 @@ async function writeWhole(handle, bytes) {
   // Closed: the file is replaced, even when it cannot be read back (a program may hold it open just then).
   const back = await bytesOf(handle).catch(() => null);
   if (!back || !sameBytes(back, bytes)) {
-    const error = new Error(back ? "the file does not hold what was written" : "the written file cannot be read");
+    const error = new Error(back ? `${handle.name} の中身が、書いた内容と違います` : `書いた ${handle.name} を読み返せません`);
+    error.name = ""; // the page's own reason, said in its own words
     error.written = true; // closed: the file is no longer what it was
     throw error;
   }
@@ -182,7 +205,11 @@ async function folderBeside(handle) {
   return where && where.length === 1 ? backupFolder : null;
 }
 
-const reasonOf = (error) => (error && error.name ? `(${error.name}${error.message ? ": " + error.message : ""})` : "");
+// The browser's reason, as its name (NotAllowedError) and message, or the page's own sentence.
+function reasonOf(error) {
+  const what = error ? [error.name, error.message].filter(Boolean).join(": ") : "";
+  return what ? `(${what})` : "";
+}
 
 async function saveInPlace() {
   if (!save || !save.changed || !canSaveInPlace()) return;

@@ -246,6 +246,7 @@ function sayCoreMissing() {
   open.disabled = true;
   open.title = "sorvane-core.js を読み込めないので、開けません";
   open.setAttribute("aria-describedby", "core-alert");
+  $("demo-row").hidden = $("demo-note").hidden = true; // the demo would not open either
 }
 
 // The first open of a save compiles, on its way, the parts of the module it runs. An open of a save of zeros as

@@ -268,6 +268,33 @@ async function main() {
       await launched.close();
     });
 
+    await check("a quest file opened with the page before any save waits for one, and its note follows the open", async () => {
+      const launched = await newPage();
+      await launched.evaluateOnNewDocument(() => {
+        Object.defineProperty(window, "launchQueue", {
+          configurable: true,
+          value: { setConsumer: (consumer) => (window.launchConsumer = consumer) },
+        });
+      });
+      await launched.goto(origin);
+      await launched.waitForFunction(() => window.launchConsumer, { timeout: 20000 });
+      await launched.evaluate(async (quest) => {
+        const root = await navigator.storage.getDirectory();
+        const handle = await root.getFileHandle("alone.que", { create: true });
+        const stream = await handle.createWritable();
+        await stream.write(Uint8Array.from(atob(quest), (c) => c.charCodeAt(0)));
+        await stream.close();
+        window.launchConsumer({ files: [handle] });
+      }, questFile().toString("base64"));
+      await launched.waitForFunction(() => !document.getElementById("handed").hidden, { timeout: 10000 });
+      const note = () => launched.$eval("#handed", (p) => p.textContent);
+      assert.match(await note(), /^alone\.que を受け取りました。セーブデータを開いてから/);
+      await openSave(launched);
+      assert.equal(await note(), "alone.que を受け取りました。書き込むスロットの「書き込み」を押してください。",
+        "no longer asks for the save that is open");
+      await launched.close();
+    });
+
     await check("files shared to the page: the worker takes the POST and the page opens them", async () => {
       const sharing = await newPage();
       await sharing.goto(origin);
@@ -330,6 +357,8 @@ async function main() {
         const open = await tab.$eval("#open", (b) => [b.disabled, b.getAttribute("aria-describedby"), b.title]);
         assert.deepEqual(open.slice(0, 2), [true, "core-alert"]);
         assert.match(open[2], /sorvane-core\.js/);
+        const demoOffered = await tab.$$eval("#demo-row, #demo-note", (ps) => ps.some((p) => p.offsetHeight > 0));
+        assert.equal(demoOffered, false, "no demo offered that could not open");
         if (script === null) await shot(tab, "module-blocked");
         await tab.close();
       });

@@ -116,6 +116,8 @@ async function main() {
     questA2: path.join(work, "a-again.que"),
     questC: path.join(work, "c.que"),
     backup: path.join(work, "save.bin.bak"),
+    named: path.join(work, "ULJM05500-save.bin"),
+    long: path.join(work, "ULJM05500_MonsterHunterPortable2ndSaveDataFromMyOldPhone.bin"),
   };
   const original = patternSave(SAVE_SIZE);
   const quest = patternQuest(5, 4321, "夜の砂丘・ Crème 사막");
@@ -132,6 +134,8 @@ async function main() {
   fs.writeFileSync(files.questA2, questA2);
   fs.writeFileSync(files.questC, patternQuest(14, 4003, "月夜の浜"));
   fs.writeFileSync(files.backup, original);
+  fs.writeFileSync(files.named, original);
+  fs.writeFileSync(files.long, original);
   // A few screenshots for a person to look at, beside the figures; not compared.
   const shots = path.join(path.dirname(figuresFile), "page-screenshots");
   fs.mkdirSync(shots, { recursive: true });
@@ -221,6 +225,9 @@ async function main() {
         text: d.querySelector("p").textContent,
       }));
     }
+    // What a screen reader says of the open box besides its caption.
+    const description = async (id) =>
+      ((await page.accessibility.snapshot({ root: await page.$("#" + id) })) || {}).description || "";
     async function answer(id, value) {
       await page.click(`#${id} button[value="${value}"]`);
       await page.waitForFunction((d) => !document.getElementById(d).open, { timeout: 5000 }, id);
@@ -329,6 +336,8 @@ async function main() {
       const way = await page.$eval("#error-way", (p) => p.textContent);
       for (const part of ["memstick/PSP/SYSTEM/ppsspp.ini", "[SystemParam]", "EncryptSave = False", "一度セーブ"])
         assert.ok(way.includes(part), "the way on names " + part);
+      assert.match(await description("error"), /暗号化されたセーブデータには対応していません。.*EncryptSave = False/s,
+        "the way on is read out with the box");
       await answer("error", "ok");
       assert.equal(await page.$eval("#slots", (t) => t.hidden), true);
       assert.equal(await downloadsShown(), false);
@@ -347,6 +356,9 @@ async function main() {
       assert.equal(await page.$eval("#error-more", (p) => (p.hidden ? "" : p.textContent)),
         "short.bin は 462,847 バイトです。セーブデータは 462,848 バイトです。");
       assert.equal(await page.$eval("#error-way", (p) => p.hidden), true);
+      const said = await description("error");
+      assert.match(said, /short\.bin は 462,847 バイトです。/, "the file and its sizes are read out with the box");
+      assert.doesNotMatch(said, /EncryptSave/, "no hidden sentence is read out");
       await answer("error", "ok");
       assert.equal(await page.$eval("#slots", (t) => t.hidden), true);
       assert.equal(await downloadsShown(), false);
@@ -900,12 +912,54 @@ async function main() {
       await clearByY(1);
       const labels = await page.$$eval("#download-save, #download-backup", (bs) => bs.map((b) => b.textContent));
       assert.deepEqual(labels, ["save.bin をダウンロード", "save.bin.bak をダウンロード"]);
+      // What to replace is save.bin, not the backup that was opened.
+      assert.match(await page.$eval("#unchanged-note", (p) => p.textContent), /ダウンロードした save\.bin を、元の save\.bin と置き換える/);
       const saved = await nextDownload(() => page.click("#download-save"));
       assert.equal(saved.name, "save.bin");
+      assert.equal(await page.$eval("#save-done", (s) => s.textContent),
+        "save.bin をダウンロードしました。元の save.bin と置き換えると、変更が反映されます。");
       const kept = await nextDownload(() => page.click("#download-backup"));
       assert.equal(kept.name, "save.bin.bak");
       assert.ok(kept.bytes.equals(original), "the backup as it was opened");
     });
+
+    // The bar is fixed, so the page's own width does not show a button that runs past the screen's edge.
+    for (const file of [files.named, files.long])
+      await check(`at 360 px the download buttons of ${path.basename(file)} stay on the screen, their words whole`, async () => {
+        await openSave(file);
+        // The first change shows the bar: the changed slot, the last, is brought into view above it at once.
+        await clearByY(6);
+        const slot = await page.evaluate(() => [
+          document.querySelector('#slots tbody tr[data-slot="6"]').getBoundingClientRect().bottom,
+          document.getElementById("save-bar").getBoundingClientRect().top,
+        ]);
+        assert.ok(slot[0] <= slot[1], `slot 6 above the bar: ${slot}`);
+        const buttons = await page.$$eval("#download-save, #download-backup", (bs) =>
+          bs.map((b) => {
+            b.scrollIntoView({ block: "nearest" });
+            const box = b.getBoundingClientRect();
+            const words = document.createRange();
+            const text = b.firstChild;
+            words.setStart(text, text.data.indexOf("をダウンロード"));
+            words.setEnd(text, text.data.length);
+            const lines = new Set([...words.getClientRects()].map((r) => Math.round(r.top)));
+            return { id: b.id, left: box.left, right: box.right, width: innerWidth, lines: lines.size };
+          })
+        );
+        for (const b of buttons) {
+          assert.ok(b.left >= 0 && b.right <= b.width, `${b.id} on the screen: ${JSON.stringify(b)}`);
+          assert.equal(b.lines, 1, `${b.id}: をダウンロード on one line`);
+        }
+        // Downloaded, the bar holds its confirmation too; at the page's end nothing stays under it.
+        await nextDownload(() => page.click("#download-save"));
+        await page.evaluate(() => scrollTo(0, document.documentElement.scrollHeight));
+        const end = await page.evaluate(() => [
+          document.getElementById("download-backup").getBoundingClientRect().bottom,
+          document.getElementById("save-bar").getBoundingClientRect().top,
+        ]);
+        assert.ok(end[0] <= end[1], `the last download above the bar: ${end}`);
+        if (file === files.long) await shoot("360-light-long-name");
+      });
 
         await check("served by a local web server it works too, and asks the server for nothing but its own files", async () => {
       const served = [];
@@ -1046,6 +1100,16 @@ async function main() {
           assert.equal(await sp.$eval("#save-name", (c) => c.textContent), "demo-save.bin");
           assert.deepEqual(await spRow(1), ["1001", "雪山の試練"]);
           assert.equal(await sp.$eval("#downloads", (s) => s.hidden), true, "nothing changed");
+          // Changed, the demo is no file of the device's: nothing to open again or to replace.
+          await spClear(2);
+          const why = await sp.$eval("#in-place-why", (p) => (p.hidden ? "" : p.textContent));
+          assert.match(why, /デモのセーブデータ/);
+          assert.doesNotMatch(why, /次からは/);
+          assert.equal(await sp.$eval("#unchanged-note", (p) => p.hidden), true, "no file of the device to replace");
+          await sp.click("#download-save");
+          assert.equal(await sp.$eval("#save-done", (s) => s.textContent), "demo-save.bin をダウンロードしました。");
+          await sp.click("#undo");
+          await sp.waitForFunction(() => document.getElementById("downloads").hidden, { timeout: 5000 });
         });
 
         await check("served: opened through the picker's handle, 上書き保存 (Ctrl+S) writes the save in place, the old as .bak", async () => {
@@ -1190,6 +1254,7 @@ async function main() {
           assert.match(box, /save\.bin に上書き保存できませんでした/);
           assert.doesNotMatch(box, /save\.bin は元のままです/);
           assert.match(box, /元のセーブデータは save\.bin\.bak にあります/, "only the .bak holds it now");
+          assert.match(box, /\(書いた save\.bin を読み返せません\)/, "why, in the page's own words");
           assert.equal(await sp.$eval("#unchanged-note", (p) => p.hidden), true, "no 端末のセーブデータはまだ変わっていません");
           assert.equal(await sp.$eval("#downloads", (s) => s.hidden), false, "the download offer stays");
           assert.match(await spState(), /^未保存の変更があります。/);
