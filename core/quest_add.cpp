@@ -74,9 +74,10 @@ static void RefuseFile(const QuestUi* ui, uint32_t code, const char* sentence, c
     ReportErrorWithDetail(ui, code, sentence, kCaptionError, &detail);
 }
 
-// The refusals of the numbers, before any question: 0, one that a slot not written holds, one given twice.
+// The refusals of the numbers, before any question: 0, one that a slot not written holds, one given twice. The
+// first written of slots are the ones the add writes.
 static int NumbersAreFree(const QuestUi* ui, const SlotTable* table, const char* const* paths, int count,
-                          const AddedQuest* quests, const int* slots)
+                          const AddedQuest* quests, const int* slots, int written)
 {
     char reason[kErrorReasonSize];
     for (int i = 0; i < count; i++) {
@@ -87,9 +88,9 @@ static int NumbersAreFree(const QuestUi* ui, const SlotTable* table, const char*
             return 0;
         }
         for (int other = 1; other <= kSlotCount; other++) {
-            int written = 0;
-            for (int j = 0; j < count; j++) written |= slots[j] == other;
-            if (written || table->slots[other - 1].number != number) continue;
+            int isWritten = 0;
+            for (int j = 0; j < written; j++) isWritten |= slots[j] == other;
+            if (isWritten || table->slots[other - 1].number != number) continue;
             char sentence[kErrorTextSize];
             snprintf(sentence, sizeof sentence, kSentenceDuplicateFormat, other);
             snprintf(reason, sizeof reason, "slot %d already holds quest %d", other, (int)number);
@@ -140,18 +141,26 @@ static void FormatQuestion(char* text, const QuestChange* changes, int count)
     snprintf(text + used, kAddQuestionSize - used, "\n%s", kQuestionAddClose);
 }
 
+static void RefuseTooMany(const QuestUi* ui, const SlotTable* table, int count, int empty)
+{
+    char sentence[kErrorTextSize], reason[kErrorReasonSize];
+    snprintf(sentence, sizeof sentence, kSentenceAddTooManyFormat, count, empty);
+    snprintf(reason, sizeof reason, "%d quest file%s for %d empty slot%s", count, count == 1 ? "" : "s", empty,
+             empty == 1 ? "" : "s");
+    ErrorDetail detail = {table->savePath, reason, 0, 0, 0};
+    ReportErrorWithDetail(ui, kErrorAddTooMany, sentence, kCaptionError, &detail);
+}
+
 int AddQuests(QuestUi* ui, const SlotTable* table, const char* const* paths, int count, SaveBackup backup)
 {
     if (count <= 0) return 0;
     int slots[kSlotCount];
     int empty = ChooseEmptySlots(table, slots);
-    if (count > empty) {
-        char sentence[kErrorTextSize], reason[kErrorReasonSize];
-        snprintf(sentence, sizeof sentence, kSentenceAddTooManyFormat, count, empty);
-        snprintf(reason, sizeof reason, "%d quest file%s for %d empty slot%s", count, count == 1 ? "" : "s", empty,
-                 empty == 1 ? "" : "s");
-        ErrorDetail detail = {table->savePath, reason, 0, 0, 0};
-        ReportErrorWithDetail(ui, kErrorAddTooMany, sentence, kCaptionError, &detail);
+    // More files than any save has slots is refused before one is read. Up to six, the files are read first: a
+    // quest whose number a slot holds is better told by that slot, which a front end offers to replace, than by
+    // the count.
+    if (count > empty && count > kSlotCount) {
+        RefuseTooMany(ui, table, count, empty);
         return 0;
     }
 
@@ -162,7 +171,11 @@ int AddQuests(QuestUi* ui, const SlotTable* table, const char* const* paths, int
     }
     int ready = 1;
     for (int i = 0; ready && i < count; i++) ready = ReadAddedQuest(ui, paths[i], i + 1, &quests[i]);
-    if (ready) ready = NumbersAreFree(ui, table, paths, count, quests, slots);
+    if (ready) ready = NumbersAreFree(ui, table, paths, count, quests, slots, count < empty ? count : empty);
+    if (ready && count > empty) {
+        RefuseTooMany(ui, table, count, empty);
+        ready = 0;
+    }
 
     QuestChange changes[kSlotCount];
     const unsigned char* data[kSlotCount];
