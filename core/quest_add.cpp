@@ -8,7 +8,6 @@
 
 #include "messages.h"
 #include "platform/file_access.h"
-#include "platform/system_error.h"
 #include "quest_file.h"
 #include "quest_name.h"
 #include "quest_ui.h"
@@ -44,8 +43,7 @@ static void ShowFileRefusal(const QuestUi* ui, const char* text, const char* cap
     refusal->front->showError(refusal->front, text, caption, &placed);
 }
 
-// The size test and the whole read, as the import makes them; bytes a short read does not deliver would be zeros
-// passed off as quest data, so the read must give them all.
+// The quest file read as the import reads it, its refusals naming the file's place among the add's files.
 static int ReadAddedQuest(const QuestUi* ui, const char* path, int questFile, AddedQuest* quest)
 {
     FileRefusalUi refusal;
@@ -53,16 +51,7 @@ static int ReadAddedQuest(const QuestUi* ui, const char* path, int questFile, Ad
     refusal.ui.showError = ShowFileRefusal;
     refusal.front = ui;
     refusal.questFile = questFile;
-    if (!TestQuestFile(&refusal.ui, path)) return 0;
-    memset(quest->image, 0, sizeof quest->image);
-    ClearSystemError();
-    FILE* stream = OpenStream(path, "rb");
-    int read = stream && fread(quest->image, 1, sizeof quest->image, stream) == sizeof quest->image;
-    if (stream) fclose(stream);
-    if (!read) {
-        ReportFileError(&refusal.ui, kErrorQuestRead, kSentenceQuestCannotOpen, kCaptionFileOpenError, path);
-        return 0;
-    }
+    if (!ReadQuestFile(&refusal.ui, path, quest->image)) return 0;
     QuestInfoFromImage(quest->image, &quest->info);
     return 1;
 }
