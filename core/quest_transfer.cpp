@@ -21,6 +21,7 @@
 #include "save_leftovers.h"
 #include "slot_table.h"
 #include "slot_write.h"
+#include "staged_steps.h"
 #include "staged_write.h"
 
 static const char kQuestFilter[] = "クエストデータ(*.que)\0*.que\0";
@@ -140,13 +141,14 @@ static int WriteInPlace(FILE* stream, long offset, const void* data, size_t size
 
 static void NoteLeftChanged(char* out, size_t size, const FileWriteError* error);
 
-// Where the backup of a write to savePath goes: beside the file that a link names, as the staged write puts it.
+// Where the backup of a write to savePath went: beside the file that a link names, by the staged write's own rule.
 static void BackupPathOf(const char* savePath, char* out, size_t size)
 {
-    char target[kStagedPathSize];
-    if (!kPlatformWriteCalls.resolve || !kPlatformWriteCalls.resolve(savePath, target))
-        snprintf(target, sizeof target, "%s", savePath);
-    snprintf(out, size, "%s.bak", target);
+    char target[kStagedPathSize], backup[kStagedPathSize];
+    if (!StagedTarget(&kPlatformWriteCalls, savePath, target) ||
+        !StagedBackupName(&kPlatformWriteCalls, target, backup))
+        backup[0] = '\0';
+    snprintf(out, size, "%s", backup);
 }
 
 // Puts the slots' bytes into the locked save file. The save file as it is now is read whole and checked against
@@ -186,7 +188,7 @@ static int WriteLockedSlots(const SlotTable* table, const SlotWrite* write, Save
         memcpy(slot, write->data[i], write->size);
     }
     FileWriteError error = {0, 0};
-    static FileWriteLeft left;
+    FileWriteLeft left;
     error.left = &left;
     int done = ReplaceFileWhole(savePath, image, kSaveFileSize, backup == kKeepSaveBackup, &error);
     if (done) {

@@ -10,28 +10,6 @@
 
 static const char kInFlightEnd[] = "restoring.tmp";
 
-// The file a write of savePath replaces: the one a link names.
-int SaveTargetWith(const StagedWriteCalls* c, const char* savePath, char* target)
-{
-    size_t length = strlen(savePath);
-    if (c->resolve) return c->resolve(savePath, target);
-    if (length >= kStagedPathSize) return 0;
-    memcpy(target, savePath, length + 1);
-    return 1;
-}
-
-int SaveBackupPathWith(const StagedWriteCalls* c, const char* savePath, char backup[kStagedPathSize])
-{
-    char target[kStagedPathSize];
-    if (!SaveTargetWith(c, savePath, target)) return 0;
-    return snprintf(backup, kStagedPathSize, "%s.bak", target) < kStagedPathSize;
-}
-
-int SaveBackupPath(const char* savePath, char backup[kStagedPathSize])
-{
-    return SaveBackupPathWith(&kPlatformWriteCalls, savePath, backup);
-}
-
 // What the fresh names beside target begin with: its folder, the lead, its name (cut as the maker cuts it) and a
 // dot; the six letters and ".tmp" follow.
 static int FreshPrefix(const StagedWriteCalls* c, const char* target, char* prefix)
@@ -128,11 +106,7 @@ int FinishInterruptedWritesWith(const StagedWriteCalls* c, const char* target, i
 {
     *finished = 0;
     char inFlight[kStagedPathSize], backup[kStagedPathSize];
-    if (!InFlightRestoreName(c, target, inFlight)) return 0;
-    if (snprintf(backup, sizeof backup, "%s.bak", target) >= (int)sizeof backup) {
-        c->setLastError(c->nameTooLong);
-        return 0;
-    }
+    if (!InFlightRestoreName(c, target, inFlight) || !StagedBackupName(c, target, backup)) return 0;
     FileFacts held, kept;
     if (!c->look(inFlight, &held)) return 0;
     if (held.exists) {
@@ -154,10 +128,9 @@ int FinishInterruptedWritesWith(const StagedWriteCalls* c, const char* target, i
 int FinishInterruptedWrites(const char* savePath, int* finished)
 {
     char target[kStagedPathSize];
-    if (!SaveTargetWith(&kPlatformWriteCalls, savePath, target)) {
+    if (!StagedTarget(&kPlatformWriteCalls, savePath, target)) {
         kPlatformWriteCalls.setLastError(kPlatformWriteCalls.nameTooLong);
         return 0;
     }
     return FinishInterruptedWritesWith(&kPlatformWriteCalls, target, finished);
 }
-

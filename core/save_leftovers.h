@@ -4,19 +4,11 @@
 
 #include "platform/file_calls.h"
 
-// The file that a write of savePath replaces, into target (kStagedPathSize bytes): the one a link names.
-int SaveTargetWith(const StagedWriteCalls* calls, const char* savePath, char* target);
-
 // The in-flight name of a restore of the save file at target: "<save>.restoring.tmp" beside it, with the lead.
 int InFlightRestoreName(const StagedWriteCalls* calls, const char* target, char* name);
 
 // The part of path after its folder.
 const char* FolderEntryOf(const StagedWriteCalls* calls, const char* path);
-
-// Where the backup of the save file at savePath is: "<save>.bak" beside the file that a link names, as the writes
-// put it. Gives 0 when the path has no room.
-int SaveBackupPathWith(const StagedWriteCalls* calls, const char* savePath, char backup[kStagedPathSize]);
-int SaveBackupPath(const char* savePath, char backup[kStagedPathSize]);
 
 // Finishes an interrupted restore of the save file whose path is target (a link already followed) and removes the
 // leftovers of its writes, as above. Call it holding the save file's lock. Gives 1 when nothing stands in the way
@@ -25,4 +17,3 @@ int SaveBackupPath(const char* savePath, char backup[kStagedPathSize]);
 // that the save as it was is waiting for).
 int FinishInterruptedWritesWith(const StagedWriteCalls* calls, const char* target, int* finished);
 int FinishInterruptedWrites(const char* savePath, int* finished);
-

@@ -146,8 +146,7 @@ static int FinishFirst(const StagedWriteCalls* c, RestoreState* state, int* fini
 int ReadForRestoreWith(const StagedWriteCalls* c, const char* savePath, RestoreState* state)
 {
     memset(state, 0, sizeof *state);
-    if (!SaveTargetWith(c, savePath, state->save) ||
-        snprintf(state->backup, sizeof state->backup, "%s.bak", state->save) >= (int)sizeof state->backup) {
+    if (!StagedTarget(c, savePath, state->save) || !StagedBackupName(c, state->save, state->backup)) {
         c->setLastError(c->nameTooLong);
         return StopWithError(c, state, kErrorRestoreSave, kSentenceRestoreFailed, savePath);
     }

@@ -4,6 +4,14 @@
 
 #include "platform/file_calls.h"
 
+// The file a write of path replaces, into target (kStagedPathSize bytes): the one a link at path names. 0 when
+// the path has no room.
+int StagedTarget(const StagedWriteCalls* calls, const char* path, char* target);
+
+// "<target>.bak", where a write keeps the former file, into backup (kStagedPathSize bytes); 0 with nameTooLong set
+// when it has no room.
+int StagedBackupName(const StagedWriteCalls* calls, const char* target, char* backup);
+
 // A fresh name beside target (fresh_name.h), kStagedPathSize bytes; 0 with nameTooLong set when it has no room.
 int StagedFreshName(const StagedWriteCalls* calls, const char* target, char* name);
 

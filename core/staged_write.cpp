@@ -147,7 +147,7 @@ int MoveIntoPlace(const StagedWriteCalls* c, const char* from, const char* to)
 }
 
 // The file a write of path replaces, into target: where the platform follows links, the file a link names.
-static int FindTarget(const StagedWriteCalls* c, const char* path, char* target)
+int StagedTarget(const StagedWriteCalls* c, const char* path, char* target)
 {
     size_t length = strlen(path);
     int fits = c->resolve ? c->resolve(path, target) : length < kStagedPathSize;
@@ -156,7 +156,7 @@ static int FindTarget(const StagedWriteCalls* c, const char* path, char* target)
 }
 
 // The backup's name beside the target.
-static int BackupName(const StagedWriteCalls* c, const char* target, char* backup)
+int StagedBackupName(const StagedWriteCalls* c, const char* target, char* backup)
 {
     if (snprintf(backup, kStagedPathSize, "%s.bak", target) < kStagedPathSize) return 1;
     c->setLastError(c->nameTooLong);
@@ -169,7 +169,7 @@ static int Prepare(const StagedWriteCalls* c, const char* path, StagedFile* stag
 {
     memset(staged, 0, sizeof *staged);
     ClearError(error);
-    if (!FindTarget(c, path, staged->target)) return Fail(c, error, c->nameTooLong, 0);
+    if (!StagedTarget(c, path, staged->target)) return Fail(c, error, c->nameTooLong, 0);
     if (!c->look(staged->target, facts) || (facts->exists && !c->mayWrite(staged->target)))
         return Fail(c, error, c->lastError(), 0);
     return 1;
@@ -217,7 +217,7 @@ static int MakeBackup(const StagedWriteCalls* c, const StagedFile* staged, const
     char kept[kStagedPathSize];
     older[0] = '\0';
     *made = 0;
-    if (!BackupName(c, staged->target, backup)) return 0;
+    if (!StagedBackupName(c, staged->target, backup)) return 0;
     FileFacts present;
     int same = 0;
     if (!c->look(backup, &present) || (present.exists && !c->sameFile(staged->target, backup, &same))) return 0;
@@ -358,7 +358,7 @@ int ReplaceWithStagedFilesWith(const StagedWriteCalls* c, StagedFile* files, int
 int FindWritePlaceWith(const StagedWriteCalls* c, const char* path, WritePlace* place)
 {
     memset(place, 0, sizeof *place);
-    if (!FindTarget(c, path, place->target) || !BackupName(c, place->target, place->backup)) {
+    if (!StagedTarget(c, path, place->target) || !StagedBackupName(c, place->target, place->backup)) {
         c->setLastError(c->nameTooLong);
         return 0;
     }
