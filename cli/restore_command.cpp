@@ -28,6 +28,7 @@ int RunRestore(const char* savePath, int assumeYes)
     NoteFilesWritten();
     std::string save = PathText(savePath, kNameForTerminal);
     PrintOut(save + (finished ? " restored: an interrupted restore was finished\n" : " restored from its backup\n"));
-    PrintOut("backup: " + PathText(backup, kNameForTerminal) + "\n");
+    state.backupPath = backup;
+    ReportBackup(&state);
     return kExitDone;
 }
