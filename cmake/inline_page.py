@@ -1,8 +1,10 @@
-"""Makes the page one file to load: page.css and the page's script go into index.html in place of the tags that
-name them, and the page's Content-Security-Policy allows exactly those two by their SHA-256 (the module,
+"""Makes the page one file to load: page.css and the page's scripts go into index.html in place of the tags that
+name them, and the page's Content-Security-Policy allows exactly those by their SHA-256 (the module,
 sorvane-core.js, stays a file of its own, loaded by the script once the page is drawn).
 
-    python3 inline_page.py INDEX_HTML PAGE_CSS PAGE_SCRIPT OUT_HTML
+    python3 inline_page.py INDEX_HTML PAGE_CSS OUT_HTML NAME=SCRIPT...
+
+NAME is the name index.html's tag gives (<script src="NAME"></script>), SCRIPT the file that takes its place.
 
 The script is made first of the page's JavaScript files, joined in the order given inside one function, so that
 they share its names and make no global (the build then minifies it):
@@ -16,7 +18,7 @@ import re
 import sys
 
 STYLE_TAG = '<link rel="stylesheet" href="page.css">'
-SCRIPT_TAG = '<script src="page.js"></script>'
+SCRIPT_TAG = '<script src="%s"></script>'
 
 
 def digest(text):
@@ -32,6 +34,12 @@ def compact_css(css):
     return css.replace(": ", ":").replace(";}", "}").strip()
 
 
+def compact_html(html):
+    """index.html without the line breaks and indents between its tags, which only lay out its source: each is a
+    text node the browser would make, keep and pass over. Blanks within a line are left, where they may show."""
+    return re.sub(r">[ \t]*\n\s*<", "><", html)
+
+
 def replace_once(text, old, new, what):
     if text.count(old) != 1:
         sys.exit("inline_page: %s is not in index.html exactly once: %s" % (what, old))
@@ -43,15 +51,22 @@ def main(argv):
     if len(argv) >= 4 and argv[1] == "join":
         write(argv[2], '"use strict";\n(function () {\n%s})();\n' % "".join(read(path) for path in argv[3:]))
         return 0
-    if len(argv) != 5:
+    if len(argv) < 5 or not all("=" in arg for arg in argv[4:]):
         sys.exit(__doc__)
-    html_path, css_path, js_path, out_path = argv[1:5]
-    html, css, js = read(html_path), compact_css(read(css_path)), read(js_path).strip()
-    if "</style" in css.lower() or "</script" in js.lower() or "<!--" in js:
-        sys.exit("inline_page: page.css or the page's script holds text that would end its element early")
+    html_path, css_path, out_path = argv[1:4]
+    html, css = compact_html(read(html_path)), compact_css(read(css_path))
+    if "</style" in css.lower():
+        sys.exit("inline_page: page.css holds text that would end its element early")
     html = replace_once(html, STYLE_TAG, "<style>%s</style>" % css, "the stylesheet's tag")
-    html = replace_once(html, SCRIPT_TAG, "<script>%s</script>" % js, "the script's tag")
-    html = replace_once(html, "script-src 'self'", "script-src 'self' %s" % digest(js), "script-src 'self'")
+    hashes = []
+    for arg in argv[4:]:
+        name, path = arg.split("=", 1)
+        js = read(path).strip()
+        if "</script" in js.lower() or "<!--" in js:
+            sys.exit("inline_page: %s holds text that would end its element early" % name)
+        html = replace_once(html, SCRIPT_TAG % name, "<script>%s</script>" % js, "the tag of " + name)
+        hashes.append(digest(js))
+    html = replace_once(html, "script-src 'self'", "script-src 'self' %s" % " ".join(hashes), "script-src 'self'")
     html = replace_once(html, "style-src 'self'", "style-src %s" % digest(css), "style-src 'self'")
     write(out_path, html)
     return 0

@@ -42,7 +42,7 @@ function slotRows() {
       // 削除 last and apart, so that it is not taken for 保存.
       cell(row, "actions", "", "").append(
         button("保存", slot, "export", false),
-        button("書き込み", slot, "import", true),
+        button("書き込み", slot, "import", false),
         button("削除", slot, "clear", false)
       );
     }
@@ -67,7 +67,10 @@ function showSlots() {
     // An empty slot (number 0) has nothing to export or clear, as in the window.
     for (const b of cells[3].children) b.disabled = b.dataset.action !== "import" && number === 0;
   }
-  $("slots").hidden = false;
+  const table = $("slots");
+  table.classList.remove("unseen");
+  table.removeAttribute("aria-hidden");
+  table.hidden = false;
   showSaveName();
   showSaveState();
 }

@@ -83,17 +83,31 @@ function guarded(step) {
     .catch((error) => console.error(error));
 }
 
-// The open button works as soon as the script has run, which comes right after the button in the page, before
-// the rest of the page is read and drawn; the rest is wired once the page has been read (start, whose own lines
-// for the button then change nothing: a listener added again is the same one).
+// The open button has worked since page_first.js, right after it; from here on its press opens the chooser at
+// once, and a press made before is answered now. The save's file input is listened to here too, before the rest
+// of the page is read (start), so that a file chosen early is not missed; one chosen before any listener is
+// opened now. The rest is wired once the page has been read.
 function startOpenButton() {
-  $("open").disabled = false;
-  $("open").addEventListener("click", chooseSave);
-  document.body.dataset.ready = "1";
+  const open = $("open");
+  open.addEventListener("click", chooseSave);
+  open.dataset.wired = "1";
+  const input = $("save-input");
+  input.addEventListener("change", () => openChosen(performance.now()));
+  if (open.dataset.pressed) {
+    delete open.dataset.pressed;
+    chooseSave();
+  }
+  if (input.files.length) openChosen(performance.now());
+}
+
+function openChosen(started) {
+  const input = $("save-input");
+  const file = input.files[0];
+  input.value = "";
+  if (file) guarded(() => openSave(file, null, started, false));
 }
 
 function start() {
-  $("open").addEventListener("click", chooseSave);
   $("question").addEventListener("keydown", answerByKey);
   // A held Enter or Space is not a new press: its repeats would answer the question that the first press
   // opened, or press the button that takes the focus after a step (上書き保存).
@@ -105,12 +119,6 @@ function start() {
     },
     true
   );
-  $("save-input").addEventListener("change", (event) => {
-    const started = performance.now();
-    const file = event.target.files[0];
-    event.target.value = "";
-    if (file) guarded(() => openSave(file, null, started, false));
-  });
   $("add-quests").addEventListener("click", chooseQuests);
   $("quests-input").addEventListener("change", (event) => {
     const files = [...event.target.files];
@@ -251,25 +259,16 @@ function sayCoreMissing() {
 
 // The first open of a save compiles, on its way, the parts of the module it runs. An open of a save of zeros as
 // soon as the module is there does that before the user's save comes; the module then forgets it. The table's
-// rows are made and laid out then too, while it is hidden.
+// rows are made then too, their buttons off, and laid out where they will show, unseen and not read out (the
+// class unseen, page.css), so that the first open lays out only the save's numbers and names.
 function warmUp() {
   const path = "/warm-up/save.bin";
   if (putFile(path, new Uint8Array(0x71000))) withText(path, (p) => core._sv_warm_up(p));
   removeFile(path);
   slotRows();
-  layOutUnseen($("slots"));
-}
-
-// Laid out once, unseen and for no frame, so that the first open's layout finds the headings' and buttons' text
-// already shaped in the page's font and lays out only the save's numbers and names.
-function layOutUnseen(element) {
-  const style = element.style;
-  style.position = "absolute";
-  style.visibility = "hidden";
-  element.hidden = false;
-  Reflect.get(element, "offsetHeight"); // a read that lays it out, which the minifier keeps
-  element.hidden = true;
-  style.position = style.visibility = "";
+  if (save) return;
+  $("slots").classList.add("unseen");
+  $("slots").setAttribute("aria-hidden", "true");
 }
 
 startOpenButton();

@@ -177,7 +177,7 @@ async function main() {
       const directives = policy.split(";").map((d) => d.trim().replace(/'sha256-[^']+'/g, "HASH"));
       assert.deepEqual(directives, [
         "default-src 'none'",
-        "script-src 'self' HASH 'wasm-unsafe-eval'",
+        "script-src 'self' HASH HASH 'wasm-unsafe-eval'", // the open button's first script and the page's own
         "style-src HASH",
         "img-src 'self' data:",
         "manifest-src 'self'",

@@ -293,6 +293,60 @@ async function main() {
       await shoot("360-light-first");
     });
 
+    // The table is made and laid out before a save is open (so that the first open lays out only the save's
+    // numbers and names): none of it may be seen, clicked, reached by Tab or read out until then.
+    await check("before a save is open the slots are not seen, not reached by Tab or a click, and not read out", async () => {
+      await page.waitForSelector("body[data-core]", { timeout: 20000 });
+      const reached = await page.evaluate(() =>
+        [...document.querySelectorAll("#slots button")].filter((b) => {
+          const r = b.getBoundingClientRect();
+          const at = document.elementFromPoint(r.x + r.width / 2, r.y + r.height / 2);
+          return (at && at.closest("#slots")) || !b.disabled;
+        }).length
+      );
+      assert.equal(reached, 0, "a slot's button that a click reaches or that is on");
+      await page.evaluate(() => document.activeElement && document.activeElement.blur());
+      for (let i = 0; i < 8; i++) {
+        await page.keyboard.press("Tab");
+        assert.equal(await page.evaluate(() => !!document.activeElement.closest("#slots")), false, "Tab " + (i + 1));
+      }
+      const names = [];
+      const walk = (node) => {
+        names.push(node.role + " " + (node.name || ""));
+        for (const child of node.children || []) walk(child);
+      };
+      walk(await page.accessibility.snapshot({ interestingOnly: false }));
+      assert.deepEqual(names.filter((n) => /^(table|row|cell|rowheader|columnheader|button スロット)\b/.test(n)), []);
+      assert.ok(names.some((n) => n.startsWith("button セーブデータを開く")), "the tree is read: " + names.join(", "));
+    });
+
+    await check("a press of the open button before the page's main script has run opens the chooser, once", async () => {
+      const early = await browser.newPage();
+      try {
+        await early.evaluateOnNewDocument(() => {
+          window.asked = 0;
+          window.showOpenFilePicker = async () => {
+            window.asked++;
+            throw new DOMException("no file chosen", "AbortError");
+          };
+          // Pressed the moment the button works, before the parser reaches the page's main script.
+          new MutationObserver((records, observer) => {
+            const open = document.getElementById("open");
+            if (!open || !document.body.dataset.ready) return;
+            observer.disconnect();
+            window.pressedEarly = !open.dataset.wired;
+            open.click();
+          }).observe(document, { subtree: true, childList: true, attributes: true });
+        });
+        await early.goto(pathToFileURL(path.join(pageDir, "index.html")).href);
+        await early.waitForFunction(() => window.asked > 0, { timeout: 10000 });
+        await new Promise((resolve) => setTimeout(resolve, 300));
+        assert.deepEqual(await early.evaluate(() => [window.pressedEarly, window.asked]), [true, 1]);
+      } finally {
+        await early.close();
+      }
+    });
+
     await check("the dark colours differ from the light ones", async () => {
       const colours = () =>
         page.evaluate(() => {
