@@ -63,6 +63,7 @@ function firstDifferentSlot(a, b) {
 }
 
 function showEditButtons() {
+  if (save) showUnseen($("edit-row"));
   $("edit-row").hidden = !save;
   $("undo").disabled = !canUndo();
   $("redo").disabled = !canRedo();

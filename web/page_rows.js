@@ -67,10 +67,8 @@ function showSlots() {
     // An empty slot (number 0) has nothing to export or clear, as in the window.
     for (const b of cells[3].children) b.disabled = b.dataset.action !== "import" && number === 0;
   }
-  const table = $("slots");
-  table.classList.remove("unseen");
-  table.removeAttribute("aria-hidden");
-  table.hidden = false;
+  showUnseen($("slots"));
+  $("slots").hidden = false;
   showSaveName();
   showSaveState();
 }

@@ -259,16 +259,25 @@ function sayCoreMissing() {
 
 // The first open of a save compiles, on its way, the parts of the module it runs. An open of a save of zeros as
 // soon as the module is there does that before the user's save comes; the module then forgets it. The table's
-// rows are made then too, their buttons off, and laid out where they will show, unseen and not read out (the
-// class unseen, page.css), so that the first open lays out only the save's numbers and names.
+// rows are made then too, their buttons off, and they and the row of 元に戻す and やり直し are laid out where they
+// will show, unseen and not read out (the class unseen, page.css), so that the first open lays out only the
+// save's numbers and names.
 function warmUp() {
   const path = "/warm-up/save.bin";
   if (putFile(path, new Uint8Array(0x71000))) withText(path, (p) => core._sv_warm_up(p));
   removeFile(path);
   slotRows();
   if (save) return;
-  $("slots").classList.add("unseen");
-  $("slots").setAttribute("aria-hidden", "true");
+  for (const id of ["slots", "edit-row"]) {
+    $(id).classList.add("unseen");
+    $(id).setAttribute("aria-hidden", "true");
+  }
+}
+
+// Once a save is open: what was laid out unseen is read out and, as its hidden attribute goes, seen.
+function showUnseen(element) {
+  element.classList.remove("unseen");
+  element.removeAttribute("aria-hidden");
 }
 
 startOpenButton();

@@ -149,14 +149,17 @@ async function unusedScript(browser, url) {
     await tab.goto(url);
     await tab.waitForFunction(() => window.__bench.core !== undefined, { timeout: 20000 });
     await new Promise((resolve) => setTimeout(resolve, 500));
-    const entries = await tab.coverage.stopJSCoverage();
-    return entries
-      .filter((entry) => entry.url.startsWith("file:"))
-      .map((entry) => {
-        const used = entry.ranges.reduce((sum, range) => sum + range.end - range.start, 0);
-        const total = entry.text.length;
-        return { name: path.basename(new URL(entry.url).pathname), total, unused: total - used };
-      });
+    const entries = (await tab.coverage.stopJSCoverage()).filter((entry) => entry.url.startsWith("file:"));
+    // index.html holds two scripts (the open button's first one and the page's own), named by their order.
+    const seen = {};
+    return entries.map((entry) => {
+      const used = entry.ranges.reduce((sum, range) => sum + range.end - range.start, 0);
+      const total = entry.text.length;
+      const file = path.basename(new URL(entry.url).pathname);
+      const count = entries.filter((other) => other.url === entry.url).length;
+      seen[file] = (seen[file] || 0) + 1;
+      return { name: count > 1 ? `${file} #${seen[file]}` : file, total, unused: total - used };
+    });
   } finally {
     await tab.close();
   }

@@ -293,12 +293,12 @@ async function main() {
       await shoot("360-light-first");
     });
 
-    // The table is made and laid out before a save is open (so that the first open lays out only the save's
-    // numbers and names): none of it may be seen, clicked, reached by Tab or read out until then.
+    // The table and the row of 元に戻す and やり直し are laid out before a save is open (so that the first open lays
+    // out only the save's numbers and names): none of it may be seen, clicked, reached by Tab or read out until then.
     await check("before a save is open the slots are not seen, not reached by Tab or a click, and not read out", async () => {
       await page.waitForSelector("body[data-core]", { timeout: 20000 });
       const reached = await page.evaluate(() =>
-        [...document.querySelectorAll("#slots button")].filter((b) => {
+        [...document.querySelectorAll("#slots button, #edit-row button")].filter((b) => {
           const r = b.getBoundingClientRect();
           const at = document.elementFromPoint(r.x + r.width / 2, r.y + r.height / 2);
           return (at && at.closest("#slots")) || !b.disabled;
@@ -308,7 +308,8 @@ async function main() {
       await page.evaluate(() => document.activeElement && document.activeElement.blur());
       for (let i = 0; i < 8; i++) {
         await page.keyboard.press("Tab");
-        assert.equal(await page.evaluate(() => !!document.activeElement.closest("#slots")), false, "Tab " + (i + 1));
+        const inside = await page.evaluate(() => !!document.activeElement.closest("#slots, #edit-row"));
+        assert.equal(inside, false, "Tab " + (i + 1));
       }
       const names = [];
       const walk = (node) => {
@@ -316,7 +317,7 @@ async function main() {
         for (const child of node.children || []) walk(child);
       };
       walk(await page.accessibility.snapshot({ interestingOnly: false }));
-      assert.deepEqual(names.filter((n) => /^(table|row|cell|rowheader|columnheader|button スロット)\b/.test(n)), []);
+      assert.deepEqual(names.filter((n) => /^(table|row|cell|rowheader|columnheader|button (スロット|元に戻す|やり直し))/.test(n)), []);
       assert.ok(names.some((n) => n.startsWith("button セーブデータを開く")), "the tree is read: " + names.join(", "));
     });
 
@@ -1006,6 +1007,8 @@ async function main() {
         }
         // Downloaded, the bar holds its confirmation too; at the page's end nothing stays under it.
         await nextDownload(() => page.click("#download-save"));
+        // The bar's new height is taken in the next frame (its ResizeObserver), as a player's scroll would see it.
+        await page.evaluate(() => new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve))));
         await page.evaluate(() => scrollTo(0, document.documentElement.scrollHeight));
         const end = await page.evaluate(() => [
           document.getElementById("download-backup").getBoundingClientRect().bottom,
