@@ -39,11 +39,12 @@ function slotRows() {
       row.append(head);
       cell(row, "number", "クエスト番号", "");
       cell(row, "name", "クエスト名", "");
-      // 削除 last and apart, so that it is not taken for 保存.
+      // 削除 last and apart, so that it is not taken for 保存. On, as for a slot that holds a quest (most of a
+      // save's slots): the first open then changes only the buttons of its empty slots.
       cell(row, "actions", "", "").append(
-        button("保存", slot, "export", false),
-        button("書き込み", slot, "import", false),
-        button("削除", slot, "clear", false)
+        button("保存", slot, "export", true),
+        button("書き込み", slot, "import", true),
+        button("削除", slot, "clear", true)
       );
     }
   }

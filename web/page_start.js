@@ -259,8 +259,8 @@ function sayCoreMissing() {
 
 // The first open of a save compiles, on its way, the parts of the module it runs. An open of a save of zeros as
 // soon as the module is there does that before the user's save comes; the module then forgets it. The table's
-// rows are made then too, their buttons off, and they and the row of 元に戻す and やり直し are laid out where they
-// will show, unseen and not read out (the class unseen, page.css), so that the first open lays out only the
+// rows are made then too, and they and the row of 元に戻す and やり直し are laid out where they will show, unseen,
+// not read out and out of the Tab order (the class unseen, page.css), so that the first open lays out only the
 // save's numbers and names.
 function warmUp() {
   const path = "/warm-up/save.bin";
@@ -269,15 +269,19 @@ function warmUp() {
   slotRows();
   if (save) return;
   for (const id of ["slots", "edit-row"]) {
-    $(id).classList.add("unseen");
-    $(id).setAttribute("aria-hidden", "true");
+    const element = $(id);
+    element.classList.add("unseen");
+    element.setAttribute("aria-hidden", "true");
+    for (const b of element.querySelectorAll("button")) b.tabIndex = -1;
   }
 }
 
-// Once a save is open: what was laid out unseen is read out and, as its hidden attribute goes, seen.
+// Once a save is open: what was laid out unseen is read out, reached by Tab and, as its hidden attribute goes, seen.
 function showUnseen(element) {
+  if (!element.classList.contains("unseen")) return;
   element.classList.remove("unseen");
   element.removeAttribute("aria-hidden");
+  for (const b of element.querySelectorAll("button")) b.removeAttribute("tabindex");
 }
 
 startOpenButton();

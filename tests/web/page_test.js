@@ -301,10 +301,10 @@ async function main() {
         [...document.querySelectorAll("#slots button, #edit-row button")].filter((b) => {
           const r = b.getBoundingClientRect();
           const at = document.elementFromPoint(r.x + r.width / 2, r.y + r.height / 2);
-          return (at && at.closest("#slots")) || !b.disabled;
+          return (at && at.closest("#slots, #edit-row")) || b.tabIndex >= 0;
         }).length
       );
-      assert.equal(reached, 0, "a slot's button that a click reaches or that is on");
+      assert.equal(reached, 0, "a button that a click or Tab reaches");
       await page.evaluate(() => document.activeElement && document.activeElement.blur());
       for (let i = 0; i < 8; i++) {
         await page.keyboard.press("Tab");
