@@ -305,6 +305,8 @@ async function main() {
         }).length
       );
       assert.equal(reached, 0, "a button that a click or Tab reaches");
+      for (const selector of ["#slots", "#slots tbody tr", "#slots button", "#edit-row"])
+        assert.equal(await (await page.$(selector)).isVisible(), false, selector + " visible");
       await page.evaluate(() => document.activeElement && document.activeElement.blur());
       for (let i = 0; i < 8; i++) {
         await page.keyboard.press("Tab");
