@@ -41,10 +41,15 @@ function slotRows() {
       cell(row, "name", "クエスト名", "");
       // 削除 last and apart, so that it is not taken for 保存. On, as for a slot that holds a quest (most of a
       // save's slots): the first open then changes only the buttons of its empty slots.
+      // The row's own confirmation of a 保存 (a download), beside the button pressed.
+      const done = document.createElement("span");
+      done.className = "done";
+      done.setAttribute("role", "status");
       cell(row, "actions", "", "").append(
         button("保存", slot, "export", true),
         button("書き込み", slot, "import", true),
-        button("削除", slot, "clear", true)
+        button("削除", slot, "clear", true),
+        done
       );
     }
   }
@@ -74,10 +79,11 @@ function showSlots() {
   showSaveState();
 }
 
+const rowButton = (slot, action) => $("slots").querySelector(`button[data-slot="${slot}"][data-action="${action}"]`);
+
 // Back to the slot's button that started the step, which may have been disabled by it.
 function focusRowButton(slot, action) {
-  const at = (a) => $("slots").querySelector(`button[data-slot="${slot}"][data-action="${a}"]`);
-  if (!focusOn(at(action))) focusOn(at("import"));
+  if (!focusOn(rowButton(slot, action))) focusOn(rowButton(slot, "import"));
 }
 
 function exportSlot(slot) {
@@ -90,7 +96,10 @@ function exportSlot(slot) {
   }
   const bytes = readFile(path);
   removeFile(path);
-  if (bytes) download(name, bytes);
+  if (bytes) {
+    download(name, bytes);
+    showDone(rowButton(slot, "export"), `${name} をダウンロードしました。`);
+  }
   focusRowButton(slot, "export");
 }
 

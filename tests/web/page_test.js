@@ -517,6 +517,9 @@ async function main() {
       const file = await nextDownload(() => clickRow(2, "export"));
       assert.equal(file.name, "slot2-q01002.que");
       assert.ok(file.bytes.equals(slotOf(original, 2)), "the download is slot 2");
+      // Confirmed beside the button pressed, in its own row only.
+      const said = await page.$$eval("#slots td.actions .done", (ds) => ds.map((d) => d.textContent));
+      assert.deepEqual(said, ["", "slot2-q01002.que をダウンロードしました。", "", "", "", ""]);
       assert.equal(await downloadsShown(), false, "an export changes no save");
       assert.equal(await saveState(), "", "nothing unsaved");
       await waitFocus("export 2");
