@@ -322,13 +322,7 @@ static int Exchange(const char* a, const char* b)
 static int ListFolder(const char* path, void (*visit)(void* context, const char* name), void* context)
 {
     char folder[kStagedPathSize];
-    const char* slash = strrchr(path, '/');
-    if (!slash)
-        strcpy(folder, ".");
-    else if (slash == path)
-        strcpy(folder, "/");
-    else
-        snprintf(folder, sizeof folder, "%.*s", (int)(slash - path), path);
+    FolderOf(path, folder);
     DIR* dir = opendir(folder);
     if (!dir) return 0;
     errno = 0;
