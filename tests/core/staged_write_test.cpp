@@ -312,6 +312,7 @@ int ListFolder(const char*, void (*visit)(void* context, const char* name), void
     return 1;
 }
 
+// The fake file layer as each platform has it: POSIX in full, the others by what they do otherwise.
 const StagedWriteCalls kPosixCalls = {
     .separators = "/",
     .lead = ".",
@@ -340,62 +341,23 @@ const StagedWriteCalls kPosixCalls = {
     .exchange = Exchange,
     .listFolder = ListFolder,
 };
-const StagedWriteCalls kWindowsCalls = {
-    .separators = "/",
-    .lead = "",
-    .nameTooLong = kTooLong,
-    .lastError = LastError,
-    .setLastError = SetError,
-    .freshSeed = FreshSeed,
-    .resolve = NULL,
-    .look = Look,
-    .mayWrite = MayWrite,
-    .createNew = CreateNew,
-    .probeFolder = NULL,
-    .write = Write,
-    .flush = Flush,
-    .close = Close,
-    .openRead = OpenRead,
-    .read = Read,
-    .carry = Carry,
-    .link = Link,
-    .readyToReplace = ReadyToReplace,
-    .moveOver = MoveOver,
-    .sameFile = SameFile,
-    .remove = Remove,
-    .removeTogether = RemoveTogether,
-    .flushFolder = NULL,
-    .exchange = NULL,
-    .listFolder = ListFolder,
-};
-const StagedWriteCalls kPageCalls = {
-    .separators = "/",
-    .lead = ".",
-    .nameTooLong = kTooLong,
-    .lastError = LastError,
-    .setLastError = SetError,
-    .freshSeed = FreshSeed,
-    .resolve = NULL,
-    .look = Look,
-    .mayWrite = MayWrite,
-    .createNew = CreateNew,
-    .probeFolder = NULL,
-    .write = Write,
-    .flush = Flush,
-    .close = Close,
-    .openRead = OpenRead,
-    .read = Read,
-    .carry = Carry,
-    .link = Link,
-    .readyToReplace = NULL,
-    .moveOver = MoveOver,
-    .sameFile = SameFile,
-    .remove = Remove,
-    .removeTogether = NULL,
-    .flushFolder = FlushFolder,
-    .exchange = NULL,
-    .listFolder = ListFolder,
-};
+// Windows: no leading "." on a hidden name, a file made ready before it is replaced, two names removed together,
+// and no folder to flush nor names to swap.
+const StagedWriteCalls kWindowsCalls = [] {
+    StagedWriteCalls calls = kPosixCalls;
+    calls.lead = "";
+    calls.readyToReplace = ReadyToReplace;
+    calls.removeTogether = RemoveTogether;
+    calls.flushFolder = NULL;
+    calls.exchange = NULL;
+    return calls;
+}();
+// The page's in-memory files: as POSIX, without the swap of two names.
+const StagedWriteCalls kPageCalls = [] {
+    StagedWriteCalls calls = kPosixCalls;
+    calls.exchange = NULL;
+    return calls;
+}();
 
 const StagedWriteCalls* CallsOf(Manner manner)
 {
