@@ -15,36 +15,12 @@ const os = require("node:os");
 const path = require("node:path");
 const { pathToFileURL } = require("node:url");
 
-const { SAVE_SIZE, SLOT_AREA, SLOT_SIZE, DEMO, launchChromium } = require("./chromium.js");
+const { SLOT_SIZE, DEMO, launchChromium, putQuest, demoSave, check, checksStatus, runMain } = require("./chromium.js");
 
 const [pageDir, shotsDir] = process.argv.slice(2);
 if (!pageDir || !shotsDir) {
   console.error("usage: node app_test.js PAGE_DIR SHOTS_DIR");
   process.exit(2);
-}
-
-let checks = 0;
-let failures = 0;
-async function check(name, body) {
-  try {
-    await body();
-    checks++;
-    console.log("ok   " + name);
-  } catch (error) {
-    failures++;
-    console.log("FAIL " + name + "\n     " + String(error && error.stack ? error.stack : error).replace(/\n/g, "\n     "));
-  }
-}
-
-function putQuest(bytes, base, number, name) {
-  bytes.writeUInt16LE(number, base + 0x64);
-  Buffer.from(name, "utf8").copy(bytes, base + 0x80);
-}
-
-function demoSave() {
-  const bytes = Buffer.alloc(SAVE_SIZE);
-  DEMO.forEach(([number, name], index) => putQuest(bytes, SLOT_AREA + index * SLOT_SIZE, number, name));
-  return bytes;
 }
 
 const QUEST_NAME = "渡された砂丘";
@@ -228,7 +204,9 @@ async function main() {
       assert.equal(state.served.length, before);
     });
 
-    await check("files opened with the page: the .bin opens, writable in place; the .que goes to 書き込み", async () => {
+    // A page opened with files, as a file manager opens them with the installed page: each is written into the
+    // origin-private file system and its handle given to the page's launchQueue consumer.
+    async function launchWith(files) {
       const launched = await newPage();
       await launched.evaluateOnNewDocument(() => {
         Object.defineProperty(window, "launchQueue", {
@@ -238,21 +216,23 @@ async function main() {
       });
       await launched.goto(origin);
       await launched.waitForFunction(() => window.launchConsumer, { timeout: 20000 });
-      await launched.evaluate(
-        async (save, quest) => {
-          const root = await navigator.storage.getDirectory();
-          const handleOf = async (name, base64) => {
-            const handle = await root.getFileHandle(name, { create: true });
-            const stream = await handle.createWritable();
-            await stream.write(Uint8Array.from(atob(base64), (c) => c.charCodeAt(0)));
-            await stream.close();
-            return handle;
-          };
-          window.launchConsumer({ files: [await handleOf("launched.bin", save), await handleOf("dune.que", quest)] });
-        },
-        demoSave().toString("base64"),
-        questFile().toString("base64")
-      );
+      await launched.evaluate(async (entries) => {
+        const root = await navigator.storage.getDirectory();
+        const handles = [];
+        for (const [name, base64] of entries) {
+          const handle = await root.getFileHandle(name, { create: true });
+          const stream = await handle.createWritable();
+          await stream.write(Uint8Array.from(atob(base64), (c) => c.charCodeAt(0)));
+          await stream.close();
+          handles.push(handle);
+        }
+        window.launchConsumer({ files: handles });
+      }, files.map(([name, bytes]) => [name, bytes.toString("base64")]));
+      return launched;
+    }
+
+    await check("files opened with the page: the .bin opens, writable in place; the .que goes to 書き込み", async () => {
+      const launched = await launchWith([["launched.bin", demoSave()], ["dune.que", questFile()]]);
       await launched.waitForFunction(() => !document.getElementById("handed").hidden, { timeout: 10000 });
       assert.deepEqual(await rows(launched), names);
       assert.equal(await launched.$eval("#save-name", (p) => p.textContent), "launched.bin");
@@ -269,23 +249,7 @@ async function main() {
     });
 
     await check("a quest file opened with the page before any save waits for one, and its note follows the open", async () => {
-      const launched = await newPage();
-      await launched.evaluateOnNewDocument(() => {
-        Object.defineProperty(window, "launchQueue", {
-          configurable: true,
-          value: { setConsumer: (consumer) => (window.launchConsumer = consumer) },
-        });
-      });
-      await launched.goto(origin);
-      await launched.waitForFunction(() => window.launchConsumer, { timeout: 20000 });
-      await launched.evaluate(async (quest) => {
-        const root = await navigator.storage.getDirectory();
-        const handle = await root.getFileHandle("alone.que", { create: true });
-        const stream = await handle.createWritable();
-        await stream.write(Uint8Array.from(atob(quest), (c) => c.charCodeAt(0)));
-        await stream.close();
-        window.launchConsumer({ files: [handle] });
-      }, questFile().toString("base64"));
+      const launched = await launchWith([["alone.que", questFile()]]);
       await launched.waitForFunction(() => !document.getElementById("handed").hidden, { timeout: 10000 });
       const note = () => launched.$eval("#handed", (p) => p.textContent);
       assert.match(await note(), /^alone\.que を受け取りました。セーブデータを開いてから/);
@@ -375,14 +339,7 @@ async function main() {
     await browser.close();
     fs.rmSync(work, { recursive: true, force: true });
   }
-  console.log(`${checks} passed, ${failures} failed`);
-  return failures === 0 ? 0 : 1;
+  return checksStatus();
 }
 
-main().then(
-  (status) => process.exit(status),
-  (error) => {
-    console.error(error);
-    process.exit(1);
-  }
-);
+runMain(main);

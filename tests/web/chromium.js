@@ -1,5 +1,5 @@
 // What the browser tests share: the system's headless Chromium with the network off and a 360-pixel-wide window,
-// the demo save's six quests and where they lie, and the median of a run of figures.
+// the demo save's six quests, where they lie and a save holding them, the median of a run of figures, named checks, and a script's exit.
 "use strict";
 
 const path = require("node:path");
@@ -48,10 +48,56 @@ function launchChromium(work) {
   });
 }
 
+// A quest's number and name in their fields of a slot image (or a quest file) at base, the name ended by a 0.
+function putQuest(bytes, base, number, name) {
+  bytes.writeUInt16LE(number, base + 0x64);
+  const encoded = Buffer.from(name, "utf8");
+  encoded.copy(bytes, base + 0x80);
+  bytes[base + 0x80 + encoded.length] = 0;
+}
+
+// A save of zeros holding the demo save's six quests.
+function demoSave() {
+  const bytes = Buffer.alloc(SAVE_SIZE);
+  DEMO.forEach(([number, name], index) => putQuest(bytes, SLOT_AREA + index * SLOT_SIZE, number, name));
+  return bytes;
+}
+
 function median(values) {
   const sorted = [...values].sort((a, b) => a - b);
   const middle = sorted.length >> 1;
   return sorted.length % 2 ? sorted[middle] : (sorted[middle - 1] + sorted[middle]) / 2;
 }
 
-module.exports = { SAVE_SIZE, SLOT_AREA, SLOT_SIZE, DEMO, launchChromium, median };
+// Named checks that go on after one fails, each said as it ends; checksStatus says how many passed and gives the
+// script's status.
+let passed = 0;
+let failed = 0;
+async function check(name, body) {
+  try {
+    await body();
+    passed++;
+    console.log("ok   " + name);
+  } catch (error) {
+    failed++;
+    console.log("FAIL " + name + "\n     " + String(error && error.stack ? error.stack : error).replace(/\n/g, "\n     "));
+  }
+}
+
+function checksStatus() {
+  console.log(`${passed} passed, ${failed} failed`);
+  return failed === 0 ? 0 : 1;
+}
+
+// Runs a script's main and exits with the status it gives, or 1 when it throws.
+function runMain(main) {
+  main().then(
+    (status) => process.exit(status),
+    (error) => {
+      console.error(error);
+      process.exit(1);
+    }
+  );
+}
+
+module.exports = { SAVE_SIZE, SLOT_AREA, SLOT_SIZE, DEMO, launchChromium, putQuest, demoSave, median, check, checksStatus, runMain };

@@ -21,7 +21,7 @@ const http = require("node:http");
 const os = require("node:os");
 const path = require("node:path");
 const { pathToFileURL } = require("node:url");
-const { SAVE_SIZE, SLOT_AREA, SLOT_SIZE, DEMO, launchChromium, median } = require("./chromium.js");
+const { DEMO, launchChromium, demoSave, median, runMain } = require("./chromium.js");
 
 const [pageDir, floorHtml, figuresFile] = process.argv.slice(2);
 if (!pageDir || !floorHtml || !figuresFile) {
@@ -31,16 +31,6 @@ if (!pageDir || !floorHtml || !figuresFile) {
 
 const RUNS = 10;
 const THROTTLING = 4;
-
-function demoSave() {
-  const bytes = Buffer.alloc(SAVE_SIZE);
-  DEMO.forEach(([number, name], index) => {
-    const base = SLOT_AREA + index * SLOT_SIZE;
-    bytes.writeUInt16LE(number, base + 0x64);
-    Buffer.from(name, "utf8").copy(bytes, base + 0x80);
-  });
-  return bytes;
-}
 
 // Runs in each page before its own scripts: notes when the open button starts working, when the module is loaded
 // (the page's body[data-core]), and, from the change event of the file input (seen first, at the window) to the
@@ -309,10 +299,4 @@ async function main() {
   return status;
 }
 
-main().then(
-  (status) => process.exit(status),
-  (error) => {
-    console.error(error);
-    process.exit(1);
-  }
-);
+runMain(main);

@@ -18,7 +18,7 @@ const os = require("node:os");
 const path = require("node:path");
 const { pathToFileURL } = require("node:url");
 
-const { SAVE_SIZE, SLOT_AREA, SLOT_SIZE, DEMO, launchChromium, median } = require("./chromium.js");
+const { SAVE_SIZE, SLOT_AREA, SLOT_SIZE, DEMO, launchChromium, putQuest, median, check, checksStatus, runMain } = require("./chromium.js");
 
 const [pageDir, sorvane, figuresFile] = process.argv.slice(2);
 if (!pageDir || !sorvane || !figuresFile) {
@@ -30,13 +30,6 @@ const ENCRYPTED_SIZE = 0x71010;
 
 // A slot image: number and name in their fields, every other byte a pattern of its position and seed, so a
 // misplaced or partial copy shows.
-function putQuest(bytes, base, number, name) {
-  bytes.writeUInt16LE(number, base + 0x64);
-  const encoded = Buffer.from(name, "utf8");
-  encoded.copy(bytes, base + 0x80);
-  bytes[base + 0x80 + encoded.length] = 0;
-}
-
 function patternQuest(seed, number, name) {
   const bytes = Buffer.alloc(SLOT_SIZE);
   for (let i = 0; i < SLOT_SIZE; i++) bytes[i] = (i * 7 + seed * 31 + (i >> 8)) & 0xff;
@@ -54,19 +47,6 @@ function patternSave(size) {
 }
 
 const slotOf = (save, slot) => save.subarray(SLOT_AREA + (slot - 1) * SLOT_SIZE, SLOT_AREA + slot * SLOT_SIZE);
-
-let checks = 0;
-let failures = 0;
-async function check(name, body) {
-  try {
-    await body();
-    checks++;
-    console.log("ok   " + name);
-  } catch (error) {
-    failures++;
-    console.log("FAIL " + name + "\n     " + String(error && error.stack ? error.stack : error).replace(/\n/g, "\n     "));
-  }
-}
 
 // The page's folder served on this machine's own address; the paths asked for go to served.
 // demo: a save file served as demo/demo-save.bin, as beside the web zip's page.
@@ -1434,14 +1414,7 @@ async function main() {
     await browser.close();
     fs.rmSync(work, { recursive: true, force: true });
   }
-  console.log(`${checks} passed, ${failures} failed`);
-  return failures === 0 ? 0 : 1;
+  return checksStatus();
 }
 
-main().then(
-  (status) => process.exit(status),
-  (error) => {
-    console.error(error);
-    process.exit(1);
-  }
-);
+runMain(main);
