@@ -23,6 +23,21 @@ bool LockFileExists(const std::string& savePath)
 
 class SaveLockWin32Test : public SaveFileTest
 {
+protected:
+    // Import into slot 2, clear slot 6 and export slot 1, each answered Yes and given its file: every one is
+    // refused (its error boxes are the test's to read).
+    void ExpectEveryOperationRefused()
+    {
+        std::string quest = Path("in.que");
+        ASSERT_TRUE(WriteFileBytes(quest, PatternQuest(2, 9999, "q")));
+        QueueFile(&fake, quest);
+        QueueAnswer(&fake, true);
+        QueueAnswer(&fake, true);
+        QueueFile(&fake, Path("out.que"));
+        EXPECT_EQ(ImportQuest(&fake.ui, &table, 2), 0);
+        EXPECT_EQ(ClearQuestSlot(&fake.ui, &table, 6), 0);
+        EXPECT_EQ(ExportQuest(&fake.ui, &table, 1), 0);
+    }
 };
 
 TEST_F(SaveLockWin32Test, ASecondHolderWaitsThenIsToldItIsBusy)
@@ -67,15 +82,7 @@ TEST_F(SaveLockWin32Test, OperationsRefuseWhileAnotherHolds)
     SaveLock other;
     int busy = 0;
     ASSERT_EQ(LockSaveFile(savePath.c_str(), &other, &busy), 1);
-    std::string quest = Path("in.que");
-    ASSERT_TRUE(WriteFileBytes(quest, PatternQuest(2, 9999, "q")));
-    QueueFile(&fake, quest);
-    QueueAnswer(&fake, true);
-    QueueAnswer(&fake, true);
-    QueueFile(&fake, Path("out.que"));
-    EXPECT_EQ(ImportQuest(&fake.ui, &table, 2), 0);
-    EXPECT_EQ(ClearQuestSlot(&fake.ui, &table, 6), 0);
-    EXPECT_EQ(ExportQuest(&fake.ui, &table, 1), 0);
+    ExpectEveryOperationRefused();
     UnlockSaveFile(&other);
 
     std::vector<FakeBox> errors = ErrorBoxes(&fake);
@@ -160,15 +167,7 @@ TEST_F(SaveLockWin32Test, AFolderInTheLockFilesPlaceIsSaidToBeOne)
     EXPECT_EQ(LockSaveFile(savePath.c_str(), &lock, &busy), 0);
     EXPECT_EQ(busy, 0);
 
-    std::string quest = Path("in.que");
-    ASSERT_TRUE(WriteFileBytes(quest, PatternQuest(2, 9999, "q")));
-    QueueFile(&fake, quest);
-    QueueAnswer(&fake, true);
-    QueueAnswer(&fake, true);
-    QueueFile(&fake, Path("out.que"));
-    EXPECT_EQ(ImportQuest(&fake.ui, &table, 2), 0);
-    EXPECT_EQ(ClearQuestSlot(&fake.ui, &table, 6), 0);
-    EXPECT_EQ(ExportQuest(&fake.ui, &table, 1), 0);
+    ExpectEveryOperationRefused();
 
     std::vector<FakeBox> errors = ErrorBoxes(&fake);
     ASSERT_EQ(errors.size(), 3u);
