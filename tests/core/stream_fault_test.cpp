@@ -29,6 +29,17 @@ protected:
         SaveFileTest::TearDown();
     }
 
+    // The folder takes no new file, so a write goes in place; there the first update open of the save reads it
+    // whole and the second, which writes the slots, meets kind. No box is left from before.
+    void ArmInPlaceWriteFault(StreamFaultKind kind)
+    {
+        DisarmStreamFaults();
+        fake.boxes.clear();
+        ArmFileFault(savePath, kFreshFileRefused);
+        ArmStreamFault(savePath, "r+b", kNoFault);
+        ArmStreamFault(savePath, "r+b", kind);
+    }
+
     // The last box is this error; the fault was used.
     void ExpectFaultReported(const std::string& text)
     {
@@ -202,11 +213,7 @@ TEST_F(AddFaultTest, FolderThatRefusesNewFilesGetsTheSlotsWrittenInPlace)
     WriteSave();
     for (StreamFaultKind kind : {kFailWrite, kFailClose}) {
         SCOPED_TRACE(kind);
-        DisarmStreamFaults();
-        fake.boxes.clear();
-        ArmFileFault(savePath, kFreshFileRefused);
-        ArmStreamFault(savePath, "r+b", kNoFault);
-        ArmStreamFault(savePath, "r+b", kind);
+        ArmInPlaceWriteFault(kind);
         EXPECT_EQ(Add(), 0);
         ASSERT_EQ(ErrorBoxes(&fake).size(), 1u);
         EXPECT_EQ(ErrorBoxes(&fake)[0].text, "ErrorCode 0x04000005\n\nセーブデータが開けません。");
@@ -269,12 +276,7 @@ TEST_F(StreamFaultTest, InPlaceWriteThatFails)
 {
     for (StreamFaultKind kind : {kFailWrite, kFailClose}) {
         SCOPED_TRACE(kind);
-        DisarmStreamFaults();
-        fake.boxes.clear();
-        ArmFileFault(savePath, kFreshFileRefused);
-        // The first update open reads the save file whole; the second writes the slot.
-        ArmStreamFault(savePath, "r+b", kNoFault);
-        ArmStreamFault(savePath, "r+b", kind);
+        ArmInPlaceWriteFault(kind);
         QueueAnswer(&fake, true);
         EXPECT_EQ(ClearQuestSlot(&fake.ui, &table, 1), 0);
         EXPECT_EQ(StreamFaultsUsed(), 3);
