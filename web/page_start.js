@@ -207,7 +207,6 @@ function start() {
     });
   });
   startShell();
-  document.body.dataset.ready = "1";
 }
 
 // A save is shown only in a page that has been read to its end.
