@@ -63,7 +63,6 @@ function firstDifferentSlot(a, b) {
 }
 
 function showEditButtons() {
-  if (save) showUnseen($("edit-row"));
   $("edit-row").hidden = !save;
   $("undo").disabled = !canUndo();
   $("redo").disabled = !canRedo();

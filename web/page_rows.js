@@ -73,7 +73,7 @@ function showSlots() {
     // An empty slot (number 0) has nothing to export or clear, as in the window.
     for (const b of cells[3].children) b.disabled = b.dataset.action !== "import" && number === 0;
   }
-  showUnseen($("slots"));
+  showUnseen();
   $("slots").hidden = false;
   showSaveName();
   showSaveState();

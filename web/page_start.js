@@ -256,6 +256,9 @@ function sayCoreMissing() {
   $("demo-row").hidden = $("demo-note").hidden = true; // the demo would not open either
 }
 
+// Laid out before a save is open, unseen (warmUp); shown by its first open (showUnseen).
+const unseenBeforeASave = ["slots", "edit-row"];
+
 // The first open of a save compiles, on its way, the parts of the module it runs. An open of a save of zeros as
 // soon as the module is there does that before the user's save comes; the module then forgets it. The table's
 // rows are made then too, and they and the row of 元に戻す and やり直し are laid out where they will show, unseen,
@@ -267,7 +270,7 @@ function warmUp() {
   removeFile(path);
   slotRows();
   if (save) return;
-  for (const id of ["slots", "edit-row"]) {
+  for (const id of unseenBeforeASave) {
     const element = $(id);
     element.classList.add("unseen");
     element.setAttribute("aria-hidden", "true");
@@ -275,12 +278,14 @@ function warmUp() {
   }
 }
 
-// Once a save is open: what was laid out unseen is read out, reached by Tab and, as its hidden attribute goes, seen.
-function showUnseen(element) {
-  if (!element.classList.contains("unseen")) return;
-  element.classList.remove("unseen");
-  element.removeAttribute("aria-hidden");
-  for (const b of element.querySelectorAll("button")) b.removeAttribute("tabindex");
+// Once a save is open (showSlots): what was laid out unseen is read out, reached by Tab and, as each hidden
+// attribute goes, seen.
+function showUnseen() {
+  for (const element of document.querySelectorAll(".unseen")) {
+    element.classList.remove("unseen");
+    element.removeAttribute("aria-hidden");
+    for (const b of element.querySelectorAll("button")) b.removeAttribute("tabindex");
+  }
 }
 
 startOpenButton();
