@@ -5,7 +5,7 @@
 #include <commdlg.h>
 
 #include "quest_ui.h"
-#include "slot_table.h"
+#include "save/slot_table.h"
 
 struct AppState {
     HINSTANCE instance;  // every resource is loaded from it

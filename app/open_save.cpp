@@ -10,10 +10,10 @@
 #include "cp932_spelling.h"
 #include "drop_calls.h"
 #include "messages.h"
+#include "ops/save_open.h"
 #include "platform/path_limit.h"
 #include "platform/wide_text_win32.h"
 #include "resource.h"
-#include "save_open.h"
 
 static const int kNameBoxes[kSlotCount] = {
     IDC_SLOT1_NAME, IDC_SLOT2_NAME, IDC_SLOT3_NAME, IDC_SLOT4_NAME, IDC_SLOT5_NAME, IDC_SLOT6_NAME,

@@ -4,7 +4,7 @@
 #include "app_state.h"
 #include "messages.h"
 #include "open_save.h"
-#include "quest_transfer.h"
+#include "ops/quest_transfer.h"
 #include "resource.h"
 
 enum SlotButtonKind { kWriteButton, kSaveButton, kDeleteButton };

@@ -9,7 +9,7 @@
 #include "json_text.h"
 #include "output.h"
 #include "quest_ui.h"
-#include "slot_table.h"
+#include "save/slot_table.h"
 #include "terminal_ui.h"
 #include "utf8_text.h"
 

@@ -3,12 +3,12 @@
 #include <string.h>
 
 #include "commands.h"
+#include "ops/save_open.h"
 #include "platform/folders.h"
 #include "quest_ui.h"
-#include "save_lock.h"
-#include "save_open.h"
-#include "slot_table.h"
+#include "save/slot_table.h"
 #include "terminal_ui.h"
+#include "write/save_lock.h"
 
 int OpenSaveForCommand(QuestUi* ui, TerminalUiState* state, SlotTable* table, const char* savePath)
 {

@@ -3,11 +3,11 @@
 
 #include "commands.h"
 #include "exit_status.h"
+#include "ops/save_restore.h"
 #include "output.h"
 #include "platform/file_calls.h"
 #include "quest_ui.h"
-#include "save_restore.h"
-#include "slot_table.h"
+#include "save/slot_table.h"
 #include "terminal_ui.h"
 #include "utf8_text.h"
 

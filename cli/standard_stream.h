@@ -1,7 +1,7 @@
 // "-" as a quest file: stdout for export, stdin for import and info, as command line programs take it.
 #pragma once
 
-#include "save_layout.h"
+#include "save/save_layout.h"
 
 struct QuestUi;
 

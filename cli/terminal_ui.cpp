@@ -15,11 +15,11 @@
 #include "platform/system_error.h"
 #include "platform/system_text.h"
 #include "quest_ui.h"
-#include "save_layout.h"
-#include "slot_table.h"
+#include "save/save_layout.h"
+#include "save/slot_table.h"
 #include "standard_stream.h"
-#include "staged_write.h"
 #include "utf8_text.h"
+#include "write/staged_write.h"
 
 static TerminalUiState* StateOf(const QuestUi* ui) { return (TerminalUiState*)ui->context; }
 

@@ -5,7 +5,7 @@
 #include <stdlib.h>
 
 #include "platform/system_text.h"
-#include "quest_name.h"
+#include "save/quest_name.h"
 
 static const char kReplacement[] = "\xEF\xBF\xBD";
 

@@ -5,7 +5,7 @@
 
 #include "platform/system_error.h"
 #include "quest_ui.h"
-#include "save_layout.h"
+#include "save/save_layout.h"
 
 const char kCaptionFileOpenError[] = "File Open Error!";
 const char kCaptionError[] = "Error!";

@@ -8,13 +8,13 @@
 #include <string.h>
 #include <sys/stat.h>
 
+#include "ops/quest_add.h"
+#include "ops/quest_transfer.h"
+#include "ops/save_open.h"
 #include "page_api.h"
 #include "page_ui.h"
 #include "platform/file_access.h"
-#include "quest_add.h"
-#include "quest_transfer.h"
-#include "save_open.h"
-#include "slot_table.h"
+#include "save/slot_table.h"
 
 static SlotTable g_table;
 static QuestUi g_ui;

@@ -7,7 +7,7 @@
 #include <stdint.h>
 
 #include "quest_ui.h"
-#include "slot_table.h"
+#include "save/slot_table.h"
 
 // The core's texts are code page 932 here as everywhere; the page decodes them. A question is kept in its parts,
 // so that the page can put the quest's name into it in full, from the name as stored (UTF-8).

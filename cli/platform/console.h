@@ -38,7 +38,7 @@ int ReadAnswer(std::string* line, int* lineEnded);
 // Makes Ctrl+C and Ctrl+Break end the program with a status that says so, never 0: on Windows the system's own
 // STATUS_CONTROL_C_EXIT, which Wine's default handler does not give (it ends the program with 0, which a script
 // takes for done); elsewhere the signal's default already ends it so. At a question nothing has been written yet; a
-// write under way when it comes is left as a kill leaves it (core/staged_write.h).
+// write under way when it comes is left as a kill leaves it (core/write/staged_write.h).
 void EndOnInterrupt(void);
 
 // The arguments after the program's name as the platform gives them; on Windows as UTF-8 from the wide command

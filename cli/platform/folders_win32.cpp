@@ -4,7 +4,7 @@
 #include <windows.h>
 
 #include "platform/wide_path_win32.h"
-#include "staged_write.h"
+#include "write/staged_write.h"
 
 // The file layer's own conversion: a path that is no UTF-8 names no file the user could have meant, and a long
 // one goes in the extended-length form, as the file layer hands it to the system.

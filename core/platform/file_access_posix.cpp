@@ -1,7 +1,7 @@
 // File access outside Windows, and in the page, whose files live in the module's memory (emscripten's in-memory
 // file system) and never reach the device. POSIX has no sharing modes, so the exclusive open is an ordinary
 // read-only open; a rename or removal that a busy file refuses for a moment (EBUSY, on some shared and network file
-// systems) is tried again as the retry policy says. The staged write's steps are core/staged_write.cpp; here are
+// systems) is tried again as the retry policy says. The staged write's steps are core/write/staged_write.cpp; here are
 // the calls it makes.
 #include "file_access.h"
 

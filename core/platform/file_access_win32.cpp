@@ -1,5 +1,5 @@
 // File access on Windows: the runtime's _wfopen_s, and the platform's own handles for the exclusive size test and
-// the calls of the whole-file writes (whose steps are core/staged_write.cpp). Paths come in UTF-8 and reach the
+// the calls of the whole-file writes (whose steps are core/write/staged_write.cpp). Paths come in UTF-8 and reach the
 // file system only in the wide form. Calls that another program can block for a moment (a scanner or sync client
 // holding the file) are tried again for a while.
 #include "file_access.h"

@@ -1,4 +1,4 @@
-// The file calls each platform gives the staged write (core/staged_write.cpp): the table's type, the facts a look
+// The file calls each platform gives the staged write (core/write/staged_write.cpp): the table's type, the facts a look
 // at a file returns and the results a call may give. The protocol and the platform files both include this header
 // and neither includes the other; each platform fills its table field by field.
 #pragma once

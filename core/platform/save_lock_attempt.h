@@ -1,5 +1,5 @@
 // The platform's half of the save file's lock: one attempt to take it, letting it go, and the pause between
-// attempts. The bounded wait around them is core/save_lock.h. Whatever the lock holds goes with the process, so a
+// attempts. The bounded wait around them is core/write/save_lock.h. Whatever the lock holds goes with the process, so a
 // crash or a kill leaves nothing behind that would ever need removing by hand.
 #pragma once
 

@@ -9,7 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "fixtures.h"
-#include "save_layout.h"
+#include "save/save_layout.h"
 #include "temp_dir.h"
 #include "wide_files_win32.h"
 #include "window_watch.h"

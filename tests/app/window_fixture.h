@@ -11,7 +11,7 @@
 
 #include "fake_ui.h"
 #include "fixtures.h"
-#include "save_layout.h"
+#include "save/save_layout.h"
 #include "temp_dir.h"
 
 // Every box and file dialog of the window, scripted and recorded.

@@ -13,14 +13,14 @@
 #include <benchmark/benchmark.h>
 
 #include "fixtures.h"
+#include "ops/quest_transfer.h"
 #include "platform/file_access.h"
 #include "platform/stream_flush.h"
-#include "quest_name.h"
-#include "quest_transfer.h"
 #include "quest_ui.h"
-#include "save_lock.h"
-#include "slot_table.h"
+#include "save/quest_name.h"
+#include "save/slot_table.h"
 #include "temp_dir.h"
+#include "write/save_lock.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "fixtures.h"
-#include "save_layout.h"
+#include "save/save_layout.h"
 #include "temp_dir.h"
 
 struct SlotContent {

@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "folder_hold.h"
-#include "quest_transfer.h"
+#include "ops/quest_transfer.h"
 #include "save_fixture.h"
 
 namespace

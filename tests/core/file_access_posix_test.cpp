@@ -14,10 +14,10 @@
 #include <gtest/gtest.h>
 
 #include "fixtures.h"
-#include "platform/file_access.h"
 #include "fresh_name.h"
-#include "staged_write.h"
+#include "platform/file_access.h"
 #include "temp_dir.h"
+#include "write/staged_write.h"
 
 namespace
 {

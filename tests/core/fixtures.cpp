@@ -3,7 +3,7 @@
 
 #include <stdio.h>
 
-#include "save_layout.h"
+#include "save/save_layout.h"
 
 unsigned char SavePatternByte(size_t position) { return (unsigned char)((position * 7 + 3) & 0xFF); }
 

@@ -8,7 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include "quest_name.h"
+#include "save/quest_name.h"
 
 struct NameCase {
     const char* label;

@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "messages.h"
-#include "quest_add.h"
+#include "ops/quest_add.h"
 #include "save_fixture.h"
 
 namespace

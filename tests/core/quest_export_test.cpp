@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "quest_transfer.h"
+#include "ops/quest_transfer.h"
 #include "save_fixture.h"
 
 namespace {

@@ -4,10 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "quest_file.h"
-#include "quest_transfer.h"
+#include "ops/quest_transfer.h"
+#include "ops/save_open.h"
+#include "save/quest_file.h"
 #include "save_fixture.h"
-#include "save_open.h"
 
 namespace
 {

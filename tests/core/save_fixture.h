@@ -9,7 +9,7 @@
 
 #include "fake_ui.h"
 #include "fixtures.h"
-#include "slot_table.h"
+#include "save/slot_table.h"
 #include "temp_dir.h"
 
 // The quests of the fixture's slots 1..6: distinct numbers, names of several scripts.

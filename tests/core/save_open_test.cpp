@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ops/save_open.h"
 #include "save_fixture.h"
-#include "save_open.h"
 
 namespace {
 

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "fixtures.h"
-#include "quest_name.h"
-#include "slot_table.h"
+#include "save/quest_name.h"
+#include "save/slot_table.h"
 #include "temp_dir.h"
 
 namespace {

@@ -19,9 +19,9 @@
 #include <gtest/gtest.h>
 
 #include "fresh_name.h"
-#include "save_layout.h"
-#include "save_restore.h"
-#include "staged_write.h"
+#include "ops/save_restore.h"
+#include "save/save_layout.h"
+#include "write/staged_write.h"
 
 namespace
 {

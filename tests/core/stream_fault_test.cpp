@@ -2,10 +2,10 @@
 // is reported as that step's error, and the operation gives 0.
 #include <gtest/gtest.h>
 
-#include "quest_add.h"
-#include "quest_transfer.h"
+#include "ops/quest_add.h"
+#include "ops/quest_transfer.h"
+#include "ops/save_open.h"
 #include "save_fixture.h"
-#include "save_open.h"
 #include "stream_faults.h"
 
 namespace {

@@ -3,7 +3,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "quest_name.h"
+#include "save/quest_name.h"
 
 #define CHECK(condition) \
     do {                 \

@@ -8,8 +8,8 @@
 
 #include <vector>
 
-#include "quest_name.h"
-#include "slot_table.h"
+#include "save/quest_name.h"
+#include "save/slot_table.h"
 
 #define CHECK(condition) \
     do {                 \

@@ -6,8 +6,8 @@
 #include "fixtures.h"
 #include "platform/file_access.h"
 #include "platform/wide_path_win32.h"
-#include "staged_write.h"
 #include "temp_dir.h"
+#include "write/staged_write.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 
 #include "fixtures.h"
 #include "name_cases.h"
-#include "quest_name.h"
+#include "save/quest_name.h"
 
 namespace {
 

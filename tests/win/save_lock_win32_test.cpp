@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include "ops/quest_transfer.h"
 #include "platform/wide_text_win32.h"
-#include "quest_transfer.h"
 #include "save_fixture.h"
-#include "save_lock.h"
+#include "write/save_lock.h"
 
 namespace
 {

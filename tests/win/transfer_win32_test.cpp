@@ -3,9 +3,9 @@
 
 #include <gtest/gtest.h>
 
-#include "quest_transfer.h"
+#include "ops/quest_transfer.h"
+#include "ops/save_open.h"
 #include "save_fixture.h"
-#include "save_open.h"
 
 namespace {
 

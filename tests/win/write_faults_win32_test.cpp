@@ -15,14 +15,14 @@
 
 #include "file_faults_win32.h"
 #include "fixtures.h"
+#include "ops/quest_add.h"
+#include "ops/save_restore.h"
 #include "platform/file_access.h"
-#include "quest_add.h"
 #include "quest_ui.h"
-#include "slot_table.h"
-#include "save_restore.h"
-#include "staged_write.h"
-#include "staged_write.h"
+#include "save/slot_table.h"
 #include "temp_dir.h"
+#include "write/staged_write.h"
+#include "write/staged_write.h"
 
 namespace
 {

@@ -8,11 +8,11 @@
 #include <string>
 
 #include "fixtures.h"
+#include "ops/quest_transfer.h"
 #include "platform/file_access.h"
-#include "quest_transfer.h"
 #include "save_fixture.h"
-#include "staged_write.h"
 #include "temp_dir.h"
+#include "write/staged_write.h"
 
 namespace
 {

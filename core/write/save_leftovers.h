@@ -1,5 +1,5 @@
 // What an interrupted write or restore of a save file leaves, and the first step of every write of it that
-// finishes with it (core/save_restore.h tells the names and why each may go).
+// finishes with it (core/ops/save_restore.h tells the names and why each may go).
 #pragma once
 
 #include "platform/file_calls.h"

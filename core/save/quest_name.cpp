@@ -1,5 +1,5 @@
 // Quest names: the program's own UTF-8 decoder, then code page 932 a unit at a time.
-#include "quest_name.h"
+#include "save/quest_name.h"
 
 #include <stdlib.h>
 #include <string.h>

@@ -1,5 +1,5 @@
 // Restore from the backup, and the first step of every write of a save: finishing what an interrupted one left.
-#include "save_restore.h"
+#include "ops/save_restore.h"
 
 #include <stdarg.h>
 #include <stdio.h>
@@ -8,12 +8,12 @@
 
 #include "fresh_name.h"
 #include "platform/system_error.h"
-#include "quest_file.h"
-#include "quest_name.h"
 #include "quest_ui.h"
-#include "save_layout.h"
-#include "save_lock.h"
-#include "staged_steps.h"
+#include "save/quest_file.h"
+#include "save/quest_name.h"
+#include "save/save_layout.h"
+#include "write/save_lock.h"
+#include "write/staged_steps.h"
 
 // Appends the texts given, up to a null, to out (size bytes), cut where it is full. The window's program links
 // the core without the C++ library's strings, so texts are put together here.

@@ -1,15 +1,19 @@
 // The write of one or more slots that import, clear and add share: under the save file's lock, the save file is
 // read whole, checked against what the user was shown, and replaced in one step by itself with the slots' new
-// bytes (core/quest_transfer.cpp).
+// bytes (core/ops/slot_write.cpp).
 #pragma once
 
 #include <stddef.h>
 #include <stdint.h>
 
-#include "quest_transfer.h"
-
 struct QuestUi;
 struct SlotTable;
+
+// Whether a write into the save file keeps the save as it was as "<save file>.bak" beside it.
+enum SaveBackup {
+    kKeepSaveBackup,
+    kNoSaveBackup,
+};
 
 // What a write puts into which slots.
 struct SlotWrite {

@@ -2,8 +2,8 @@
 // change, one write of the save file (one backup: the save as it was before them all), all or none.
 #pragma once
 
-#include "quest_transfer.h"
-#include "save_layout.h"
+#include "ops/quest_transfer.h"
+#include "save/save_layout.h"
 
 struct QuestUi;
 struct SlotTable;

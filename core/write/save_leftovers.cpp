@@ -1,12 +1,12 @@
 // The first step of every write of a save: finishing what an interrupted write or restore of it left.
-#include "save_leftovers.h"
+#include "write/save_leftovers.h"
 
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
 #include "fresh_name.h"
-#include "staged_steps.h"
+#include "write/staged_steps.h"
 
 static const char kInFlightEnd[] = "restoring.tmp";
 

@@ -1,4 +1,4 @@
-// The staged write's own steps that the restore of a save file (core/save_restore.cpp) takes too, so that both
+// The staged write's own steps that the restore of a save file (core/ops/save_restore.cpp) takes too, so that both
 // make their fresh names, second names and moves by the same rules.
 #pragma once
 
@@ -11,6 +11,15 @@ int StagedTarget(const StagedWriteCalls* calls, const char* path, char* target);
 // "<target>.bak", where a write keeps the former file, into backup (kStagedPathSize bytes); 0 with nameTooLong set
 // when it has no room.
 int StagedBackupName(const StagedWriteCalls* calls, const char* target, char* backup);
+
+// Makes a new file under a fresh name beside target, with the mode of like where that means anything:
+// kCallDone with its handle, kCallFolderRefused, or 0; name is "" unless made.
+int CreateFreshFile(const StagedWriteCalls* calls, const char* target, const FileFacts* like, char* name,
+                    intptr_t* file);
+
+// Writes size bytes of data to the open new file, flushes it to the disk and closes it; gives 1 when all of it is
+// there.
+int FinishFreshFile(const StagedWriteCalls* calls, intptr_t file, const void* data, size_t size);
 
 // A fresh name beside target (fresh_name.h), kStagedPathSize bytes; 0 with nameTooLong set when it has no room.
 int StagedFreshName(const StagedWriteCalls* calls, const char* target, char* name);

@@ -22,7 +22,7 @@
 
 #include "messages.h"
 #include "platform/file_calls.h"
-#include "save_leftovers.h"
+#include "write/save_leftovers.h"
 
 struct QuestUi;
 

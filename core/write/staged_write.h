@@ -27,7 +27,7 @@
 // back the file it moved aside: the write puts it back under its own name before it goes on undoing. Under a kill
 // (the process ends at any call): every file under its own name is whole, old or new, and none is missing; what
 // was in flight stays under fresh names, and the same write run again ends as one clean run. The next write of a
-// save file, holding its lock, removes the leftovers of the save's own fresh names (core/save_restore.h).
+// save file, holding its lock, removes the leftovers of the save's own fresh names (core/ops/save_restore.h).
 #pragma once
 
 #include <stddef.h>

@@ -1,5 +1,5 @@
 // The bounded wait for the save file's lock, the same on every platform.
-#include "save_lock.h"
+#include "write/save_lock.h"
 
 int LockSaveFile(const char* savePath, SaveLock* lock, int* busy)
 {

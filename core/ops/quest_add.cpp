@@ -1,18 +1,18 @@
 // Adding several quest files at once: every file is read and tested before the one question, and the save file
 // is written once, so that a refusal of any of them leaves it, and the folder, as they were.
-#include "quest_add.h"
+#include "ops/quest_add.h"
 
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
 #include "messages.h"
+#include "ops/slot_write.h"
 #include "platform/file_access.h"
-#include "quest_file.h"
-#include "quest_name.h"
 #include "quest_ui.h"
-#include "slot_table.h"
-#include "slot_write.h"
+#include "save/quest_file.h"
+#include "save/quest_name.h"
+#include "save/slot_table.h"
 
 int ChooseEmptySlots(const SlotTable* table, int slots[kSlotCount])
 {

@@ -3,7 +3,7 @@
 
 #include <stdint.h>
 
-#include "slot_table.h"
+#include "save/slot_table.h"
 
 struct QuestUi;
 

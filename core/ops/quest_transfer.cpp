@@ -3,7 +3,7 @@
 // its name and put in its place in one step, so a failure or a crash leaves it old or new, never half written;
 // only the in-place write of a folder that takes no new file can fail part way, and its box then says so. One
 // writer at a time: the save file's lock is held around each read and write of it, never while a box is shown.
-#include "quest_transfer.h"
+#include "ops/quest_transfer.h"
 
 #include <errno.h>
 #include <stdio.h>
@@ -11,27 +11,22 @@
 #include <string.h>
 
 #include "messages.h"
+#include "ops/save_failure.h"
+#include "ops/slot_write.h"
 #include "platform/file_access.h"
-#include "platform/stream_flush.h"
 #include "platform/system_error.h"
-#include "quest_file.h"
-#include "quest_name.h"
 #include "quest_ui.h"
-#include "save_lock.h"
-#include "save_leftovers.h"
-#include "slot_table.h"
-#include "slot_write.h"
-#include "staged_steps.h"
-#include "staged_write.h"
+#include "save/quest_file.h"
+#include "save/quest_name.h"
+#include "save/slot_table.h"
+#include "write/save_lock.h"
+#include "write/staged_write.h"
 
 static const char kQuestFilter[] = "クエストデータ(*.que)\0*.que\0";
 static const char kQuestExtension[] = "que";
 static const char kExportTitle[] = "名前を付けて保存";
 static const char kImportTitle[] = "クエストデータを開く";
 static const char kReasonSaveFileItself[] = "the save file itself";
-static const char kReasonSaveBusy[] = "another program is writing the save file";
-static const char kReasonSaveChanged[] = "the save file has changed since it was read";
-static const char kReasonSaveResized[] = "no longer 462,848 bytes: the save file has changed since it was read";
 
 enum { kClearedBytes = kSlotSize - 1 };  // the slot's last byte keeps its value
 
@@ -41,226 +36,6 @@ static int ReadAndClose(FILE* stream, long offset, void* data, size_t size)
     int done = fseek(stream, offset, SEEK_SET) == 0 && fread(data, 1, size, stream) == size;
     fclose(stream);
     return done;
-}
-
-// A failure met while the save file is locked, reported only once the lock is let go: no box ever waits while
-// another writer does.
-struct SaveFailure {
-    uint32_t code;
-    const char* sentence;
-    const char* caption;
-    char reason[kErrorReasonSize];
-    int slotPartlyWritten;
-    char leftChanged[3 * kStagedPathSize]; // which file is new and where its former content is kept, or ""
-};
-
-static int NoteFailure(SaveFailure* failure, uint32_t code, const char* sentence, const char* caption,
-                       const char* reason)
-{
-    failure->code = code;
-    failure->sentence = sentence;
-    failure->caption = caption;
-    snprintf(failure->reason, sizeof failure->reason, "%s", reason);
-    return 0;
-}
-
-// The save file's own failure, with the reason that the last file operation on it failed. Call it right after.
-static int NoteSaveFailure(SaveFailure* failure, uint32_t code, const char* savePath)
-{
-    char reason[kErrorReasonSize];
-    DescribeFileFailure(savePath, reason, sizeof reason);
-    return NoteFailure(failure, code, kSentenceSaveCannotOpen, kCaptionFileOpenError, reason);
-}
-
-static void ReportSaveFailure(const QuestUi* ui, const char* savePath, const SaveFailure* failure)
-{
-    ErrorDetail detail = {savePath, failure->reason, failure->slotPartlyWritten, 0, 0, failure->leftChanged};
-    ReportErrorWithDetail(ui, failure->code, failure->sentence, failure->caption, &detail);
-}
-
-// Takes the save file's lock for the operation whose code is given, or notes why it cannot be taken.
-static int LockForOperation(const char* savePath, uint32_t code, SaveLock* lock, SaveFailure* failure)
-{
-    int busy = 0;
-    ClearSystemError();
-    if (LockSaveFile(savePath, lock, &busy)) return 1;
-    if (busy) return NoteFailure(failure, code, kSentenceSaveCannotOpen, kCaptionFileOpenError, kReasonSaveBusy);
-    char reason[kErrorReasonSize];
-    DescribeLockFailure(savePath, reason, sizeof reason);
-    return NoteFailure(failure, code, kSentenceSaveCannotOpen, kCaptionFileOpenError, reason);
-}
-
-static int32_t NumberInImage(const unsigned char* image, int slot)
-{
-    return DecodeQuestNumber(image + SlotStart(slot) + kQuestNumberOffset);
-}
-
-// Gives 1 when the save file's image still holds in every slot written the number and name that the table shows
-// and, for an import or an add, no other slot holds a number being written: the question was asked about this
-// save file as it is.
-static int SlotsAreAsShown(const unsigned char* image, const SlotTable* table, const SlotWrite* write)
-{
-    for (int i = 0; i < write->count; i++) {
-        int slot = write->slots[i];
-        const QuestSlot* row = &table->slots[slot - 1];
-        if (NumberInImage(image, slot) != row->number) return 0;
-        if (memcmp(image + SlotStart(slot) + kQuestNameOffset, row->rawName, kQuestNameSize) != 0) return 0;
-    }
-    if (!write->numbers) return 1;
-    for (int other = 1; other <= kSlotCount; other++) {
-        int written = 0;
-        for (int i = 0; i < write->count; i++) written |= write->slots[i] == other;
-        if (written) continue;
-        for (int i = 0; i < write->count; i++)
-            if (NumberInImage(image, other) == write->numbers[i]) return 0;
-    }
-    return 1;
-}
-
-// Writes the slot's bytes into the open save file itself and closes it. Unbuffered, so that a failed write tells
-// whether any byte went in; flushed to the disk before it counts as done. Gives 1 when every byte reached the
-// disk; 0 with *partly 1 when some of them may have gone in.
-static int WriteInPlace(FILE* stream, long offset, const void* data, size_t size, int* partly)
-{
-    *partly = 0;
-    int done = setvbuf(stream, NULL, _IONBF, 0) == 0 && fseek(stream, offset, SEEK_SET) == 0;
-    if (done) {
-        size_t written = fwrite(data, 1, size, stream);
-        done = written == size && FlushStreamToDisk(stream);
-        *partly = written > 0 && !done;
-    }
-    int code = errno;
-    if (fclose(stream) != 0 && done) {
-        done = 0;
-        *partly = 1;
-    } else {
-        errno = code;
-    }
-    return done;
-}
-
-static void NoteLeftChanged(char* out, size_t size, const FileWriteError* error);
-
-// Where the backup of a write to savePath went: beside the file that a link names, by the staged write's own rule.
-static void BackupPathOf(const char* savePath, char* out, size_t size)
-{
-    char target[kStagedPathSize], backup[kStagedPathSize];
-    if (!StagedTarget(&kPlatformWriteCalls, savePath, target) ||
-        !StagedBackupName(&kPlatformWriteCalls, target, backup))
-        backup[0] = '\0';
-    snprintf(out, size, "%s", backup);
-}
-
-// Puts the slots' bytes into the locked save file. The save file as it is now is read whole and checked against
-// what the user was shown, then replaced in one step by the image with the slots' new bytes, the former file kept
-// as the backup when asked (its path in notes); only where its folder takes no new file are the slots written in
-// place (noted in notes), as one write from the first slot's start to the last one's end. Gives 1 when written; 0
-// with failure noted.
-static int WriteLockedSlots(const SlotTable* table, const SlotWrite* write, SaveBackup backup, SaveFailure* failure,
-                            WriteNotes* notes)
-{
-    const char* savePath = table->savePath;
-    // A save file that cannot be opened for update is refused, though a rename could still replace it.
-    ClearSystemError();
-    FILE* save = OpenStream(savePath, "r+b");
-    if (!save) return NoteSaveFailure(failure, write->code, savePath);
-    unsigned char* image = (unsigned char*)malloc(kSaveFileSize + 1);
-    // One byte more than a save file holds, to see that it has not grown.
-    size_t got = image ? fread(image, 1, kSaveFileSize + 1, save) : 0;
-    int readFailed = !image || ferror(save);
-    fclose(save);
-    if (readFailed || got != (size_t)kSaveFileSize) {
-        free(image);
-        // A read that went well found a file of another size: the reason says so, as nothing else would.
-        if (!readFailed)
-            return NoteFailure(failure, write->code, kSentenceSaveCannotOpen, kCaptionFileOpenError,
-                               kReasonSaveResized);
-        return NoteSaveFailure(failure, write->code, savePath);
-    }
-    if (!SlotsAreAsShown(image, table, write)) {
-        free(image);
-        return NoteFailure(failure, kErrorSaveChanged, kSentenceSaveChanged, kCaptionError, kReasonSaveChanged);
-    }
-    int changes = 0;
-    for (int i = 0; i < write->count; i++) {
-        unsigned char* slot = image + SlotStart(write->slots[i]);
-        changes |= memcmp(slot, write->data[i], write->size) != 0;
-        memcpy(slot, write->data[i], write->size);
-    }
-    FileWriteError error = {0, 0};
-    FileWriteLeft left;
-    error.left = &left;
-    int done = ReplaceFileWhole(savePath, image, kSaveFileSize, backup == kKeepSaveBackup, &error);
-    if (done) {
-        free(image);
-        notes->ownerNotKept = error.ownerNotKept;
-        // A save that already held these bytes is left as it was, and so is its backup.
-        if (backup == kKeepSaveBackup && changes) BackupPathOf(savePath, notes->backupPath, sizeof notes->backupPath);
-        return 1;
-    }
-    if (!error.folderRefused) {
-        free(image);
-        NoteSaveFailure(failure, write->code, savePath);
-        NoteLeftChanged(failure->leftChanged, sizeof failure->leftChanged, &error);
-        return 0;
-    }
-
-    // No new file can be made beside the save file: only the slots' own bytes are written, into the file itself.
-    notes->writtenInPlace = 1;
-    long start = SlotStart(write->slots[0]);
-    size_t span = (size_t)(SlotStart(write->slots[write->count - 1]) - start) + write->size;
-    ClearSystemError();
-    save = OpenStream(savePath, "r+b");
-    int partly = 0;
-    done = save && WriteInPlace(save, start, image + start, span, &partly);
-    free(image);
-    if (done) return 1;
-    NoteSaveFailure(failure, write->code, savePath);
-    failure->slotPartlyWritten = partly;
-    return 0;
-}
-
-// What a failed write says of a file it could not put back: which is new, and where its former content is.
-static void NoteLeftChanged(char* out, size_t size, const FileWriteError* error)
-{
-    out[0] = '\0';
-    const FileWriteLeft* left = error->left;
-    if (!left || !left->newFile[0]) return;
-    if (left->formerKeptAs[0])
-        snprintf(out, size, "%.1000s holds new content; its former content is kept as %.1000s", left->newFile,
-                 left->formerKeptAs);
-    else
-        snprintf(out, size, "%.1000s is new", left->newFile);
-}
-
-// A write goes on only once what an interrupted one left is done with (core/save_restore.h).
-static int FinishFirst(const char* savePath, uint32_t code, SaveFailure* failure)
-{
-    int finished = 0;
-    ClearSystemError();
-    if (FinishInterruptedWrites(savePath, &finished)) return 1;
-    return NoteSaveFailure(failure, code, savePath);
-}
-
-int WriteSaveSlots(const QuestUi* ui, const SlotTable* table, const SlotWrite* write, SaveBackup backup)
-{
-    SaveFailure failure;
-    memset(&failure, 0, sizeof failure);
-    SaveLock lock;
-    WriteNotes notes;
-    memset(&notes, 0, sizeof notes);
-    int done = LockForOperation(table->savePath, write->code, &lock, &failure);
-    if (done) {
-        done = FinishFirst(table->savePath, write->code, &failure) &&
-               WriteLockedSlots(table, write, backup, &failure, &notes);
-        UnlockSaveFile(&lock);
-    }
-    if (!done) {
-        ReportSaveFailure(ui, table->savePath, &failure);
-        return 0;
-    }
-    if ((notes.writtenInPlace || notes.ownerNotKept || notes.backupPath[0]) && ui->noteWrite) ui->noteWrite(ui, &notes);
-    return 1;
 }
 
 static int ChooseQuestFile(QuestUi* ui, FileDialogKind kind, const char* title, uint32_t flags, char* path,

@@ -1,11 +1,11 @@
 // The three things a user does to one slot of the current save file. Each asks through ui, opens the files it
 // needs and closes them before it returns; none changes the slot table, which the caller re-reads afterwards.
-// Every file written is replaced in one step by a new one written whole beside it (core/staged_write.h),
+// Every file written is replaced in one step by a new one written whole beside it (core/write/staged_write.h),
 // so when an error box has been shown, nothing has been written by that call; only a slot that must be written
 // in place, because the save file's folder takes no new file, may be part written before its box (the box's
 // detail then says so).
 //
-// Import and clear hold the save file's lock (core/save_lock.h) from reading it whole until the new file is in
+// Import and clear hold the save file's lock (core/write/save_lock.h) from reading it whole until the new file is in
 // place, and export holds it while it reads; a lock that another program holds for the whole wait refuses the
 // operation with its own save file code and the reason "another program is writing the save file". Under the
 // lock, import and clear act only on the slot as the table shows it: another number or name in it, or for an
@@ -13,16 +13,11 @@
 // the lock is not held.
 #pragma once
 
-#include "save_layout.h"
+#include "ops/slot_write.h"
+#include "save/save_layout.h"
 
 struct QuestUi;
 struct SlotTable;
-
-// Whether a write into the save file keeps the save as it was as "<save file>.bak" beside it.
-enum SaveBackup {
-    kKeepSaveBackup,
-    kNoSaveBackup,
-};
 
 // The bytes of slot 1..6 of the table's save file, as the export reads them (under the save file's lock). Gives 1
 // when image holds all kSlotSize of them; 0 when slot is out of range or after the error box 0x1100.

@@ -1,12 +1,12 @@
 // Reading the six quest slots of a save file into the slot table.
-#include "slot_table.h"
+#include "save/slot_table.h"
 
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
 #include "platform/file_access.h"
-#include "quest_name.h"
+#include "save/quest_name.h"
 
 SaveSizeClass ClassifySaveSize(uint64_t size)
 {

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform/path_limit.h"
-#include "save_layout.h"
+#include "save/save_layout.h"
 
 enum {
     kRawNameSize = kQuestNameSize + 1,             // the name field and a zero byte that is never overwritten

@@ -1,5 +1,5 @@
 // Reading a quest file's size, name and number, for the import and for front ends that show a file's quest.
-#include "quest_file.h"
+#include "save/quest_file.h"
 
 #include <stdio.h>
 #include <string.h>

@@ -1,5 +1,5 @@
 // The open sequence that every way of making a save file current goes through.
-#include "save_open.h"
+#include "ops/save_open.h"
 
 #include <string.h>
 
@@ -8,7 +8,7 @@
 #include "platform/path_limit.h"
 #include "platform/system_error.h"
 #include "quest_ui.h"
-#include "slot_table.h"
+#include "save/slot_table.h"
 
 // The refused file stays held while its box is shown, so no other program can change it meanwhile.
 static int TestSaveFile(const QuestUi* ui, const char* path)
