@@ -5,7 +5,6 @@
 // writer at a time: the save file's lock is held around each read and write of it, never while a box is shown.
 #include "ops/quest_transfer.h"
 
-#include <errno.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -13,12 +12,12 @@
 #include "messages.h"
 #include "ops/save_failure.h"
 #include "ops/slot_write.h"
-#include "platform/file_access.h"
 #include "platform/system_error.h"
 #include "quest_ui.h"
 #include "save/quest_file.h"
 #include "save/quest_name.h"
 #include "save/slot_table.h"
+#include "write/file_read.h"
 #include "write/save_lock.h"
 #include "write/staged_write.h"
 
@@ -30,12 +29,17 @@ static const char kReasonSaveFileItself[] = "the save file itself";
 
 enum { kClearedBytes = kSlotSize - 1 };  // the slot's last byte keeps its value
 
-// Reads size bytes at offset and closes the stream; gives 1 only when all of them arrived.
-static int ReadAndClose(FILE* stream, long offset, void* data, size_t size)
+// Reads the slot's bytes of the save file; gives 1 only when all of them arrived, else 0 with failure noted.
+static int ReadSaveSlot(const QuestUi* ui, const char* savePath, int slot, unsigned char* image, SaveFailure* failure)
 {
-    int done = fseek(stream, offset, SEEK_SET) == 0 && fread(data, 1, size, stream) == size;
-    fclose(stream);
-    return done;
+    FileRead read;
+    if (ReadRegularFile(FileCallsOf(ui), savePath, kOpenToRead, SlotStart(slot), image, kSlotSize, &read) &&
+        read.got == (size_t)kSlotSize)
+        return 1;
+    if (!read.error && read.open.kind != kKindRegular)
+        return NoteFailure(failure, kErrorExportSave, kSentenceSaveCannotOpen, kCaptionFileOpenError,
+                           DescribeFileKind(read.open.kind));
+    return NoteSaveFailure(failure, kErrorExportSave, savePath, read.error);
 }
 
 static int ChooseQuestFile(QuestUi* ui, FileDialogKind kind, const char* title, uint32_t flags, char* path,
@@ -67,10 +71,7 @@ int ReadSlotImage(QuestUi* ui, const SlotTable* table, int slot, unsigned char i
         ReportSaveFailure(ui, table->savePath, &failure);
         return 0;
     }
-    ClearSystemError();
-    FILE* save = OpenStream(table->savePath, "rb");
-    int read = save && ReadAndClose(save, SlotStart(slot), image, kSlotSize);
-    if (!read) NoteSaveFailure(&failure, kErrorExportSave, table->savePath);
+    int read = ReadSaveSlot(ui, table->savePath, slot, image, &failure);
     UnlockSaveFile(&lock);
     if (!read) ReportSaveFailure(ui, table->savePath, &failure);
     return read;
@@ -86,14 +87,16 @@ int ExportQuest(QuestUi* ui, const SlotTable* table, int slot)
     if (!ReadSlotImage(ui, table, slot, image)) return 0;
 
     // The quest file replaces whatever the chosen name holds: were it the save file itself, the save would be lost.
-    if (IsSameFile(ui->exportPath, table->savePath)) {
+    const StagedWriteCalls* c = FileCallsOf(ui);
+    if (IsSameFileWith(c, ui->exportPath, table->savePath)) {
         ReportErrorAbout(ui, kErrorExportQuest, kSentenceQuestCannotOpen, kCaptionFileOpenError, ui->exportPath,
                          kReasonSaveFileItself);
         return 0;
     }
-    ClearSystemError();
-    if (!ReplaceFileWhole(ui->exportPath, image, sizeof image, 0, NULL)) {
-        ReportFileError(ui, kErrorExportQuest, kSentenceQuestCannotOpen, kCaptionFileOpenError, ui->exportPath);
+    FileWriteError error = {0, 0};
+    if (!ReplaceFileWholeWith(c, ui->exportPath, image, sizeof image, 0, &error)) {
+        ReportFileErrorCode(ui, kErrorExportQuest, kSentenceQuestCannotOpen, kCaptionFileOpenError, ui->exportPath,
+                            error.systemError);
         return 0;
     }
     return 1;
@@ -108,20 +111,15 @@ int ExportQuests(QuestUi* ui, const SlotTable* table, const char* const paths[kS
     memset(&failure, 0, sizeof failure);
     SaveLock lock;
     if (!images || !LockForOperation(table->savePath, kErrorExportSave, &lock, &failure)) {
-        if (!images) NoteSaveFailure(&failure, kErrorExportSave, table->savePath);
+        if (!images)
+            NoteFailure(&failure, kErrorExportSave, kSentenceSaveCannotOpen, kCaptionFileOpenError, "out of memory");
         free(images);
         ReportSaveFailure(ui, table->savePath, &failure);
         return 0;
     }
-    ClearSystemError();
-    FILE* save = OpenStream(table->savePath, "rb");
-    int whole = save != NULL;
+    int whole = 1;
     for (int slot = 1; whole && slot <= kSlotCount; slot++)
-        if (paths[slot - 1])
-            whole = fseek(save, SlotStart(slot), SEEK_SET) == 0 &&
-                    fread(images[slot - 1], 1, kSlotSize, save) == (size_t)kSlotSize;
-    if (save) fclose(save);
-    if (!whole) NoteSaveFailure(&failure, kErrorExportSave, table->savePath);
+        if (paths[slot - 1]) whole = ReadSaveSlot(ui, table->savePath, slot, images[slot - 1], &failure);
     UnlockSaveFile(&lock);
     if (!whole) {
         free(images);
@@ -130,20 +128,21 @@ int ExportQuests(QuestUi* ui, const SlotTable* table, const char* const paths[kS
     }
 
     // Every quest file is written whole beside its name before the first is put in place.
+    const StagedWriteCalls* c = FileCallsOf(ui);
     StagedFile staged[kSlotCount];
     int slots[kSlotCount];
     int count = 0;
     for (int slot = 1; slot <= kSlotCount; slot++) {
         if (!paths[slot - 1]) continue;
-        int itself = IsSameFile(paths[slot - 1], table->savePath);
-        ClearSystemError();
-        if (itself || !StageFile(paths[slot - 1], images[slot - 1], kSlotSize, &staged[count], NULL)) {
+        int itself = IsSameFileWith(c, paths[slot - 1], table->savePath);
+        FileWriteError error = {0, 0};
+        if (itself || !StageFileWith(c, paths[slot - 1], images[slot - 1], kSlotSize, &staged[count], &error)) {
             char reason[kErrorReasonSize];
             if (itself)
                 snprintf(reason, sizeof reason, "%s", kReasonSaveFileItself);
             else
-                DescribeFileFailure(paths[slot - 1], reason, sizeof reason);
-            for (int i = 0; i < count; i++) DiscardStagedFile(&staged[i]);
+                DescribeFileError(error.systemError, paths[slot - 1], reason, sizeof reason);
+            for (int i = 0; i < count; i++) DiscardStagedFileWith(c, &staged[i]);
             free(images);
             *failedSlot = slot;
             ReportErrorAbout(ui, kErrorExportQuest, kSentenceQuestCannotOpen, kCaptionFileOpenError, paths[slot - 1],
@@ -154,13 +153,12 @@ int ExportQuests(QuestUi* ui, const SlotTable* table, const char* const paths[kS
     }
     free(images);
     int failed = 0;
-    ClearSystemError();
     FileWriteError error;
-    if (!ReplaceWithStagedFiles(staged, count, &failed, &error)) {
+    if (!ReplaceWithStagedFilesWith(c, staged, count, &failed, &error)) {
         *failedSlot = slots[failed];
         const char* path = paths[slots[failed] - 1];
         char reason[kErrorReasonSize];
-        DescribeFileFailure(path, reason, sizeof reason);
+        DescribeFileError(error.systemError, path, reason, sizeof reason);
         // Every quest file that could not be put back is named, with where its former content is.
         static char left[kSlotCount * 2 * kStagedPathSize];
         left[0] = '\0';

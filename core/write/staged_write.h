@@ -36,7 +36,7 @@
 // The platform's file calls this protocol runs over.
 #include "platform/file_calls.h"
 
-// Why a whole-file write failed; the system's error code is also left in errno (GetLastError on Windows).
+// Why a whole-file write failed: the system's code of the call that failed, as the call gave it back.
 // After a write that was done, ownerNotKept tells whether the file now belongs to another owner than before.
 struct FileWriteError {
     int systemError;      // errno, or GetLastError() on Windows

@@ -102,7 +102,7 @@ TEST(Refusals, ADeviceIsNoSaveFile)
     if (UnderWine()) GTEST_SKIP() << "a POSIX device file";
     RunResult run = RunSorvane({"list", "/dev/null"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "sorvane: /dev/null: ErrorCode 0x00000100: セーブデータが開けません。 (not a regular file)\n");
+    EXPECT_EQ(run.err, "sorvane: /dev/null: ErrorCode 0x00000100: セーブデータが開けません。 (not a regular file: a device)\n");
 }
 
 TEST(Refusals, ImportOfAQuestFileThatTheCoreRefuses)
