@@ -82,19 +82,21 @@ int KeepPreviousFile(const StagedWriteCalls* c, const char* target, const FileFa
 }
 
 // Moves from over to in one step (to may be missing). A move that is said to have failed may still have been made
-// (a file server that reports the error of a later step of its own): when from is gone and to is there, it was. A
-// failed move that left to missing (the platform's own steps could not put back the file they had moved aside)
-// is undone here: that file goes back under to, so that every caller finds to as it was (should that fail too, it
-// stays under its fresh name, which the save's clean-up keeps while to holds no file).
+// (a file server that reports the error of a later step of its own): it was when to now has the identity that
+// from had before the move. A source that another program removed first is no move made, whatever stands under
+// to. A failed move that left to missing (the platform's own steps could not put back the file they had moved
+// aside) is undone here: that file goes back under to, so that every caller finds to as it was (should that fail
+// too, it stays under its fresh name, which the save's clean-up keeps while to holds no file).
 int MoveIntoPlace(const StagedWriteCalls* c, const char* from, const char* to, int* error)
 {
     char displaced[kStagedPathSize], again[kStagedPathSize];
-    if (c->moveOver(from, to, displaced, error)) return 1;
     int ignored = 0;
-    FileFacts left, there;
+    FileFacts source, there;
+    if (!c->look(from, &source, error)) return 0;
+    if (c->moveOver(from, to, displaced, error)) return 1;
     if (displaced[0])
         (void)c->moveOver(displaced, to, again, &ignored);
-    else if (c->look(from, &left, &ignored) && !left.exists && c->look(to, &there, &ignored) && there.exists)
+    else if (c->look(to, &there, &ignored) && SameIdentity(&there, &source))
         return 1;
     return 0;
 }

@@ -31,7 +31,8 @@ int StagedFreshName(const StagedWriteCalls* calls, const char* target, char* nam
 int KeepPreviousFile(const StagedWriteCalls* calls, const char* target, const FileFacts* facts, char* name,
                      int* error);
 
-// Moves from over to in one step (to may be missing), also where a rename keeps the file it replaced. After a 0,
-// to is as it was: a file that the platform's move set aside and could not put back is moved back here (it stays
+// Moves from over to in one step (to may be missing), also where a rename keeps the file it replaced. A move said
+// to have failed counts as made only when to now has the identity that from had before it. After a 0, to is as it
+// was: a file that the platform's move set aside and could not put back is moved back here (it stays
 // where it was set aside only should that fail too).
 int MoveIntoPlace(const StagedWriteCalls* calls, const char* from, const char* to, int* error);

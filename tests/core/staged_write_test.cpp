@@ -72,6 +72,7 @@ struct Fake {
     long killAt = 0; // the call at which the process ends: it and every later call do nothing
     bool dead = false;
     bool folderRefuses = false; // the folder takes no new file, as a read-only folder is to its user
+    std::string vanishBeforeMoveTo; // another program removes the source of the next move to this name first
     std::vector<std::string> log;
 };
 Fake fake;
@@ -283,6 +284,10 @@ int PageMoveOver(const char* from, const char* to, char* displaced)
 int MoveOver(const char* from, const char* to, char* displaced)
 {
     displaced[0] = '\0';
+    if (!fake.vanishBeforeMoveTo.empty() && fake.vanishBeforeMoveTo == to) {
+        fake.names.erase(from);
+        fake.vanishBeforeMoveTo.clear();
+    }
     return fake.manner == kPage ? PageMoveOver(from, to, displaced) : Rename("moveOver", from, to);
 }
 
@@ -917,6 +922,42 @@ TEST_P(StagedWriteTest, FinishingAnInterruptedRestoreWithEveryPairOfFailingCalls
             EXPECT_EQ(WithoutLeftovers(Versions()), namesFinished);
         }
     }
+}
+
+// Another program removes the file that a move is about to put in place: the move fails with "no such file", and
+// however the target looks then, the write says so and every file is as it was; so does a restore whose backup goes
+// before its move over the save.
+TEST_P(StagedWriteTest, ASourceRemovedBeforeItsMoveIsNoMoveMade)
+{
+    Manner manner = (Manner)GetParam();
+    const struct {
+        const Case& c;
+        const char* target;
+    } writes[] = {{kCases[0], "save.bin"}, {kCases[0], "save.bin.bak"}, {kCases[1], "save.bin"}, {kCases[4], "q2.que"}};
+    for (const auto& w : writes) {
+        SCOPED_TRACE(std::string(kMannerNames[manner]) + ", " + w.c.what + ", the move to " + w.target);
+        SetUpFolder(manner, w.c);
+        const Folder before = Snapshot();
+        fake.vanishBeforeMoveTo = w.target;
+        FileWriteError error = {0, 0};
+        EXPECT_EQ(RunWrite(manner, w.c, &error), 0) << "a move that was not made was counted as made";
+        EXPECT_TRUE(fake.vanishBeforeMoveTo.empty()) << "the move was never reached";
+        EXPECT_EQ(error.systemError, kMissing);
+        EXPECT_EQ(Snapshot(), before);
+        EXPECT_TRUE(fake.open.empty());
+    }
+
+    // Where the names are swapped in one step, there is no move to lose its source.
+    if (CallsOf(manner)->exchange && manner != kPosixWithoutExchange) return;
+    SetUpRestore(manner, {{"save.bin", kSaveNow}, {"save.bin.bak", kSaveBack}});
+    fake.vanishBeforeMoveTo = "save.bin";
+    RestoreState state;
+    EXPECT_EQ(RunRestore(manner, &state), 0) << "a restore whose backup was gone was counted as made";
+    EXPECT_TRUE(fake.vanishBeforeMoveTo.empty()) << "the move was never reached";
+    EXPECT_EQ(state.code, kErrorRestoreSave);
+    EXPECT_EQ(state.systemError, kMissing);
+    EXPECT_EQ(state.leftChanged[0], '\0');
+    EXPECT_EQ(Contents(), (std::map<std::string, std::string>{{"save.bin", kSaveNow}}));
 }
 
 // Every refusal leaves the folder as it was, with its own code.
