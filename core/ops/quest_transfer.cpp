@@ -88,12 +88,18 @@ int ExportQuest(QuestUi* ui, const SlotTable* table, int slot)
 
     // The quest file replaces whatever the chosen name holds: were it the save file itself, the save would be lost.
     const StagedWriteCalls* c = FileCallsOf(ui);
-    if (IsSameFileWith(c, ui->exportPath, table->savePath)) {
+    int itself = 0;
+    FileWriteError error = {0, 0};
+    if (!LookSameFile(c, ui->exportPath, table->savePath, &itself, &error.systemError)) {
+        ReportFileErrorCode(ui, kErrorExportQuest, kSentenceQuestCannotOpen, kCaptionFileOpenError, ui->exportPath,
+                            error.systemError);
+        return 0;
+    }
+    if (itself) {
         ReportErrorAbout(ui, kErrorExportQuest, kSentenceQuestCannotOpen, kCaptionFileOpenError, ui->exportPath,
                          kReasonSaveFileItself);
         return 0;
     }
-    FileWriteError error = {0, 0};
     if (!ReplaceFileWholeWith(c, ui->exportPath, image, sizeof image, 0, &error)) {
         ReportFileErrorCode(ui, kErrorExportQuest, kSentenceQuestCannotOpen, kCaptionFileOpenError, ui->exportPath,
                             error.systemError);
@@ -134,9 +140,10 @@ int ExportQuests(QuestUi* ui, const SlotTable* table, const char* const paths[kS
     int count = 0;
     for (int slot = 1; slot <= kSlotCount; slot++) {
         if (!paths[slot - 1]) continue;
-        int itself = IsSameFileWith(c, paths[slot - 1], table->savePath);
+        int itself = 0;
         FileWriteError error = {0, 0};
-        if (itself || !StageFileWith(c, paths[slot - 1], images[slot - 1], kSlotSize, &staged[count], &error)) {
+        if (!LookSameFile(c, paths[slot - 1], table->savePath, &itself, &error.systemError) || itself ||
+            !StageFileWith(c, paths[slot - 1], images[slot - 1], kSlotSize, &staged[count], &error)) {
             char reason[kErrorReasonSize];
             if (itself)
                 snprintf(reason, sizeof reason, "%s", kReasonSaveFileItself);

@@ -37,11 +37,19 @@ int ReadRegularFile(const StagedWriteCalls* c, const char* path, FileOpening how
     return done;
 }
 
-int IsSameFileWith(const StagedWriteCalls* c, const char* a, const char* b)
+int LookSameFile(const StagedWriteCalls* c, const char* a, const char* b, int* same, int* error)
 {
     FileFacts first, second;
-    int error = 0;
-    return c->look(a, &first, &error) && c->look(b, &second, &error) && SameIdentity(&first, &second);
+    *same = 0;
+    if (!c->look(a, &first, error) || !c->look(b, &second, error)) return 0;
+    *same = SameIdentity(&first, &second);
+    return 1;
+}
+
+int IsSameFileWith(const StagedWriteCalls* c, const char* a, const char* b)
+{
+    int same = 0, error = 0;
+    return LookSameFile(c, a, b, &same, &error) && same;
 }
 
 const char* DescribeFileKind(FileKind kind)

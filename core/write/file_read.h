@@ -26,7 +26,10 @@ int OpenRegularFile(const StagedWriteCalls* calls, const char* path, FileOpening
 int ReadRegularFile(const StagedWriteCalls* calls, const char* path, FileOpening how, uint64_t offset, void* buffer,
                     size_t limit, FileRead* read);
 
-// Whether both paths name one existing file, however each is spelled.
+// Whether both paths name one existing file, however each is spelled: 1 with *same set; 0 with *error when a look
+// failed, so that nothing is taken for another file that it may be.
+int LookSameFile(const StagedWriteCalls* calls, const char* a, const char* b, int* same, int* error);
+// LookSameFile's answer, with a look that failed as not the same.
 int IsSameFileWith(const StagedWriteCalls* calls, const char* a, const char* b);
 
 // Why a file of kind is no save or quest file, in English: "a folder, not a file", "not a regular file: a FIFO".
