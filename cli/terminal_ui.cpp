@@ -11,6 +11,7 @@
 #include "output.h"
 #include "platform/console.h"
 #include "platform/folders.h"
+#include "platform/path.h"
 #include "platform/path_limit.h"
 #include "platform/system_error.h"
 #include "platform/system_text.h"
@@ -33,9 +34,7 @@ static int ChooseFromArgument(const QuestUi* ui, FileDialogRequest* request)
     }
     memcpy(request->path, state->questPath, strlen(state->questPath) + 1);
 
-    const char* slash = strrchr(state->questPath, '/');
-    const char* title = slash ? slash + 1 : state->questPath;
-    snprintf(request->fileTitle, kFileTitleBufferSize, "%s", title);
+    snprintf(request->fileTitle, kFileTitleBufferSize, "%s", EntryOfPath(state->questPath, kPathSeparators));
     return 1;
 }
 

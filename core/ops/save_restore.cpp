@@ -7,6 +7,7 @@
 #include <string.h>
 
 #include "fresh_name.h"
+#include "platform/path.h"
 #include "platform/system_error.h"
 #include "quest_ui.h"
 #include "save/quest_file.h"
@@ -89,7 +90,7 @@ static int FolderTakesNewFile(const StagedWriteCalls* c, const char* target)
     return 1;
 }
 
-static const char* NameOf(const StagedWriteCalls* c, const char* path) { return FolderEntryOf(c, path); }
+static const char* NameOf(const StagedWriteCalls* c, const char* path) { return EntryOfPath(path, c->separators); }
 
 // Reads both files into fresh buffers and applies the refusals.
 static int ReadPair(const StagedWriteCalls* c, RestoreState* state, unsigned char* save, unsigned char* backup)
