@@ -1,11 +1,11 @@
 // Folders and files on POSIX systems.
 #include "folders.h"
 
-#include "platform/path.h"
-
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "platform/path.h"
 
 int PathExists(const char* path)
 {
@@ -30,6 +30,7 @@ int CanHoldLockThroughOpen(const char* path)
 
 int MakeFolder(const char* path) { return mkdir(path, 0777) == 0; }
 
+// Room for both and a separator, so the join always fits.
 std::string JoinFolderAndName(const std::string& folder, const char* name)
 {
     std::string joined(folder.size() + strlen(name) + 2, '\0');

@@ -61,7 +61,8 @@ int MakeFolder(const char* path)
 
 // A folder given as "D:" or ending in a separator takes the name as it is. A folder typed with '/' (which
 // Windows takes as well) gets Windows' own separator throughout, so that the paths said are written as Windows
-// writes them; no byte of a longer character, in UTF-8 or in code page 932, is a '/'.
+// writes them; no byte of a longer character, in UTF-8 or in code page 932, is a '/'. The room takes both and a
+// separator, so the join always fits.
 std::string JoinFolderAndName(const std::string& folder, const char* name)
 {
     std::string typed = folder;
