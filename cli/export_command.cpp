@@ -20,22 +20,18 @@
 #include "terminal_ui.h"
 #include "utf8_text.h"
 
-static void PrintRefusal(const char* format, const char* argument)
-{
-    char message[1024];
-    snprintf(message, sizeof message, format, PathText(argument, kNameForTerminal).c_str());
-    PrintError(message);
-}
+// A refusal that names a file: its name in full, however long, then why.
+static void PrintRefusal(const char* path, const char* why) { PrintError(PathText(path, kNameForTerminal) + why); }
 
 // A target that no --force could make right is refused the first time: a folder, or the save file itself.
 static int IsImpossibleTarget(const char* path, const char* savePath)
 {
     if (IsFolder(path)) {
-        PrintRefusal("%s is a folder, not a quest file; nothing exported", path);
+        PrintRefusal(path, " is a folder, not a quest file; nothing exported");
         return 1;
     }
     if (IsSameFile(path, savePath)) {
-        PrintRefusal("%s is the save file itself; nothing exported", path);
+        PrintRefusal(path, " is the save file itself; nothing exported");
         return 1;
     }
     return 0;
@@ -90,7 +86,7 @@ int RunExport(const char* savePath, int slot, const char* questPath, int force)
     if (IsImpossibleTarget(questPath, savePath)) return kExitRefused;
     // The core replaces whatever is there, as the window does after its overwrite question.
     if (!force && PathExists(questPath)) {
-        PrintRefusal("%s exists; give --force to replace it", questPath);
+        PrintRefusal(questPath, " exists; give --force to replace it");
         return kExitRefused;
     }
     if (!ExportSlot(&ui, &state, &table, slot, questPath)) return kExitRefused;
@@ -104,7 +100,7 @@ static int PrepareFolder(const char* folder)
 {
     if (IsFolder(folder)) return 1;
     if (PathExists(folder)) {
-        PrintRefusal("%s is not a folder", folder);
+        PrintRefusal(folder, " is not a folder");
         return 0;
     }
     ClearSystemError();
@@ -146,13 +142,13 @@ int RunExportAll(const char* savePath, const char* folder, int force)
             continue;
         }
         if (force || !PathExists(paths[slot - 1].c_str())) continue;
-        PrintRefusal("%s exists; give --force to replace it", paths[slot - 1].c_str());
+        PrintRefusal(paths[slot - 1].c_str(), " exists; give --force to replace it");
         clash = 1;
     }
     if (clash) return kExitRefused;
     for (int slot = 1; slot <= kSlotCount; slot++) {
         if (PathWithinLimit(paths[slot - 1].c_str())) continue;
-        PrintRefusal("%s: the quest file path is longer than 259 bytes", paths[slot - 1].c_str());
+        PrintRefusal(paths[slot - 1].c_str(), ": the quest file path is longer than 259 bytes");
         return kExitRefused;
     }
     if (!PrepareFolder(folder)) return kExitRefused;

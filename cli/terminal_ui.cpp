@@ -11,6 +11,7 @@
 #include "output.h"
 #include "platform/console.h"
 #include "platform/folders.h"
+#include "platform/path.h"
 #include "platform/path_limit.h"
 #include "platform/system_error.h"
 #include "platform/system_text.h"
@@ -18,6 +19,7 @@
 #include "save/save_layout.h"
 #include "save/slot_table.h"
 #include "standard_stream.h"
+#include "text_builder.h"
 #include "utf8_text.h"
 #include "write/staged_write.h"
 
@@ -33,9 +35,7 @@ static int ChooseFromArgument(const QuestUi* ui, FileDialogRequest* request)
     }
     memcpy(request->path, state->questPath, strlen(state->questPath) + 1);
 
-    const char* slash = strrchr(state->questPath, '/');
-    const char* title = slash ? slash + 1 : state->questPath;
-    snprintf(request->fileTitle, kFileTitleBufferSize, "%s", title);
+    snprintf(request->fileTitle, kFileTitleBufferSize, "%s", EntryOfPath(state->questPath, kPathSeparators));
     return 1;
 }
 
@@ -82,51 +82,51 @@ int IsYesAnswer(const char* typed)
 }
 
 // The window's question, but from the name as stored, so that it shows in full; an import into an occupied slot
-// also says what it replaces.
+// also says what it replaces. Put together as the core puts the window's together (text_builder.h); six changes
+// with two names in full each fit.
 static std::string QuestionText(const TerminalUiState* state, const QuestionSubject* subject)
 {
-    char text[2048];
+    char text[2 * kSlotCount * kQuestionTextSize];
+    TextBuilder words;
+    StartText(&words, text, sizeof text);
     if (subject->kind == kQuestionAdd) {
         // The window's add question, line by line, with every name in full.
-        std::string question;
         for (int i = 0; i < subject->changeCount; i++) {
             const QuestChange* change = &subject->changes[i];
-            snprintf(text, sizeof text, Cp932ToUtf8(kQuestionAddLineFormat).c_str(), change->slot, (int)change->number,
-                     QuestNameToUtf8(change->rawName, kNameForTerminal).c_str());
-            question += text;
-            if (change->replacedNumber == 0) {
-                question += Cp932ToUtf8(kQuestionAddEmpty);
-            } else {
-                snprintf(text, sizeof text, Cp932ToUtf8(kQuestionAddReplacesFormat).c_str(),
-                         (int)change->replacedNumber, QuestNameToUtf8(change->replacedName, kNameForTerminal).c_str());
-                question += text;
-            }
-            question += "\n";
+            AppendFormatted(&words, Cp932ToUtf8(kQuestionAddLineFormat).c_str(), change->slot, (int)change->number,
+                            QuestNameToUtf8(change->rawName, kNameForTerminal).c_str());
+            if (change->replacedNumber == 0)
+                AppendText(&words, Cp932ToUtf8(kQuestionAddEmpty).c_str());
+            else
+                AppendFormatted(&words, Cp932ToUtf8(kQuestionAddReplacesFormat).c_str(), (int)change->replacedNumber,
+                                QuestNameToUtf8(change->replacedName, kNameForTerminal).c_str());
+            AppendText(&words, "\n");
         }
-        return question + "\n" + Cp932ToUtf8(kQuestionAddClose);
+        AppendText(&words, "\n");
+        AppendText(&words, Cp932ToUtf8(kQuestionAddClose).c_str());
+        return text;
     }
     if (subject->kind == kQuestionRestore) {
         // Every slot that differs, with its quest now and the quest it gets back, names in full.
-        std::string question;
         for (int i = 0; i < subject->changeCount; i++) {
             const QuestChange& change = subject->changes[i];
             std::string now = change.replacedNumber ? QuestNameToUtf8(change.replacedName, kNameForTerminal)
                                                     : Cp932ToUtf8(kQuestEmptyName);
             std::string back =
                 change.number ? QuestNameToUtf8(change.rawName, kNameForTerminal) : Cp932ToUtf8(kQuestEmptyName);
-            snprintf(text, sizeof text, Cp932ToUtf8(kQuestionRestoreLineFormat).c_str(), change.slot,
-                     (int)change.replacedNumber, now.c_str(), (int)change.number, back.c_str());
-            question += text;
+            AppendFormatted(&words, Cp932ToUtf8(kQuestionRestoreLineFormat).c_str(), change.slot,
+                            (int)change.replacedNumber, now.c_str(), (int)change.number, back.c_str());
         }
-        if (subject->changeCount == 0) question += Cp932ToUtf8(kQuestionRestoreNoSlot);
-        return question + Cp932ToUtf8(kQuestionRestoreClose);
+        if (subject->changeCount == 0) AppendText(&words, Cp932ToUtf8(kQuestionRestoreNoSlot).c_str());
+        AppendText(&words, Cp932ToUtf8(kQuestionRestoreClose).c_str());
+        return text;
     }
     std::string name = QuestNameToUtf8(subject->rawName, kNameForTerminal);
     if (subject->kind == kQuestionDelete) {
-        snprintf(text, sizeof text, Cp932ToUtf8(kQuestionDeleteFormat).c_str(), name.c_str());
+        AppendFormatted(&words, Cp932ToUtf8(kQuestionDeleteFormat).c_str(), name.c_str());
         return text;
     }
-    snprintf(text, sizeof text, Cp932ToUtf8(kQuestionWriteFormat).c_str(), (int)subject->number, name.c_str());
+    AppendFormatted(&words, Cp932ToUtf8(kQuestionWriteFormat).c_str(), (int)subject->number, name.c_str());
     std::string question = text;
     const QuestSlot* row = state->table ? &state->table->slots[subject->slot - 1] : nullptr;
     size_t gap = question.find("\n\n");

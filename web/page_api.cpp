@@ -14,6 +14,7 @@
 #include "page_api.h"
 #include "page_ui.h"
 #include "platform/file_access.h"
+#include "platform/path.h"
 #include "save/slot_table.h"
 
 static SlotTable g_table;
@@ -39,10 +40,7 @@ static int Reread(int done)
 static void MakeFolderOf(const char* path)
 {
     char folder[kPathBufferSize];
-    const char* slash = strrchr(path, '/');
-    if (!slash || slash == path || (size_t)(slash - path) >= sizeof folder) return;
-    snprintf(folder, sizeof folder, "%.*s", (int)(slash - path), path);
-    (void)mkdir(folder, 0777);
+    if (FolderOfPath(path, kPathSeparators, folder, sizeof folder)) (void)mkdir(folder, 0777);
 }
 
 extern "C" {

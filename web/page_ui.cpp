@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include "messages.h"
+#include "platform/path.h"
 
 static PageUiState* StateOf(const QuestUi* ui) { return (PageUiState*)ui->context; }
 
@@ -14,8 +15,7 @@ static int ChooseNamedFile(const QuestUi* ui, FileDialogRequest* request)
     const char* path = StateOf(ui)->chosenPath;
     if (!path || strlen(path) >= kPathBufferSize) return 0;
     snprintf(request->path, kPathBufferSize, "%s", path);
-    const char* slash = strrchr(path, '/');
-    snprintf(request->fileTitle, kFileTitleBufferSize, "%s", slash ? slash + 1 : path);
+    snprintf(request->fileTitle, kFileTitleBufferSize, "%s", EntryOfPath(path, kPathSeparators));
     return 1;
 }
 

@@ -1,8 +1,6 @@
 // Looking at and making the folders and files that the command line names; one implementation per platform.
 #pragma once
 
-#include <stddef.h>
-
 #include <string>
 
 // Gives 1 when anything is at path, a dangling link too (a write would go through it).
@@ -25,10 +23,6 @@ int CanHoldLockThroughOpen(const char* path);
 // DescribeFileFailure.
 int MakeFolder(const char* path);
 
-// The length of path's folder part, up to and including its last separator ('/'; on Windows also '\\' and a
-// drive's ':'); 0 when it has none.
-size_t FolderPartLength(const std::string& path);
-
-// folder and name joined with the platform's separator, unless folder already ends with one; on Windows every '/'
-// of folder becomes '\\' as well.
+// folder and name joined as the core joins them (platform/path.h), whatever their length; on Windows every '/' of
+// folder becomes '\\' first.
 std::string JoinFolderAndName(const std::string& folder, const char* name);

@@ -13,6 +13,7 @@
 #include "save/quest_file.h"
 #include "save/quest_name.h"
 #include "save/slot_table.h"
+#include "text_builder.h"
 
 int ChooseEmptySlots(const SlotTable* table, int slots[kSlotCount])
 {
@@ -110,24 +111,25 @@ enum { kAddQuestionSize = kSlotCount * 2 * kQuestionTextSize };
 // text's end. text has kAddQuestionSize bytes.
 static void FormatQuestion(char* text, const QuestChange* changes, int count)
 {
-    size_t used = 0;
-    text[0] = '\0';
-    for (int i = 0; i < count; i++) {
+    TextBuilder words;
+    StartText(&words, text, kAddQuestionSize);
+    for (int i = 0; i < count && !TextWasCut(&words); i++) {
         char* display = QuestNameToDisplay(changes[i].rawName);
         char* replaced = changes[i].replacedNumber ? QuestNameToDisplay(changes[i].replacedName) : NULL;
-        used += snprintf(text + used, kAddQuestionSize - used, kQuestionAddLineFormat, changes[i].slot,
-                         (int)changes[i].number, display ? display : "");
-        if (used < kAddQuestionSize && changes[i].replacedNumber)
-            used += snprintf(text + used, kAddQuestionSize - used, kQuestionAddReplacesFormat,
-                             (int)changes[i].replacedNumber, replaced ? replaced : "");
-        else if (used < kAddQuestionSize)
-            used += snprintf(text + used, kAddQuestionSize - used, "%s", kQuestionAddEmpty);
-        if (used < kAddQuestionSize) used += snprintf(text + used, kAddQuestionSize - used, "\n");
+        AppendFormatted(&words, kQuestionAddLineFormat, changes[i].slot, (int)changes[i].number,
+                        display ? display : "");
+        if (changes[i].replacedNumber)
+            AppendFormatted(&words, kQuestionAddReplacesFormat, (int)changes[i].replacedNumber,
+                            replaced ? replaced : "");
+        else
+            AppendText(&words, kQuestionAddEmpty);
+        AppendText(&words, "\n");
         free(display);
         free(replaced);
-        if (used >= kAddQuestionSize) return;
     }
-    snprintf(text + used, kAddQuestionSize - used, "\n%s", kQuestionAddClose);
+    if (TextWasCut(&words)) return;
+    AppendText(&words, "\n");
+    AppendText(&words, kQuestionAddClose);
 }
 
 static void RefuseTooMany(const QuestUi* ui, const SlotTable* table, int count, int empty)

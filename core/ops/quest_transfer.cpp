@@ -19,6 +19,7 @@
 #include "save/quest_file.h"
 #include "save/quest_name.h"
 #include "save/slot_table.h"
+#include "text_builder.h"
 #include "write/save_lock.h"
 #include "write/staged_write.h"
 
@@ -163,13 +164,15 @@ int ExportQuests(QuestUi* ui, const SlotTable* table, const char* const paths[kS
         DescribeFileFailure(path, reason, sizeof reason);
         // Every quest file that could not be put back is named, with where its former content is.
         static char left[kSlotCount * 2 * kStagedPathSize];
-        left[0] = '\0';
+        TextBuilder text;
+        StartText(&text, left, sizeof left);
         for (int i = 0; i < count; i++) {
             if (!staged[i].notPutBack) continue;
-            size_t at = strlen(left);
-            snprintf(left + at, sizeof left - at, "%s%.1000s holds new content%s%.1000s", at ? "; " : "",
-                     paths[slots[i] - 1], staged[i].previous[0] ? "; its former content is kept as " : "",
-                     staged[i].previous);
+            if (text.length) AppendText(&text, "; ");
+            AppendText(&text, paths[slots[i] - 1]);
+            AppendText(&text, " holds new content");
+            if (staged[i].previous[0]) AppendText(&text, "; its former content is kept as ");
+            AppendText(&text, staged[i].previous);
         }
         ErrorDetail detail = {path, reason, 0, 0, 0, left};
         ReportErrorWithDetail(ui, kErrorExportQuest, kSentenceQuestCannotOpen, kCaptionFileOpenError, &detail);

@@ -15,6 +15,7 @@
 #include "platform/system_error.h"
 #include "quest_ui.h"
 #include "save/slot_table.h"
+#include "text_builder.h"
 #include "write/save_leftovers.h"
 #include "write/save_lock.h"
 #include "write/staged_steps.h"
@@ -156,14 +157,17 @@ static int WriteLockedSlots(const SlotTable* table, const SlotWrite* write, Save
 // What a failed write says of a file it could not put back: which is new, and where its former content is.
 static void NoteLeftChanged(char* out, size_t size, const FileWriteError* error)
 {
-    out[0] = '\0';
+    TextBuilder text;
+    StartText(&text, out, size);
     const FileWriteLeft* left = error->left;
     if (!left || !left->newFile[0]) return;
-    if (left->formerKeptAs[0])
-        snprintf(out, size, "%.1000s holds new content; its former content is kept as %.1000s", left->newFile,
-                 left->formerKeptAs);
-    else
-        snprintf(out, size, "%.1000s is new", left->newFile);
+    AppendText(&text, left->newFile);
+    if (left->formerKeptAs[0]) {
+        AppendText(&text, " holds new content; its former content is kept as ");
+        AppendText(&text, left->formerKeptAs);
+    } else {
+        AppendText(&text, " is new");
+    }
 }
 
 // A write goes on only once what an interrupted one left is done with (core/ops/save_restore.h).

@@ -16,6 +16,7 @@
 
 #include "file_calls.h"
 #include "fresh_name.h"
+#include "path.h"
 #include "retry_policy.h"
 
 // A folder opens for reading here, where Windows refuses it; it is no save or quest file either way.
@@ -120,7 +121,7 @@ static int RenameFile(const char* from, const char* to, char* displaced)
     struct stat info;
     if (stat(to, &info) != 0) return errno == ENOENT && RenameOver(from, to);
     char aside[kStagedPathSize];
-    if (!MakeFreshName(to, "/", ".", FreshSeed(), aside, sizeof aside)) {
+    if (!MakeFreshName(to, kPathSeparators, ".", FreshSeed(), aside, sizeof aside)) {
         errno = ENAMETOOLONG;
         return 0;
     }
@@ -189,13 +190,7 @@ static int CreateNew(const char* path, const FileFacts* like, intptr_t* file)
 // The folder part of path, or "." when it has none.
 static void FolderOf(const char* path, char* folder)
 {
-    const char* slash = strrchr(path, '/');
-    if (!slash)
-        strcpy(folder, ".");
-    else if (slash == path)
-        strcpy(folder, "/");
-    else
-        snprintf(folder, kStagedPathSize, "%.*s", (int)(slash - path), path);
+    (void)FolderOfPath(path, kPathSeparators, folder, kStagedPathSize);
 }
 
 static int ProbeFolder(const char* path)
@@ -338,7 +333,7 @@ static int LastError(void) { return errno; }
 static void SetError(int code) { errno = code; }
 
 extern const StagedWriteCalls kPlatformWriteCalls = {
-    .separators = "/",
+    .separators = kPathSeparators,
     .lead = ".",
     .nameTooLong = ENAMETOOLONG,
     .lastError = LastError,
