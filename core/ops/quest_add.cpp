@@ -8,6 +8,7 @@
 
 #include "messages.h"
 #include "ops/slot_write.h"
+#include "ops/write_question.h"
 #include "platform/file_access.h"
 #include "quest_ui.h"
 #include "save/quest_file.h"
@@ -107,24 +108,17 @@ static int NumbersAreFree(const QuestUi* ui, const SlotTable* table, const char*
 enum { kAddQuestionSize = kSlotCount * 2 * kQuestionTextSize };
 
 // One line per change in the window's words, then the closing question; names as display names, cut at the
-// text's end. text has kAddQuestionSize bytes.
+// text's end. Every slot an add writes is empty. text has kAddQuestionSize bytes.
 static void FormatQuestion(char* text, const QuestChange* changes, int count)
 {
     size_t used = 0;
     text[0] = '\0';
     for (int i = 0; i < count; i++) {
         char* display = QuestNameToDisplay(changes[i].rawName);
-        char* replaced = changes[i].replacedNumber ? QuestNameToDisplay(changes[i].replacedName) : NULL;
         used += snprintf(text + used, kAddQuestionSize - used, kQuestionAddLineFormat, changes[i].slot,
                          (int)changes[i].number, display ? display : "");
-        if (used < kAddQuestionSize && changes[i].replacedNumber)
-            used += snprintf(text + used, kAddQuestionSize - used, kQuestionAddReplacesFormat,
-                             (int)changes[i].replacedNumber, replaced ? replaced : "");
-        else if (used < kAddQuestionSize)
-            used += snprintf(text + used, kAddQuestionSize - used, "%s", kQuestionAddEmpty);
-        if (used < kAddQuestionSize) used += snprintf(text + used, kAddQuestionSize - used, "\n");
+        if (used < kAddQuestionSize) used += snprintf(text + used, kAddQuestionSize - used, "%s\n", kQuestionAddEmpty);
         free(display);
-        free(replaced);
         if (used >= kAddQuestionSize) return;
     }
     snprintf(text + used, kAddQuestionSize - used, "\n%s", kQuestionAddClose);
@@ -180,7 +174,8 @@ int AddQuests(QuestUi* ui, const SlotTable* table, const char* const* paths, int
         if (question) FormatQuestion(question, changes, count);
         QuestionSubject subject = {kQuestionAdd,       changes[0].slot, changes[0].number,
                                    changes[0].rawName, changes,         count};
-        ready = ui->askYesNo(ui, question ? question : kQuestionAddClose, kCaptionConfirm, &subject);
+        ready = AskBeforeSlotWrite(ui, table, question ? question : kQuestionAddClose, kCaptionConfirm, &subject,
+                                   kErrorAddSave, backup);
         free(question);
     }
     int done = 0;
