@@ -76,7 +76,8 @@ int RunExport(const char* savePath, int slot, const char* questPath, int force)
     if (!OpenSaveForCommand(&ui, &state, &table, savePath)) return kExitRefused;
 
     const QuestSlot* row = &table.slots[slot - 1];
-    if (row->number == 0) {
+    // The core's rule, asked first so that the refusal can be said.
+    if (!SlotHoldsQuest(&table, slot)) {
         char message[64];
         snprintf(message, sizeof message, "slot %d is empty (quest number 0); nothing exported", slot);
         PrintError(message);
@@ -121,8 +122,8 @@ int RunExportAll(const char* savePath, const char* folder, int force)
     std::string paths[kSlotCount];
     int count = 0;
     for (int slot = 1; slot <= kSlotCount; slot++) {
+        if (!SlotHoldsQuest(&table, slot)) continue;
         int number = (int)table.slots[slot - 1].number;
-        if (number == 0) continue;
         char name[32];
         snprintf(name, sizeof name, "slot%d-q%05d.que", slot, number);
         paths[slot - 1] = JoinFolderAndName(folder, name);

@@ -34,9 +34,8 @@ static int AskRecorded(const QuestUi* ui, const char* text, const char* caption,
         report->changes[i].slot = change->slot;
         report->changes[i].number = change->number;
         snprintf(report->changes[i].name, kRawNameSize, "%s", change->rawName);
-        report->changes[i].replacedNumber = change->replacedNumber;
-        snprintf(report->changes[i].replacedName, kRawNameSize, "%s", change->replacedName);
     }
+    report->noBackup = subject->noBackup;
     report->questionNumber = subject->number;
     snprintf(report->questionName, sizeof report->questionName, "%s", subject->rawName ? subject->rawName : "");
     snprintf(report->questionCaption, sizeof report->questionCaption, "%s", caption);
@@ -54,6 +53,7 @@ static void KeepError(const QuestUi* ui, const char* text, const char* caption, 
     snprintf(report->reason, sizeof report->reason, "%s", detail->reason ? detail->reason : "");
     report->refusedFile = detail->questFile;
     report->holdingSlot = detail->holdingSlot;
+    snprintf(report->leftChanged, sizeof report->leftChanged, "%s", detail->leftChanged ? detail->leftChanged : "");
 }
 
 void InitPageUi(QuestUi* ui, PageUiState* state)

@@ -9,11 +9,6 @@ int PathExists(const char* path);
 // Gives 1 when path is a folder.
 int IsFolder(const char* path);
 
-// Gives 1 unless it is plain already that the file at path cannot be opened for writing (no permission, a
-// read-only file or file system, on Windows a file that another program holds); 0 with the reason left for
-// DescribeFileFailure.
-int CanWriteFile(const char* path);
-
 // Gives 1 when the save file's lock may stay held while the save file at path is opened and tested. Not on
 // Windows where its folder takes no new file: the lock is then a hold on the save file itself, which the open's
 // test, held without sharing, would meet; writers there write into the file in place and never replace it.

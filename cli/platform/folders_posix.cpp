@@ -3,7 +3,6 @@
 
 #include <string.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include "platform/path.h"
 
@@ -18,8 +17,6 @@ int IsFolder(const char* path)
     struct stat info;
     return stat(path, &info) == 0 && S_ISDIR(info.st_mode);
 }
-
-int CanWriteFile(const char* path) { return access(path, W_OK) == 0; }
 
 // The lock is on the folder here, which the open does not meet.
 int CanHoldLockThroughOpen(const char* path)

@@ -27,24 +27,6 @@ int IsFolder(const char* path)
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-// Opening for writing, shared with everyone, writes nothing but meets the same refusals as a write would.
-int CanWriteFile(const char* path)
-{
-    wchar_t wide[kWidePathUnits];
-    if (!ToWide(path, wide)) return 0;
-    DWORD attributes = GetFileAttributesW(wide);
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
-        SetLastError(ERROR_ACCESS_DENIED);
-        return 0;
-    }
-    HANDLE file =
-        CreateFileW(wide, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, NULL,
-                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
-    if (file == INVALID_HANDLE_VALUE) return 0;
-    CloseHandle(file);
-    return 1;
-}
-
 // Asked of the file layer, which names its probe as it names its new files beside a target.
 int CanHoldLockThroughOpen(const char* path)
 {

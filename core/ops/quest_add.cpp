@@ -8,6 +8,7 @@
 
 #include "messages.h"
 #include "ops/slot_write.h"
+#include "ops/write_question.h"
 #include "platform/file_access.h"
 #include "quest_ui.h"
 #include "save/quest_file.h"
@@ -108,24 +109,18 @@ static int NumbersAreFree(const QuestUi* ui, const SlotTable* table, const char*
 enum { kAddQuestionSize = kSlotCount * 2 * kQuestionTextSize };
 
 // One line per change in the window's words, then the closing question; names as display names, cut at the
-// text's end. text has kAddQuestionSize bytes.
+// text's end. Every slot an add writes is empty. text has kAddQuestionSize bytes.
 static void FormatQuestion(char* text, const QuestChange* changes, int count)
 {
     TextBuilder words;
     StartText(&words, text, kAddQuestionSize);
     for (int i = 0; i < count && !TextWasCut(&words); i++) {
         char* display = QuestNameToDisplay(changes[i].rawName);
-        char* replaced = changes[i].replacedNumber ? QuestNameToDisplay(changes[i].replacedName) : NULL;
         AppendFormatted(&words, kQuestionAddLineFormat, changes[i].slot, (int)changes[i].number,
                         display ? display : "");
-        if (changes[i].replacedNumber)
-            AppendFormatted(&words, kQuestionAddReplacesFormat, (int)changes[i].replacedNumber,
-                            replaced ? replaced : "");
-        else
-            AppendText(&words, kQuestionAddEmpty);
+        AppendText(&words, kQuestionAddEmpty);
         AppendText(&words, "\n");
         free(display);
-        free(replaced);
     }
     if (TextWasCut(&words)) return;
     AppendText(&words, "\n");
@@ -182,7 +177,8 @@ int AddQuests(QuestUi* ui, const SlotTable* table, const char* const* paths, int
         if (question) FormatQuestion(question, changes, count);
         QuestionSubject subject = {kQuestionAdd,       changes[0].slot, changes[0].number,
                                    changes[0].rawName, changes,         count};
-        ready = ui->askYesNo(ui, question ? question : kQuestionAddClose, kCaptionConfirm, &subject);
+        ready = AskBeforeSlotWrite(ui, table, question ? question : kQuestionAddClose, kCaptionConfirm, &subject,
+                                   kErrorAddSave, backup);
         free(question);
     }
     int done = 0;

@@ -262,6 +262,8 @@ int FindWritePlaceWith(const StagedWriteCalls* c, const char* path, WritePlace* 
         }
     }
     place->folderTakesNewFile = told != kCallFolderRefused;
+    // Last, so that a refusal leaves its own code for the reason.
+    place->targetMayBeWritten = c->mayWrite(place->target);
     return 1;
 }
 

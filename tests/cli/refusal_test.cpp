@@ -143,11 +143,11 @@ TEST(Refusals, ImportOfAQuestFileThatTheCoreRefuses)
          "4242); to replace slot 6 instead, run: @program import @save 6 @quest\n",
          kSaveFileSize,
          PatternQuest(1, 4242, "x")},
-        // The window takes it as a duplicate of the first empty slot, or writes it when there is none; it would
-        // then sit in a slot that export and clear call empty.
+        // The core's refusal, as every front end's: the duplicate of the first other empty slot (here 2).
         {"quest number 0", {"import", "@save", "5", "@quest", "--yes"},
-         "sorvane: @quest: quest number 0 marks an empty slot, so this quest file is not imported\n", kSaveFileSize,
-         PatternQuest(1, 0, "x")},
+         "sorvane: @quest: ErrorCode 0x02000000: No.2とクエスト番号が重複しています。 (quest number 0 marks an empty "
+         "slot)\n",
+         kSaveFileSize, PatternQuest(1, 0, "x")},
         {"quest path over 259 bytes", {"import", "@save", "2", "@long", "--yes"},
          "sorvane: @long: the quest file path is longer than 259 bytes\n"},
     };
