@@ -11,6 +11,7 @@
 #include "drop_calls.h"
 #include "messages.h"
 #include "ops/save_open.h"
+#include "platform/path.h"
 #include "platform/path_limit.h"
 #include "platform/wide_text_win32.h"
 #include "resource.h"
@@ -71,11 +72,8 @@ static void TakeFileTitle(const char* path)
 // The Open dialog's title is the chosen file's name and extension without its folder: the end of its path.
 static void TakeDialogTitle(const char* path)
 {
-    const char* name = path;
-    for (const char* p = path; *p; p++)
-        if (*p == '\\' || *p == '/') name = p + 1;
     wchar_t title[kPathBufferSize];
-    if (!Utf8ToWide(name, title, kPathBufferSize)) title[0] = L'\0';
+    if (!Utf8ToWide(EntryOfPath(path, kPathSeparators), title, kPathBufferSize)) title[0] = L'\0';
     KeepFileTitle(title);
 }
 

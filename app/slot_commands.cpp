@@ -30,8 +30,6 @@ static void RereadSaveFile(HWND window)
     SendMessageA(window, WM_COMMAND, MAKEWPARAM(IDM_UPDATE, 0), 0);
 }
 
-static int HoldsQuest(int slot) { return g_app.table.slots[slot - 1].number != 0; }
-
 // The slot is re-read whatever the import gave: a cancelled write still shows the file as it now is.
 static BOOL WriteSlot(HWND window, int slot)
 {
@@ -41,16 +39,17 @@ static BOOL WriteSlot(HWND window, int slot)
     return TRUE;
 }
 
+// The core's rule for an empty slot (quest number 0): its 保存 and 削除 do nothing at all.
 static BOOL SaveSlot(int slot)
 {
-    if (!g_app.table.loaded || !HoldsQuest(slot)) return TRUE;
+    if (!g_app.table.loaded || !SlotHoldsQuest(&g_app.table, slot)) return TRUE;
     ExportQuest(&g_app.ui, &g_app.table, slot);
     return TRUE;
 }
 
 static BOOL DeleteSlot(HWND window, int slot)
 {
-    if (!g_app.table.loaded || !HoldsQuest(slot)) return TRUE;
+    if (!g_app.table.loaded || !SlotHoldsQuest(&g_app.table, slot)) return TRUE;
     if (!ClearQuestSlot(&g_app.ui, &g_app.table, slot)) return FALSE;
     RereadSaveFile(window);
     return TRUE;

@@ -20,22 +20,18 @@
 #include "terminal_ui.h"
 #include "utf8_text.h"
 
-static void PrintRefusal(const char* format, const char* argument)
-{
-    char message[1024];
-    snprintf(message, sizeof message, format, PathText(argument, kNameForTerminal).c_str());
-    PrintError(message);
-}
+// A refusal that names a file: its name in full, however long, then why.
+static void PrintRefusal(const char* path, const char* why) { PrintError(PathText(path, kNameForTerminal) + why); }
 
 // A target that no --force could make right is refused the first time: a folder, or the save file itself.
 static int IsImpossibleTarget(const char* path, const char* savePath)
 {
     if (IsFolder(path)) {
-        PrintRefusal("%s is a folder, not a quest file; nothing exported", path);
+        PrintRefusal(path, " is a folder, not a quest file; nothing exported");
         return 1;
     }
     if (IsSameFile(path, savePath)) {
-        PrintRefusal("%s is the save file itself; nothing exported", path);
+        PrintRefusal(path, " is the save file itself; nothing exported");
         return 1;
     }
     return 0;
@@ -80,7 +76,8 @@ int RunExport(const char* savePath, int slot, const char* questPath, int force)
     if (!OpenSaveForCommand(&ui, &state, &table, savePath)) return kExitRefused;
 
     const QuestSlot* row = &table.slots[slot - 1];
-    if (row->number == 0) {
+    // The core's rule, asked first so that the refusal can be said.
+    if (!SlotHoldsQuest(&table, slot)) {
         char message[64];
         snprintf(message, sizeof message, "slot %d is empty (quest number 0); nothing exported", slot);
         PrintError(message);
@@ -90,7 +87,7 @@ int RunExport(const char* savePath, int slot, const char* questPath, int force)
     if (IsImpossibleTarget(questPath, savePath)) return kExitRefused;
     // The core replaces whatever is there, as the window does after its overwrite question.
     if (!force && PathExists(questPath)) {
-        PrintRefusal("%s exists; give --force to replace it", questPath);
+        PrintRefusal(questPath, " exists; give --force to replace it");
         return kExitRefused;
     }
     if (!ExportSlot(&ui, &state, &table, slot, questPath)) return kExitRefused;
@@ -104,7 +101,7 @@ static int PrepareFolder(const char* folder)
 {
     if (IsFolder(folder)) return 1;
     if (PathExists(folder)) {
-        PrintRefusal("%s is not a folder", folder);
+        PrintRefusal(folder, " is not a folder");
         return 0;
     }
     ClearSystemError();
@@ -125,8 +122,8 @@ int RunExportAll(const char* savePath, const char* folder, int force)
     std::string paths[kSlotCount];
     int count = 0;
     for (int slot = 1; slot <= kSlotCount; slot++) {
+        if (!SlotHoldsQuest(&table, slot)) continue;
         int number = (int)table.slots[slot - 1].number;
-        if (number == 0) continue;
         char name[32];
         snprintf(name, sizeof name, "slot%d-q%05d.que", slot, number);
         paths[slot - 1] = JoinFolderAndName(folder, name);
@@ -146,13 +143,13 @@ int RunExportAll(const char* savePath, const char* folder, int force)
             continue;
         }
         if (force || !PathExists(paths[slot - 1].c_str())) continue;
-        PrintRefusal("%s exists; give --force to replace it", paths[slot - 1].c_str());
+        PrintRefusal(paths[slot - 1].c_str(), " exists; give --force to replace it");
         clash = 1;
     }
     if (clash) return kExitRefused;
     for (int slot = 1; slot <= kSlotCount; slot++) {
         if (PathWithinLimit(paths[slot - 1].c_str())) continue;
-        PrintRefusal("%s: the quest file path is longer than 259 bytes", paths[slot - 1].c_str());
+        PrintRefusal(paths[slot - 1].c_str(), ": the quest file path is longer than 259 bytes");
         return kExitRefused;
     }
     if (!PrepareFolder(folder)) return kExitRefused;

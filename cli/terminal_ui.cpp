@@ -11,6 +11,7 @@
 #include "output.h"
 #include "platform/console.h"
 #include "platform/folders.h"
+#include "platform/path.h"
 #include "platform/path_limit.h"
 #include "platform/system_error.h"
 #include "platform/system_text.h"
@@ -18,8 +19,8 @@
 #include "save/save_layout.h"
 #include "save/slot_table.h"
 #include "standard_stream.h"
+#include "text_builder.h"
 #include "utf8_text.h"
-#include "write/staged_write.h"
 
 static TerminalUiState* StateOf(const QuestUi* ui) { return (TerminalUiState*)ui->context; }
 
@@ -33,9 +34,7 @@ static int ChooseFromArgument(const QuestUi* ui, FileDialogRequest* request)
     }
     memcpy(request->path, state->questPath, strlen(state->questPath) + 1);
 
-    const char* slash = strrchr(state->questPath, '/');
-    const char* title = slash ? slash + 1 : state->questPath;
-    snprintf(request->fileTitle, kFileTitleBufferSize, "%s", title);
+    snprintf(request->fileTitle, kFileTitleBufferSize, "%s", EntryOfPath(state->questPath, kPathSeparators));
     return 1;
 }
 
@@ -82,51 +81,47 @@ int IsYesAnswer(const char* typed)
 }
 
 // The window's question, but from the name as stored, so that it shows in full; an import into an occupied slot
-// also says what it replaces.
+// also says what it replaces. Put together as the core puts the window's together (text_builder.h); six changes
+// with two names in full each fit.
 static std::string QuestionText(const TerminalUiState* state, const QuestionSubject* subject)
 {
-    char text[2048];
+    char text[2 * kSlotCount * kQuestionTextSize];
+    TextBuilder words;
+    StartText(&words, text, sizeof text);
     if (subject->kind == kQuestionAdd) {
         // The window's add question, line by line, with every name in full.
-        std::string question;
         for (int i = 0; i < subject->changeCount; i++) {
             const QuestChange* change = &subject->changes[i];
-            snprintf(text, sizeof text, Cp932ToUtf8(kQuestionAddLineFormat).c_str(), change->slot, (int)change->number,
-                     QuestNameToUtf8(change->rawName, kNameForTerminal).c_str());
-            question += text;
-            if (change->replacedNumber == 0) {
-                question += Cp932ToUtf8(kQuestionAddEmpty);
-            } else {
-                snprintf(text, sizeof text, Cp932ToUtf8(kQuestionAddReplacesFormat).c_str(),
-                         (int)change->replacedNumber, QuestNameToUtf8(change->replacedName, kNameForTerminal).c_str());
-                question += text;
-            }
-            question += "\n";
+            AppendFormatted(&words, Cp932ToUtf8(kQuestionAddLineFormat).c_str(), change->slot, (int)change->number,
+                            QuestNameToUtf8(change->rawName, kNameForTerminal).c_str());
+            AppendText(&words, Cp932ToUtf8(kQuestionAddEmpty).c_str());
+            AppendText(&words, "\n");
         }
-        return question + "\n" + Cp932ToUtf8(kQuestionAddClose);
+        AppendText(&words, "\n");
+        AppendText(&words, Cp932ToUtf8(kQuestionAddClose).c_str());
+        return text;
     }
     if (subject->kind == kQuestionRestore) {
         // Every slot that differs, with its quest now and the quest it gets back, names in full.
-        std::string question;
         for (int i = 0; i < subject->changeCount; i++) {
             const QuestChange& change = subject->changes[i];
             std::string now = change.replacedNumber ? QuestNameToUtf8(change.replacedName, kNameForTerminal)
                                                     : Cp932ToUtf8(kQuestEmptyName);
             std::string back =
                 change.number ? QuestNameToUtf8(change.rawName, kNameForTerminal) : Cp932ToUtf8(kQuestEmptyName);
-            snprintf(text, sizeof text, Cp932ToUtf8(kQuestionRestoreLineFormat).c_str(), change.slot,
-                     (int)change.replacedNumber, now.c_str(), (int)change.number, back.c_str());
-            question += text;
+            AppendFormatted(&words, Cp932ToUtf8(kQuestionRestoreLineFormat).c_str(), change.slot,
+                            (int)change.replacedNumber, now.c_str(), (int)change.number, back.c_str());
         }
-        if (subject->changeCount == 0) question += Cp932ToUtf8(kQuestionRestoreNoSlot);
-        return question + Cp932ToUtf8(kQuestionRestoreClose);
+        if (subject->changeCount == 0) AppendText(&words, Cp932ToUtf8(kQuestionRestoreNoSlot).c_str());
+        AppendText(&words, Cp932ToUtf8(kQuestionRestoreClose).c_str());
+        return text;
     }
     std::string name = QuestNameToUtf8(subject->rawName, kNameForTerminal);
     if (subject->kind == kQuestionDelete) {
-        snprintf(text, sizeof text, Cp932ToUtf8(kQuestionDeleteFormat).c_str(), name.c_str());
+        AppendFormatted(&words, Cp932ToUtf8(kQuestionDeleteFormat).c_str(), name.c_str());
         return text;
     }
-    snprintf(text, sizeof text, Cp932ToUtf8(kQuestionWriteFormat).c_str(), (int)subject->number, name.c_str());
+    AppendFormatted(&words, Cp932ToUtf8(kQuestionWriteFormat).c_str(), (int)subject->number, name.c_str());
     std::string question = text;
     const QuestSlot* row = state->table ? &state->table->slots[subject->slot - 1] : nullptr;
     size_t gap = question.find("\n\n");
@@ -136,15 +131,13 @@ static std::string QuestionText(const TerminalUiState* state, const QuestionSubj
     return question;
 }
 
-// What the write will meet in the save file's folder, known before the question and asked of the file layer, so
-// that a save that is a link is judged by its target's folder: a folder that takes no new file gets the slot
-// written in place, without a backup, which the user hears before answering; a backup's name that a folder holds
-// would refuse the write, which is said of that folder.
-static int LookAtSaveFolder(TerminalUiState* state, const char* savePath)
+// What the write will meet, as the core found it before the question (a save that is a link judged by its
+// target's folder): a folder that takes no new file gets the slot written in place, without a backup, which the
+// user hears before answering; a backup's name that a folder holds would refuse the write, which is said of that
+// folder.
+static int LookAtSaveFolder(TerminalUiState* state, const char* savePath, const QuestionSubject* subject)
 {
-    WritePlace place;
-    if (!FindWritePlace(savePath, &place)) return 1; // the write itself then says that the path has no room
-    if (!place.folderTakesNewFile) {
+    if (subject->inPlace) {
         if (!state->assumeYes) {
             std::string slots = state->severalSlots ? "the slots" : "the slot";
             PrintError(PathText(savePath, kNameForTerminal) +
@@ -156,8 +149,8 @@ static int LookAtSaveFolder(TerminalUiState* state, const char* savePath)
         }
         return 1;
     }
-    if (state->keepBackup && IsFolder(place.backup)) {
-        PrintError(PathText(place.backup, kNameForTerminal) +
+    if (subject->backupPath[0] && IsFolder(subject->backupPath)) {
+        PrintError(PathText(subject->backupPath, kNameForTerminal) +
                    " is a folder, so the save file as it was cannot be kept under that name; nothing written (give "
                    "--no-backup to write without keeping it)");
         state->errorShown = 1;
@@ -177,20 +170,13 @@ static int AskOnTerminal(const QuestUi* ui, const char* text, const char* captio
     }
     // A restore moves the two files whole: what the slot writes meet in the folder does not concern it.
     const char* savePath = state->table && subject->kind != kQuestionRestore ? state->table->savePath : nullptr;
+    // The quests as the core read them, which are those written.
     if (subject->kind == kQuestionAdd)
         for (int i = 0; i < subject->changeCount; i++)
             state->addedLabels.push_back(QuestLabel(subject->changes[i].number, subject->changes[i].rawName));
+    if (subject->kind == kQuestionWrite) state->importedLabel = QuestLabel(subject->number, subject->rawName);
 
-    // A Yes that could only end in the save file's error is not asked for.
-    ClearSystemError();
-    if (!state->assumeYes && savePath && !CanWriteFile(savePath)) {
-        uint32_t code = subject->kind == kQuestionWrite ? kErrorImportSave
-                        : subject->kind == kQuestionAdd ? kErrorAddSave
-                                                        : ClearSlotErrorCode(subject->slot);
-        ReportFileError(ui, code, kSentenceSaveCannotOpen, kCaptionFileOpenError, savePath);
-        return 0;
-    }
-    if (savePath && !LookAtSaveFolder(state, savePath)) return 0;
+    if (savePath && !LookAtSaveFolder(state, savePath, subject)) return 0;
     if (state->assumeYes) return 1;
 
     PrintPrompt(QuestionText(state, subject) + " [y/N] ");
@@ -279,7 +265,7 @@ static void PrintCoreError(const QuestUi* ui, const char* text, const char* capt
 #endif
     // A reason may name a file too (an add's file given before).
     if (!reason.empty()) line += " (" + PathText(reason.c_str(), kNameForTerminal) + ")";
-    if (detail->leftChanged && detail->leftChanged[0]) line += std::string("; ") + detail->leftChanged;
+    if (detail->leftChanged && detail->leftChanged[0]) line += "; " + PathText(detail->leftChanged, kNameForTerminal);
     if (detail->code == kErrorSaveEncrypted) line += kEncryptedSaveHint;
     if (changed) line += kSaveChangedHint;
     if (detail->holdingSlot) line += ReplaceHint(ui, detail);

@@ -26,6 +26,7 @@ struct TerminalUiState {
     int ownerNotKept;       // the save file now belongs to this user rather than to its former owner or group
     std::string backupPath; // where the core kept the save as it was, or empty
     std::vector<std::string> addedLabels; // an add's quests as its question named them, in slot order
+    std::string importedLabel;            // an import's quest as its question named it
 };
 
 // Fills ui for a command line run that reports into state; the quest file paths start empty.

@@ -13,7 +13,6 @@
 #include "output.h"
 #include "platform/path_limit.h"
 #include "quest_ui.h"
-#include "save/quest_file.h"
 #include "save/slot_table.h"
 #include "standard_stream.h"
 #include "terminal_ui.h"
@@ -28,29 +27,15 @@ int RunImport(const char* savePath, int slot, const char* questPath, int assumeY
     SlotTable table;
     if (!OpenSaveForCommand(&ui, &state, &table, savePath)) return kExitRefused;
 
-    // Quest number 0 is what marks a slot empty: imported, the quest could be neither exported nor cleared. The
-    // file is read as the import reads it, so its refusals come first and are the same.
     int fromStdin = IsStandardStream(questPath);
     const char* questName = fromStdin ? kStdinName : questPath;
     unsigned char image[kSlotSize];
-    int readHere = fromStdin || PathWithinLimit(questPath);
-    QuestFileInfo info = {};
-    if (fromStdin) {
-        if (!ReadQuestFromStdin(&ui, image)) return kExitRefused;
-        QuestInfoFromImage(image, &info);
-    } else if (readHere) {
-        if (!ReadQuestFileInfo(&ui, questPath, &info)) return kExitRefused;
-    }
-    if (readHere && info.number == 0) {
-        PrintError(PathText(questName, kNameForTerminal) +
-                   ": quest number 0 marks an empty slot, so this quest file is not imported");
-        return kExitRefused;
-    }
+    if (fromStdin && !ReadQuestFromStdin(&ui, image)) return kExitRefused;
 
     state.questPath = questPath;
     state.assumeYes = assumeYes;
     state.keepBackup = !noBackup;
-    int done = fromStdin ? ImportQuestImage(&ui, &table, slot, image, BackupChoice(noBackup))
+    int done = fromStdin ? ImportQuestImage(&ui, &table, slot, image, BackupChoice(noBackup), kStdinName)
                          : ImportQuest(&ui, &table, slot, BackupChoice(noBackup));
     if (!done) {
         ReportUnwritten(&state, questName);
@@ -58,7 +43,7 @@ int RunImport(const char* savePath, int slot, const char* questPath, int assumeY
     }
     NoteFilesWritten();
     ReportWriteNotes(&state, savePath);
-    PrintOut(PathText(questName, kNameForTerminal) + " (" + QuestLabel(info.number, info.rawName) + ") -> slot " +
+    PrintOut(PathText(questName, kNameForTerminal) + " (" + state.importedLabel + ") -> slot " +
              std::to_string(slot) + "\n");
     ReportBackup(&state);
     return kExitDone;
@@ -71,7 +56,8 @@ int RunClear(const char* savePath, int slot, int assumeYes, int noBackup)
     SlotTable table;
     if (!OpenSaveForCommand(&ui, &state, &table, savePath)) return kExitRefused;
 
-    if (table.slots[slot - 1].number == 0) {
+    // The core's rule, asked first so that the refusal can be said.
+    if (!SlotHoldsQuest(&table, slot)) {
         char message[64];
         snprintf(message, sizeof message, "slot %d is empty (quest number 0); nothing cleared", slot);
         PrintError(message);

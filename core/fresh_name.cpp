@@ -4,6 +4,8 @@
 #include <stdio.h>
 #include <string.h>
 
+#include "platform/path.h"
+
 int MakeFreshName(const char* target, const char* separators, const char* lead, uint64_t seed, char* name, size_t size)
 {
     static uint64_t calls = 0;
@@ -16,9 +18,7 @@ int MakeFreshName(const char* target, const char* separators, const char* lead, 
     }
     letters[6] = '\0';
 
-    size_t folderLength = 0;
-    for (size_t i = 0; target[i]; i++)
-        if (strchr(separators, target[i])) folderLength = i + 1;
+    size_t folderLength = FolderPartLength(target, separators);
     const char* base = target + folderLength;
     size_t baseLength = strlen(base);
     // ".<six letters>.tmp" and the lead take this much of the entry.

@@ -17,6 +17,7 @@ const char kSentenceEncrypted[] = "暗号化されたセーブデータには対
 const char kSentenceErrorOccurred[] = "エラーが発生しました。";
 const char kSentenceDuplicateFormat[] = "No.%dとクエスト番号が重複しています。";
 const char kSentenceSaveChanged[] = "読み込んだ後にセーブデータが変更されたので、更新で今の内容を表示してください。";
+const char kSentenceNumberZero[] = "クエスト番号0は空きスロットを表すため、このクエストは書き込めません。";
 
 const char kSentenceAddTooManyFormat[] = "クエストデータが%d個ありますが、空きスロットは%d個です。";
 const char kSentenceAddNumberZero[] = "クエスト番号が0のクエストは追加できません。";
@@ -32,8 +33,9 @@ const char kQuestionDeleteFormat[] = "%sを削除しますか？";
 const char kCaptionDelete[] = "削除";
 const char kQuestionAddLineFormat[] = "スロット%d：クエスト番号%d　%s";
 const char kQuestionAddEmpty[] = "（空きスロットへ）";
-const char kQuestionAddReplacesFormat[] = "（クエスト番号%d　%sと置き換え）";
 const char kQuestionAddClose[] = "クエストを書き込みますか？";
+const char kQuestionNoBackupLine[] =
+    "\n\nフォルダに新しいファイルを作れないため、バックアップ（.bak）を残さずにセーブデータへ直接書き込みます。";
 const char kQuestionRestoreLineFormat[] = "スロット%d：No.%d %s → No.%d %s\n";
 const char kQuestionRestoreNoSlot[] = "クエストスロットは同じです（ほかのデータが違います）。\n";
 const char kQuestionRestoreClose[] =

@@ -22,7 +22,7 @@ enum ErrorCode : uint32_t {
     kErrorExportSave = 0x00001100,        // export: the save file cannot be read
     kErrorExportQuest = 0x00001200,       // export: the quest file cannot be written
     kErrorMessageLoop = 0x01000000,
-    kErrorDuplicateNumber = 0x02000000,   // import: another slot holds the quest number
+    kErrorDuplicateNumber = 0x02000000,   // import: another slot holds the quest number, or it is 0
     kErrorSaveChanged = 0x03000000,       // import, clear, add, restore: a slot is no longer what the table shows
     // add: its own refusals, and the save file that cannot be written
     kErrorAddTooMany = 0x04000001,        // more quest files than empty slots
@@ -50,6 +50,7 @@ extern const char kSentenceEncrypted[];
 extern const char kSentenceErrorOccurred[];
 extern const char kSentenceDuplicateFormat[];  // "No.%d..." with the other slot's number
 extern const char kSentenceSaveChanged[];      // changed since it was read; 更新 shows it as it is now
+extern const char kSentenceNumberZero[];       // import: quest number 0, which marks an empty slot
 
 extern const char kSentenceAddTooManyFormat[];  // %d quest files, %d empty slots
 extern const char kSentenceAddNumberZero[];
@@ -64,11 +65,13 @@ extern const char kQuestionWriteFormat[];   // quest number %d, quest name %s
 extern const char kCaptionConfirm[];
 extern const char kQuestionDeleteFormat[];  // %s: the slot's display name
 extern const char kCaptionDelete[];
-// The add's question: one line per slot, then the closing question; its caption is kCaptionConfirm.
+// The add's question: one line per slot (each an empty one), then the closing question; its caption is
+// kCaptionConfirm.
 extern const char kQuestionAddLineFormat[];      // slot %d, quest number %d, quest name %s
-extern const char kQuestionAddEmpty[];           // after the line of a slot that is empty
-extern const char kQuestionAddReplacesFormat[];  // after the line of a slot that holds a quest: number %d, name %s
+extern const char kQuestionAddEmpty[];           // after each line: the slot is empty
 extern const char kQuestionAddClose[];
+// Put after a write's question when its save file's folder takes no new file: no backup will be kept.
+extern const char kQuestionNoBackupLine[];
 // The restore's question: one line per slot that differs, or the line that none does, then the closing question.
 extern const char kQuestionRestoreLineFormat[];  // slot %d: now No.%d %s, back No.%d %s
 extern const char kQuestionRestoreNoSlot[];

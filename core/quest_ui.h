@@ -43,10 +43,11 @@ enum QuestionKind {
     kQuestionRestore, // restore: the save and its backup change places (changes: the slots that differ)
 };
 
-// One slot that an add writes: the quest that goes in, and the one it replaces (number 0 for an empty slot).
+// One slot that an add or a restore changes: the quest that goes in, and what the slot holds now (number 0 for an
+// empty slot, which every slot an add writes is).
 struct QuestChange {
     int slot;                  // 1..6
-    int32_t number;            // the quest file's number
+    int32_t number;            // the quest that goes in: the quest file's number, or the backup's slot's
     const char* rawName;       // its name as stored: UTF-8, zero-terminated
     int32_t replacedNumber;    // the slot's quest number now, 0 when it is empty
     const char* replacedName;  // the slot's name now, as stored
@@ -60,6 +61,13 @@ struct QuestionSubject {
     const char* rawName;  // that quest's name as stored: UTF-8, zero-terminated
     const QuestChange* changes;  // an add's changes in slot order, null for the others
     int changeCount;
+    // What a write of slots will meet, told before it is asked: the save file's folder takes no new file, so the
+    // slots go into the save file in place (inPlace), and so a write that was to keep the save as it was keeps no
+    // backup (noBackup; the text then says so in a line of its own). backupPath: where the write keeps it, or ""
+    // when it keeps none. All zero for a restore.
+    int inPlace = 0;
+    int noBackup = 0;
+    const char* backupPath = "";
 };
 
 // More than the window's box says about an error, for a front end that can show it; the window ignores it.

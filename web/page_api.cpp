@@ -8,13 +8,15 @@
 #include <string.h>
 #include <sys/stat.h>
 
+#include "messages.h"
 #include "ops/quest_add.h"
 #include "ops/quest_transfer.h"
 #include "ops/save_open.h"
 #include "page_api.h"
 #include "page_ui.h"
+#include "platform/file_read.h"
+#include "platform/path.h"
 #include "save/slot_table.h"
-#include "write/file_read.h"
 
 static SlotTable g_table;
 static QuestUi g_ui;
@@ -39,10 +41,7 @@ static int Reread(int done)
 static void MakeFolderOf(const char* path)
 {
     char folder[kPathBufferSize];
-    const char* slash = strrchr(path, '/');
-    if (!slash || slash == path || (size_t)(slash - path) >= sizeof folder) return;
-    snprintf(folder, sizeof folder, "%.*s", (int)(slash - path), path);
-    (void)mkdir(folder, 0777);
+    if (FolderOfPath(path, kPathSeparators, folder, sizeof folder)) (void)mkdir(folder, 0777);
 }
 
 extern "C" {
@@ -145,14 +144,6 @@ EMSCRIPTEN_KEEPALIVE int sv_change_count(void) { return g_state.report.changeCou
 EMSCRIPTEN_KEEPALIVE int sv_change_slot(int i) { return IsChange(i) ? g_state.report.changes[i].slot : 0; }
 EMSCRIPTEN_KEEPALIVE int sv_change_number(int i) { return IsChange(i) ? g_state.report.changes[i].number : 0; }
 EMSCRIPTEN_KEEPALIVE const char* sv_change_name(int i) { return IsChange(i) ? g_state.report.changes[i].name : ""; }
-EMSCRIPTEN_KEEPALIVE int sv_change_replaced_number(int i)
-{
-    return IsChange(i) ? g_state.report.changes[i].replacedNumber : 0;
-}
-EMSCRIPTEN_KEEPALIVE const char* sv_change_replaced_name(int i)
-{
-    return IsChange(i) ? g_state.report.changes[i].replacedName : "";
-}
 EMSCRIPTEN_KEEPALIVE int sv_refused_file(void) { return g_state.report.refusedFile - 1; }
 EMSCRIPTEN_KEEPALIVE int sv_holding_slot(void) { return g_state.report.holdingSlot; }
 
@@ -164,9 +155,17 @@ EMSCRIPTEN_KEEPALIVE const char* sv_question_format(void)
 EMSCRIPTEN_KEEPALIVE int sv_question_number(void) { return g_state.report.questionNumber; }
 EMSCRIPTEN_KEEPALIVE const char* sv_question_name(void) { return g_state.report.questionName; }
 EMSCRIPTEN_KEEPALIVE const char* sv_question_caption(void) { return g_state.report.questionCaption; }
+EMSCRIPTEN_KEEPALIVE const char* sv_question_warning(void)
+{
+    // The line as the window puts it after its question, less the empty line before it.
+    const char* line = kQuestionNoBackupLine;
+    while (*line == '\n') line++;
+    return g_state.report.asked && g_state.report.noBackup ? line : "";
+}
 EMSCRIPTEN_KEEPALIVE int sv_failed(void) { return g_state.report.failed; }
 EMSCRIPTEN_KEEPALIVE const char* sv_error(void) { return g_state.report.error; }
 EMSCRIPTEN_KEEPALIVE uint32_t sv_error_code(void) { return g_state.report.errorCode; }
 EMSCRIPTEN_KEEPALIVE const char* sv_error_caption(void) { return g_state.report.errorCaption; }
 EMSCRIPTEN_KEEPALIVE const char* sv_reason(void) { return g_state.report.reason; }
+EMSCRIPTEN_KEEPALIVE const char* sv_left_changed(void) { return g_state.report.leftChanged; }
 }

@@ -40,8 +40,6 @@ int sv_change_count(void);
 int sv_change_slot(int i);
 int sv_change_number(int i);
 const char* sv_change_name(int i); // as stored: UTF-8
-int sv_change_replaced_number(int i); // 0 when the slot was empty
-const char* sv_change_replaced_name(int i);
 
 // What the last step reported: the core's texts in code page 932, names in UTF-8.
 int sv_asked(void);
@@ -49,11 +47,16 @@ const char* sv_question_format(void); // the window's question: "%d" the quest n
 int sv_question_number(void);
 const char* sv_question_name(void);
 const char* sv_question_caption(void);
+// What the question adds when its write keeps no backup (code page 932, without the empty line before it), or "".
+const char* sv_question_warning(void);
 int sv_failed(void);
 const char* sv_error(void);   // "ErrorCode 0x...\n\n" and the sentence
 uint32_t sv_error_code(void); // the code that text shows; 0 when no error box came
 const char* sv_error_caption(void);
 const char* sv_reason(void); // in English, or empty
+// A failed write that could not put back every file: which is new and where its former content is kept (English),
+// or empty.
+const char* sv_left_changed(void);
 // The place in the last add's paths (from 0) of the quest file that was refused, or -1.
 int sv_refused_file(void);
 // For a quest number refused because another slot holds it (add or import): that slot, or 0.

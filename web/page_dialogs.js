@@ -65,7 +65,9 @@ function showCoreError(file, more, other) {
   const message = cp932Text(core._sv_error());
   const code = core._sv_error_code();
   const sizes = file && (code === 0x300 || code === 0xd00) ? sizeSentence(file, code === 0xd00) : "";
-  const below = [more, sizes].filter(Boolean).join("\n");
+  // A write that could not put a file back names it: the only copy of its former content is elsewhere.
+  const left = text(core._sv_left_changed());
+  const below = [more, sizes, left && `元に戻せなかったファイル：${left}`].filter(Boolean).join("\n");
   return showError(captionOf(cp932Text(core._sv_error_caption())), message, code === 0x200, below, other);
 }
 
@@ -88,19 +90,20 @@ function askCoreQuestion(more, keep) {
   let message;
   if (count > 0) {
     const lines = [];
-    for (let i = 0; i < count; i++) {
-      const replaced = core._sv_change_replaced_number(i);
+    // An add writes only empty slots.
+    for (let i = 0; i < count; i++)
       lines.push(
         `スロット ${core._sv_change_slot(i)}：${questName(core._sv_change_number(i), text(core._sv_change_name(i)))}` +
-          (replaced ? `（${questName(replaced, text(core._sv_change_replaced_name(i)))} と置き換え）` : "（空きスロットへ）")
+          "（空きスロットへ）"
       );
-      if (replaced) keep = true;
-    }
     message = lines.join("\n") + "\n\n" + close;
   } else {
     const name = text(core._sv_question_name());
     message = close.replace("%d", String(core._sv_question_number())).replace("%s", () => name);
   }
+  // As the window: a write that keeps no backup says so after the question.
+  const warning = cp932Text(core._sv_question_warning());
+  if (warning) message += "\n\n" + warning;
   return ask(cp932Text(core._sv_question_caption()), message, more, keep);
 }
 

@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include "messages.h"
+#include "platform/path.h"
 
 static PageUiState* StateOf(const QuestUi* ui) { return (PageUiState*)ui->context; }
 
@@ -14,8 +15,7 @@ static int ChooseNamedFile(const QuestUi* ui, FileDialogRequest* request)
     const char* path = StateOf(ui)->chosenPath;
     if (!path || strlen(path) >= kPathBufferSize) return 0;
     snprintf(request->path, kPathBufferSize, "%s", path);
-    const char* slash = strrchr(path, '/');
-    snprintf(request->fileTitle, kFileTitleBufferSize, "%s", slash ? slash + 1 : path);
+    snprintf(request->fileTitle, kFileTitleBufferSize, "%s", EntryOfPath(path, kPathSeparators));
     return 1;
 }
 
@@ -34,9 +34,8 @@ static int AskRecorded(const QuestUi* ui, const char* text, const char* caption,
         report->changes[i].slot = change->slot;
         report->changes[i].number = change->number;
         snprintf(report->changes[i].name, kRawNameSize, "%s", change->rawName);
-        report->changes[i].replacedNumber = change->replacedNumber;
-        snprintf(report->changes[i].replacedName, kRawNameSize, "%s", change->replacedName);
     }
+    report->noBackup = subject->noBackup;
     report->questionNumber = subject->number;
     snprintf(report->questionName, sizeof report->questionName, "%s", subject->rawName ? subject->rawName : "");
     snprintf(report->questionCaption, sizeof report->questionCaption, "%s", caption);
@@ -54,6 +53,7 @@ static void KeepError(const QuestUi* ui, const char* text, const char* caption, 
     snprintf(report->reason, sizeof report->reason, "%s", detail->reason ? detail->reason : "");
     report->refusedFile = detail->questFile;
     report->holdingSlot = detail->holdingSlot;
+    snprintf(report->leftChanged, sizeof report->leftChanged, "%s", detail->leftChanged ? detail->leftChanged : "");
 }
 
 void InitPageUi(QuestUi* ui, PageUiState* state)

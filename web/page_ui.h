@@ -17,15 +17,14 @@ struct PageReport {
     int32_t questionNumber;
     char questionName[kRawNameSize]; // UTF-8
     char questionCaption[64];        // code page 932
-    // An add's question: the changes it names, in slot order, names as stored (UTF-8).
+    // An add's question: the changes it names, in slot order (each into an empty slot), names as stored (UTF-8).
     int changeCount;
     struct {
         int slot;
         int32_t number;
         char name[kRawNameSize];
-        int32_t replacedNumber; // 0 for an empty slot
-        char replacedName[kRawNameSize];
     } changes[kSlotCount];
+    int noBackup; // the question's write keeps no backup, which its text then says (kQuestionNoBackupLine)
     int failed;                      // an error box was shown
     char error[512];                 // "ErrorCode 0x...\n\n" and the sentence, code page 932
     uint32_t errorCode;              // the code that text shows
@@ -33,6 +32,9 @@ struct PageReport {
     char reason[256]; // in English, or empty
     int refusedFile;  // an add's quest file that was refused: its place among them, from 1; 0 for none
     int holdingSlot;  // the slot that holds a number refused as held by another slot, or 0
+    // A failed write that could not put back every file: which is new and where its former content is (English,
+    // module paths), or empty.
+    char leftChanged[512];
 };
 
 struct PageUiState {

@@ -11,6 +11,7 @@
 
 #include "folders.h"
 #include "platform/command_line_win32.h"
+#include "platform/path.h"
 #include "platform/wide_text_win32.h"
 
 static HANDLE HandleOf(OutputStream stream)
@@ -180,7 +181,7 @@ static void ExpandPattern(const std::string& pattern, std::vector<std::string>* 
     }
     std::sort(names.begin(), names.end(),
               [](const std::wstring& a, const std::wstring& b) { return lstrcmpiW(a.c_str(), b.c_str()) < 0; });
-    std::string folder = pattern.substr(0, FolderPartLength(pattern));
+    std::string folder = pattern.substr(0, FolderPartLength(pattern.c_str(), kPathSeparators));
     for (const std::wstring& name : names) out->push_back(folder + WideToProgramText(name.c_str()));
 }
 

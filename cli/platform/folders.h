@@ -1,8 +1,6 @@
 // Looking at and making the folders and files that the command line names; one implementation per platform.
 #pragma once
 
-#include <stddef.h>
-
 #include <string>
 
 // Gives 1 when anything is at path, a dangling link too (a write would go through it).
@@ -10,11 +8,6 @@ int PathExists(const char* path);
 
 // Gives 1 when path is a folder.
 int IsFolder(const char* path);
-
-// Gives 1 unless it is plain already that the file at path cannot be opened for writing (no permission, a
-// read-only file or file system, on Windows a file that another program holds); 0 with the reason left for
-// DescribeFileFailure.
-int CanWriteFile(const char* path);
 
 // Gives 1 when the save file's lock may stay held while the save file at path is opened and tested. Not on
 // Windows where its folder takes no new file: the lock is then a hold on the save file itself, which the open's
@@ -25,10 +18,6 @@ int CanHoldLockThroughOpen(const char* path);
 // DescribeFileFailure.
 int MakeFolder(const char* path);
 
-// The length of path's folder part, up to and including its last separator ('/'; on Windows also '\\' and a
-// drive's ':'); 0 when it has none.
-size_t FolderPartLength(const std::string& path);
-
-// folder and name joined with the platform's separator, unless folder already ends with one; on Windows every '/'
-// of folder becomes '\\' as well.
+// folder and name joined as the core joins them (platform/path.h), whatever their length; on Windows every '/' of
+// folder becomes '\\' first.
 std::string JoinFolderAndName(const std::string& folder, const char* name);

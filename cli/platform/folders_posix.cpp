@@ -1,8 +1,10 @@
 // Folders and files on POSIX systems.
 #include "folders.h"
 
+#include <string.h>
 #include <sys/stat.h>
-#include <unistd.h>
+
+#include "platform/path.h"
 
 int PathExists(const char* path)
 {
@@ -16,8 +18,6 @@ int IsFolder(const char* path)
     return stat(path, &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-int CanWriteFile(const char* path) { return access(path, W_OK) == 0; }
-
 // The lock is on the folder here, which the open does not meet.
 int CanHoldLockThroughOpen(const char* path)
 {
@@ -27,14 +27,11 @@ int CanHoldLockThroughOpen(const char* path)
 
 int MakeFolder(const char* path) { return mkdir(path, 0777) == 0; }
 
-size_t FolderPartLength(const std::string& path)
-{
-    size_t slash = path.rfind('/');
-    return slash == std::string::npos ? 0 : slash + 1;
-}
-
+// Room for both and a separator, so the join always fits.
 std::string JoinFolderAndName(const std::string& folder, const char* name)
 {
-    if (FolderPartLength(folder) == folder.size()) return folder + name;
-    return folder + "/" + name;
+    std::string joined(folder.size() + strlen(name) + 2, '\0');
+    (void)JoinPath(folder.c_str(), name, kPathSeparators, &joined[0], joined.size());
+    joined.resize(strlen(joined.c_str()));
+    return joined;
 }

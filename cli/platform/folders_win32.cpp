@@ -1,8 +1,10 @@
 // Folders and files on Windows, through the wide forms: paths are UTF-8 inside the program.
 #include "folders.h"
 
+#include <string.h>
 #include <windows.h>
 
+#include "platform/path.h"
 #include "platform/wide_path_win32.h"
 #include "write/staged_write.h"
 
@@ -25,24 +27,6 @@ int IsFolder(const char* path)
     return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY);
 }
 
-// Opening for writing, shared with everyone, writes nothing but meets the same refusals as a write would.
-int CanWriteFile(const char* path)
-{
-    wchar_t wide[kWidePathUnits];
-    if (!ToWide(path, wide)) return 0;
-    DWORD attributes = GetFileAttributesW(wide);
-    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)) {
-        SetLastError(ERROR_ACCESS_DENIED);
-        return 0;
-    }
-    HANDLE file =
-        CreateFileW(wide, GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, NULL,
-                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
-    if (file == INVALID_HANDLE_VALUE) return 0;
-    CloseHandle(file);
-    return 1;
-}
-
 // Asked of the file layer, which names its probe as it names its new files beside a target.
 int CanHoldLockThroughOpen(const char* path)
 {
@@ -57,25 +41,17 @@ int MakeFolder(const char* path)
     return CreateDirectoryW(wide, NULL) ? 1 : 0;
 }
 
-// In UTF-8 no byte of a longer character is an ASCII one, so a plain walk finds every separator.
-size_t FolderPartLength(const std::string& path)
-{
-    size_t length = 0;
-    for (size_t i = 0; i < path.size(); i++) {
-        char c = path[i];
-        if (c == '\\' || c == '/' || c == ':') length = i + 1;
-    }
-    return length;
-}
-
 // A folder given as "D:" or ending in a separator takes the name as it is. A folder typed with '/' (which
 // Windows takes as well) gets Windows' own separator throughout, so that the paths said are written as Windows
-// writes them; no byte of a longer character, in UTF-8 or in code page 932, is a '/'.
+// writes them; no byte of a longer character, in UTF-8 or in code page 932, is a '/'. The room takes both and a
+// separator, so the join always fits.
 std::string JoinFolderAndName(const std::string& folder, const char* name)
 {
-    std::string joined = folder;
-    for (char& c : joined)
+    std::string typed = folder;
+    for (char& c : typed)
         if (c == '/') c = '\\';
-    if (FolderPartLength(joined) == joined.size()) return joined + name;
-    return joined + "\\" + name;
+    std::string joined(typed.size() + strlen(name) + 2, '\0');
+    (void)JoinPath(typed.c_str(), name, kPathSeparators, &joined[0], joined.size());
+    joined.resize(strlen(joined.c_str()));
+    return joined;
 }

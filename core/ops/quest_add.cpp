@@ -8,11 +8,13 @@
 
 #include "messages.h"
 #include "ops/slot_write.h"
+#include "ops/write_question.h"
+#include "platform/file_read.h"
 #include "quest_ui.h"
 #include "save/quest_file.h"
 #include "save/quest_name.h"
 #include "save/slot_table.h"
-#include "write/file_read.h"
+#include "text_builder.h"
 
 int ChooseEmptySlots(const SlotTable* table, int slots[kSlotCount])
 {
@@ -107,27 +109,22 @@ static int NumbersAreFree(const QuestUi* ui, const SlotTable* table, const char*
 enum { kAddQuestionSize = kSlotCount * 2 * kQuestionTextSize };
 
 // One line per change in the window's words, then the closing question; names as display names, cut at the
-// text's end. text has kAddQuestionSize bytes.
+// text's end. Every slot an add writes is empty. text has kAddQuestionSize bytes.
 static void FormatQuestion(char* text, const QuestChange* changes, int count)
 {
-    size_t used = 0;
-    text[0] = '\0';
-    for (int i = 0; i < count; i++) {
+    TextBuilder words;
+    StartText(&words, text, kAddQuestionSize);
+    for (int i = 0; i < count && !TextWasCut(&words); i++) {
         char* display = QuestNameToDisplay(changes[i].rawName);
-        char* replaced = changes[i].replacedNumber ? QuestNameToDisplay(changes[i].replacedName) : NULL;
-        used += snprintf(text + used, kAddQuestionSize - used, kQuestionAddLineFormat, changes[i].slot,
-                         (int)changes[i].number, display ? display : "");
-        if (used < kAddQuestionSize && changes[i].replacedNumber)
-            used += snprintf(text + used, kAddQuestionSize - used, kQuestionAddReplacesFormat,
-                             (int)changes[i].replacedNumber, replaced ? replaced : "");
-        else if (used < kAddQuestionSize)
-            used += snprintf(text + used, kAddQuestionSize - used, "%s", kQuestionAddEmpty);
-        if (used < kAddQuestionSize) used += snprintf(text + used, kAddQuestionSize - used, "\n");
+        AppendFormatted(&words, kQuestionAddLineFormat, changes[i].slot, (int)changes[i].number,
+                        display ? display : "");
+        AppendText(&words, kQuestionAddEmpty);
+        AppendText(&words, "\n");
         free(display);
-        free(replaced);
-        if (used >= kAddQuestionSize) return;
     }
-    snprintf(text + used, kAddQuestionSize - used, "\n%s", kQuestionAddClose);
+    if (TextWasCut(&words)) return;
+    AppendText(&words, "\n");
+    AppendText(&words, kQuestionAddClose);
 }
 
 static void RefuseTooMany(const QuestUi* ui, const SlotTable* table, int count, int empty)
@@ -180,7 +177,8 @@ int AddQuests(QuestUi* ui, const SlotTable* table, const char* const* paths, int
         if (question) FormatQuestion(question, changes, count);
         QuestionSubject subject = {kQuestionAdd,       changes[0].slot, changes[0].number,
                                    changes[0].rawName, changes,         count};
-        ready = ui->askYesNo(ui, question ? question : kQuestionAddClose, kCaptionConfirm, &subject);
+        ready = AskBeforeSlotWrite(ui, table, question ? question : kQuestionAddClose, kCaptionConfirm, &subject,
+                                   kErrorAddSave, backup);
         free(question);
     }
     int done = 0;

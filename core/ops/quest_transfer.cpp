@@ -12,12 +12,14 @@
 #include "messages.h"
 #include "ops/save_failure.h"
 #include "ops/slot_write.h"
+#include "ops/write_question.h"
+#include "platform/file_read.h"
 #include "platform/system_error.h"
 #include "quest_ui.h"
 #include "save/quest_file.h"
 #include "save/quest_name.h"
 #include "save/slot_table.h"
-#include "write/file_read.h"
+#include "text_builder.h"
 #include "write/save_lock.h"
 #include "write/staged_write.h"
 
@@ -57,9 +59,14 @@ static int ChooseQuestFile(QuestUi* ui, FileDialogKind kind, const char* title, 
     return ui->chooseFile(ui, &request);
 }
 
+int SlotHoldsQuest(const SlotTable* table, int slot)
+{
+    return IsSlotNumber(slot) && table->slots[slot - 1].number != 0;
+}
+
 int ReadSlotImage(QuestUi* ui, const SlotTable* table, int slot, unsigned char image[kSlotSize])
 {
-    if (!IsSlotNumber(slot)) return 0;
+    if (!SlotHoldsQuest(table, slot)) return 0;
     memset(image, 0, kSlotSize);
 
     // A save file that shrank since it was opened would give zeros passed off as quest data. No writer changes it
@@ -79,7 +86,7 @@ int ReadSlotImage(QuestUi* ui, const SlotTable* table, int slot, unsigned char i
 
 int ExportQuest(QuestUi* ui, const SlotTable* table, int slot)
 {
-    if (!IsSlotNumber(slot)) return 0;
+    if (!SlotHoldsQuest(table, slot)) return 0;
     if (!ChooseQuestFile(ui, kSaveFileDialog, kExportTitle, kDialogOverwritePrompt | kDialogHideReadOnly,
                          ui->exportPath, ui->exportTitle))
         return 0;
@@ -111,6 +118,11 @@ int ExportQuest(QuestUi* ui, const SlotTable* table, int slot)
 int ExportQuests(QuestUi* ui, const SlotTable* table, const char* const paths[kSlotCount], int* failedSlot)
 {
     *failedSlot = 0;
+    for (int slot = 1; slot <= kSlotCount; slot++)
+        if (paths[slot - 1] && !SlotHoldsQuest(table, slot)) {
+            *failedSlot = slot;
+            return 0;
+        }
     typedef unsigned char QuestImage[kSlotSize];
     QuestImage* images = (QuestImage*)calloc(kSlotCount, sizeof(QuestImage));
     SaveFailure failure;
@@ -168,13 +180,15 @@ int ExportQuests(QuestUi* ui, const SlotTable* table, const char* const paths[kS
         DescribeFileError(error.systemError, path, reason, sizeof reason);
         // Every quest file that could not be put back is named, with where its former content is.
         static char left[kSlotCount * 2 * kStagedPathSize];
-        left[0] = '\0';
+        TextBuilder text;
+        StartText(&text, left, sizeof left);
         for (int i = 0; i < count; i++) {
             if (!staged[i].notPutBack) continue;
-            size_t at = strlen(left);
-            snprintf(left + at, sizeof left - at, "%s%.1000s holds new content%s%.1000s", at ? "; " : "",
-                     paths[slots[i] - 1], staged[i].previous[0] ? "; its former content is kept as " : "",
-                     staged[i].previous);
+            if (text.length) AppendText(&text, "; ");
+            AppendText(&text, paths[slots[i] - 1]);
+            AppendText(&text, " holds new content");
+            if (staged[i].previous[0]) AppendText(&text, "; its former content is kept as ");
+            AppendText(&text, staged[i].previous);
         }
         ErrorDetail detail = {path, reason, 0, 0, 0, left};
         ReportErrorWithDetail(ui, kErrorExportQuest, kSentenceQuestCannotOpen, kCaptionFileOpenError, &detail);
@@ -192,14 +206,29 @@ static int FindDuplicateSlot(const SlotTable* table, int slot, int32_t number)
     return 0;
 }
 
-static int ConfirmWrite(const QuestUi* ui, int slot, int32_t number, const char* name)
+static int ConfirmWrite(const QuestUi* ui, const SlotTable* table, int slot, int32_t number, const char* name,
+                        SaveBackup backup)
 {
     char* display = QuestNameToDisplay(name);
     char question[kQuestionTextSize];
     snprintf(question, sizeof question, kQuestionWriteFormat, (int)number, display ? display : "");
     free(display);
     QuestionSubject subject = {kQuestionWrite, slot, number, name, NULL, 0};
-    return ui->askYesNo(ui, question, kCaptionConfirm, &subject);
+    return AskBeforeSlotWrite(ui, table, question, kCaptionConfirm, &subject, kErrorImportSave, backup);
+}
+
+// Quest number 0 is what marks a slot empty: written, the quest would sit in a slot that reads as empty, which
+// neither export nor clear takes. Where another slot is empty the window's own test names it as the duplicate;
+// where none is, the number is refused all the same.
+static void RefuseNumberZero(const QuestUi* ui, int emptySlot, const char* questPath)
+{
+    char sentence[kErrorTextSize];
+    if (emptySlot)
+        snprintf(sentence, sizeof sentence, kSentenceDuplicateFormat, emptySlot);
+    else
+        snprintf(sentence, sizeof sentence, "%s", kSentenceNumberZero);
+    ErrorDetail detail = {questPath, "quest number 0 marks an empty slot", 0, 0, 0};
+    ReportErrorWithDetail(ui, kErrorDuplicateNumber, sentence, kCaptionError, &detail);
 }
 
 int ImportQuest(QuestUi* ui, const SlotTable* table, int slot, SaveBackup backup)
@@ -211,11 +240,11 @@ int ImportQuest(QuestUi* ui, const SlotTable* table, int slot, SaveBackup backup
     // Its number and name are those of the image read whole.
     unsigned char image[kSlotSize];
     if (!ReadQuestFile(ui, ui->importPath, image)) return 0;
-    return ImportQuestImage(ui, table, slot, image, backup);
+    return ImportQuestImage(ui, table, slot, image, backup, ui->importPath);
 }
 
 int ImportQuestImage(QuestUi* ui, const SlotTable* table, int slot, const unsigned char image[kSlotSize],
-                     SaveBackup backup)
+                     SaveBackup backup, const char* questName)
 {
     if (!IsSlotNumber(slot)) return 0;
     QuestFileInfo info;
@@ -223,6 +252,10 @@ int ImportQuestImage(QuestUi* ui, const SlotTable* table, int slot, const unsign
     int32_t number = info.number;
 
     int other = FindDuplicateSlot(table, slot, number);
+    if (number == 0) {
+        RefuseNumberZero(ui, other, questName);
+        return 0;
+    }
     if (other) {
         char sentence[kErrorTextSize];
         snprintf(sentence, sizeof sentence, kSentenceDuplicateFormat, other);
@@ -233,7 +266,7 @@ int ImportQuestImage(QuestUi* ui, const SlotTable* table, int slot, const unsign
         return 0;
     }
 
-    if (!ConfirmWrite(ui, slot, number, info.rawName)) return 0;
+    if (!ConfirmWrite(ui, table, slot, number, info.rawName, backup)) return 0;
 
     const unsigned char* data[1] = {image};
     SlotWrite write = {1, &slot, data, kSlotSize, &number, kErrorImportSave};
@@ -242,13 +275,14 @@ int ImportQuestImage(QuestUi* ui, const SlotTable* table, int slot, const unsign
 
 int ClearQuestSlot(QuestUi* ui, const SlotTable* table, int slot, SaveBackup backup)
 {
-    if (!IsSlotNumber(slot)) return 0;
+    if (!SlotHoldsQuest(table, slot)) return 0;
 
     char question[kQuestionTextSize];
     snprintf(question, sizeof question, kQuestionDeleteFormat, table->slots[slot - 1].displayName);
     const QuestSlot* row = &table->slots[slot - 1];
     QuestionSubject subject = {kQuestionDelete, slot, row->number, row->rawName, NULL, 0};
-    if (!ui->askYesNo(ui, question, kCaptionDelete, &subject)) return 0;
+    if (!AskBeforeSlotWrite(ui, table, question, kCaptionDelete, &subject, ClearSlotErrorCode(slot), backup))
+        return 0;
 
     // Zero-filled memory at start, never written: not 26 KB of zeros carried in the program file.
     static unsigned char zeros[kClearedBytes];

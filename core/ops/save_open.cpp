@@ -4,10 +4,10 @@
 #include <string.h>
 
 #include "messages.h"
+#include "platform/file_read.h"
 #include "platform/path_limit.h"
 #include "quest_ui.h"
 #include "save/slot_table.h"
-#include "write/file_read.h"
 
 // Only a regular file is a save file. The refused file stays held while its box is shown, so no other program can
 // change it meanwhile.

@@ -1,37 +1,21 @@
 // Restore from the backup, and the first step of every write of a save: finishing what an interrupted one left.
 #include "ops/save_restore.h"
 
-#include <stdarg.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
 #include "fresh_name.h"
+#include "platform/file_read.h"
+#include "platform/path.h"
 #include "platform/system_error.h"
 #include "quest_ui.h"
 #include "save/quest_file.h"
 #include "save/quest_name.h"
 #include "save/save_layout.h"
-#include "write/file_read.h"
+#include "text_builder.h"
 #include "write/save_lock.h"
 #include "write/staged_steps.h"
-
-// Appends the texts given, up to a null, to out (size bytes), cut where it is full. The window's program links
-// the core without the C++ library's strings, so texts are put together here.
-static void Append(char* out, size_t size, const char* first, ...)
-{
-    size_t at = strlen(out);
-    va_list texts;
-    va_start(texts, first);
-    for (const char* text = first; text; text = va_arg(texts, const char*)) {
-        size_t length = strlen(text);
-        if (length > size - 1 - at) length = size - 1 - at;
-        memcpy(out + at, text, length);
-        at += length;
-    }
-    va_end(texts);
-    out[at] = '\0';
-}
 
 void FreeRestoreState(RestoreState* state)
 {
@@ -45,8 +29,9 @@ static int Stop(RestoreState* state, uint32_t code, const char* sentence, const 
     state->code = code;
     state->sentence = sentence;
     state->concerned = concerned;
-    state->reason[0] = '\0';
-    Append(state->reason, sizeof state->reason, reason, (const char*)NULL);
+    TextBuilder text;
+    StartText(&text, state->reason, sizeof state->reason);
+    AppendText(&text, reason);
     return 0;
 }
 
@@ -86,14 +71,16 @@ static int FolderTakesNewFile(const StagedWriteCalls* c, const char* target)
     return 1;
 }
 
-static const char* NameOf(const StagedWriteCalls* c, const char* path) { return FolderEntryOf(c, path); }
+static const char* NameOf(const StagedWriteCalls* c, const char* path) { return EntryOfPath(path, c->separators); }
 
 // Reads both files into fresh buffers and applies the refusals.
 static int ReadPair(const StagedWriteCalls* c, RestoreState* state, unsigned char* save, unsigned char* backup)
 {
     char size[kErrorReasonSize];
     const char* backupName = NameOf(c, state->backup);
-    char reason[kErrorReasonSize] = "";
+    char reason[kErrorReasonSize];
+    TextBuilder text;
+    StartText(&text, reason, sizeof reason);
     uint64_t saveSize = 0, backupSize = 0;
     int error = 0;
     FileKind kind = kKindNone;
@@ -113,33 +100,40 @@ static int ReadPair(const StagedWriteCalls* c, RestoreState* state, unsigned cha
         return StopWithError(state, kErrorRestoreBackupRead, kSentenceBackupCannotOpen, state->backup, error);
     if (!facts.exists) {
         if (!FolderTakesNewFile(c, state->save))
-            Append(reason, sizeof reason, "in a folder that takes no new file writes keep no backup, so ",
-                   (const char*)NULL);
-        Append(reason, sizeof reason, "there is no ", backupName, " to restore from", (const char*)NULL);
+            AppendText(&text, "in a folder that takes no new file writes keep no backup, so ");
+        AppendText(&text, "there is no ");
+        AppendText(&text, backupName);
+        AppendText(&text, " to restore from");
         return Stop(state, kErrorRestoreNoBackup, kSentenceNoBackup, state->backup, reason);
     }
     if (facts.kind == kKindFolder) {
-        Append(reason, sizeof reason, backupName, " is a folder, not a save file", (const char*)NULL);
+        AppendText(&text, backupName);
+        AppendText(&text, " is a folder, not a save file");
         return Stop(state, kErrorRestoreBackupFolder, kSentenceBackupCannotOpen, state->backup, reason);
     }
     // A FIFO or a device is never read: it could hold the read for good.
     if (facts.kind != kKindRegular || !ReadSaveSized(c, state->backup, backup, &backupSize, &kind, &error)) {
         if (facts.kind == kKindRegular && error)
             return StopWithError(state, kErrorRestoreBackupRead, kSentenceBackupCannotOpen, state->backup, error);
-        Append(reason, sizeof reason, backupName, " is ",
-               DescribeFileKind(facts.kind != kKindRegular ? facts.kind : kind), (const char*)NULL);
+        AppendText(&text, backupName);
+        AppendText(&text, " is ");
+        AppendText(&text, DescribeFileKind(facts.kind != kKindRegular ? facts.kind : kind));
         return Stop(state, kErrorRestoreBackupRead, kSentenceBackupCannotOpen, state->backup, reason);
     }
     if (backupSize != kSaveFileSize) {
         DescribeSaveSize(backupSize, size, sizeof size);
         int encrypted = backupSize == kEncryptedSaveSize;
-        Append(reason, sizeof reason, backupName, " is ", size, (const char*)NULL);
+        AppendText(&text, backupName);
+        AppendText(&text, " is ");
+        AppendText(&text, size);
         return Stop(state, encrypted ? kErrorRestoreBackupEncrypted : kErrorRestoreBackupSize,
                     encrypted ? kSentenceEncrypted : kSentenceWrongSize, state->backup, reason);
     }
     if (memcmp(save, backup, kSaveFileSize) == 0) {
-        Append(reason, sizeof reason, "nothing to restore: ", backupName, " holds the same bytes as ",
-               NameOf(c, state->save), (const char*)NULL);
+        AppendText(&text, "nothing to restore: ");
+        AppendText(&text, backupName);
+        AppendText(&text, " holds the same bytes as ");
+        AppendText(&text, NameOf(c, state->save));
         return Stop(state, kErrorRestoreNothing, kSentenceNothingToRestore, state->backup, reason);
     }
     return 1;
@@ -195,9 +189,13 @@ static int SwapByMoves(const StagedWriteCalls* c, RestoreState* state)
     }
     if (!MoveIntoPlace(c, inFlight, state->backup, &error)) {
         StopWithError(state, kErrorRestoreSave, kSentenceRestoreFailed, state->backup, error);
-        Append(state->leftChanged, sizeof state->leftChanged, state->save,
-               " already holds the bytes of the backup; the save as it was is kept as ", inFlight,
-               ", which the next restore or write of this save puts in place as ", state->backup, (const char*)NULL);
+        TextBuilder left;
+        StartText(&left, state->leftChanged, sizeof state->leftChanged);
+        AppendText(&left, state->save);
+        AppendText(&left, " already holds the bytes of the backup; the save as it was is kept as ");
+        AppendText(&left, inFlight);
+        AppendText(&left, ", which the next restore or write of this save puts in place as ");
+        AppendText(&left, state->backup);
         return 0;
     }
     if (c->flushFolder) c->flushFolder(state->save);
@@ -280,26 +278,21 @@ static int AskRestore(const QuestUi* ui, const RestoreState* state)
     RestoreQuestion question;
     FindChanges(state, &question);
     enum { kTextSize = kSlotCount * kQuestionTextSize };
-    char* text = (char*)calloc(1, kTextSize);
-    char* line = (char*)malloc(kQuestionTextSize);
-    if (!text || !line) {
-        free(text);
-        free(line);
-        return 0;
-    }
+    char* text = (char*)malloc(kTextSize);
+    if (!text) return 0;
+    TextBuilder words;
+    StartText(&words, text, kTextSize);
     for (int i = 0; i < question.count; i++) {
         const QuestChange& change = question.changes[i];
         char* now = DisplayOf(change.replacedNumber, change.replacedName);
         char* back = DisplayOf(change.number, change.rawName);
-        snprintf(line, kQuestionTextSize, kQuestionRestoreLineFormat, change.slot, (int)change.replacedNumber,
-                 now ? now : "", (int)change.number, back ? back : "");
+        AppendFormatted(&words, kQuestionRestoreLineFormat, change.slot, (int)change.replacedNumber, now ? now : "",
+                        (int)change.number, back ? back : "");
         free(now);
         free(back);
-        Append(text, kTextSize, line, (const char*)NULL);
     }
-    if (question.count == 0) Append(text, kTextSize, kQuestionRestoreNoSlot, (const char*)NULL);
-    Append(text, kTextSize, kQuestionRestoreClose, (const char*)NULL);
-    free(line);
+    if (question.count == 0) AppendText(&words, kQuestionRestoreNoSlot);
+    AppendText(&words, kQuestionRestoreClose);
     QuestionSubject subject = {kQuestionRestore,
                                question.count ? question.changes[0].slot : 0,
                                question.count ? question.changes[0].number : 0,

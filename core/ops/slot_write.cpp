@@ -9,9 +9,10 @@
 
 #include "messages.h"
 #include "ops/save_failure.h"
+#include "platform/file_read.h"
 #include "quest_ui.h"
 #include "save/slot_table.h"
-#include "write/file_read.h"
+#include "text_builder.h"
 #include "write/save_leftovers.h"
 #include "write/save_lock.h"
 #include "write/staged_steps.h"
@@ -152,14 +153,17 @@ static int WriteLockedSlots(const StagedWriteCalls* c, const SlotTable* table, c
 // What a failed write says of a file it could not put back: which is new, and where its former content is.
 static void NoteLeftChanged(char* out, size_t size, const FileWriteError* error)
 {
-    out[0] = '\0';
+    TextBuilder text;
+    StartText(&text, out, size);
     const FileWriteLeft* left = error->left;
     if (!left || !left->newFile[0]) return;
-    if (left->formerKeptAs[0])
-        snprintf(out, size, "%.1000s holds new content; its former content is kept as %.1000s", left->newFile,
-                 left->formerKeptAs);
-    else
-        snprintf(out, size, "%.1000s is new", left->newFile);
+    AppendText(&text, left->newFile);
+    if (left->formerKeptAs[0]) {
+        AppendText(&text, " holds new content; its former content is kept as ");
+        AppendText(&text, left->formerKeptAs);
+    } else {
+        AppendText(&text, " is new");
+    }
 }
 
 // A write goes on only once what an interrupted one left is done with (core/ops/save_restore.h).

@@ -17,6 +17,7 @@
 
 #include "file_calls.h"
 #include "fresh_name.h"
+#include "path.h"
 #include "retry_policy.h"
 
 static int Copy(char* out, size_t size, const char* text)
@@ -88,7 +89,7 @@ static int RenameFile(const char* from, const char* to, char* displaced, int* er
     struct stat info;
     if (stat(to, &info) != 0) return errno == ENOENT && RenameOver(from, to) ? 1 : Failed(error);
     char aside[kStagedPathSize];
-    if (!MakeFreshName(to, "/", ".", FreshSeed(), aside, sizeof aside)) {
+    if (!MakeFreshName(to, kPathSeparators, ".", FreshSeed(), aside, sizeof aside)) {
         *error = ENAMETOOLONG;
         return 0;
     }
@@ -191,13 +192,7 @@ static int CreateNew(const char* path, const FileFacts* like, FileHandle* file, 
 // The folder part of path, or "." when it has none.
 static void FolderOf(const char* path, char* folder)
 {
-    const char* slash = strrchr(path, '/');
-    if (!slash)
-        strcpy(folder, ".");
-    else if (slash == path)
-        strcpy(folder, "/");
-    else
-        snprintf(folder, kStagedPathSize, "%.*s", (int)(slash - path), path);
+    (void)FolderOfPath(path, kPathSeparators, folder, kStagedPathSize);
 }
 
 static int ProbeFolder(const char* path)
@@ -357,7 +352,7 @@ static int ListFolder(const char* path, void (*visit)(void* context, const char*
 }
 
 extern const StagedWriteCalls kPlatformWriteCalls = {
-    .separators = "/",
+    .separators = kPathSeparators,
     .lead = ".",
     .nameTooLong = ENAMETOOLONG,
     .freshSeed = FreshSeed,

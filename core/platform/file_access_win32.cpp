@@ -11,6 +11,7 @@
 
 #include "file_calls.h"
 #include "fresh_name.h"
+#include "path.h"
 #include "retry_policy.h"
 #include "wide_path_win32.h"
 #include "wide_text_win32.h"
@@ -120,9 +121,6 @@ static BOOL LinkFile(const char* link, const char* existing)
         if (!WaitToRetry(attempt)) return FALSE;
     }
 }
-
-// What ends a folder in a path.
-static const char kSeparators[] = "\\/:";
 
 // Only these mean that a file is not there; any other failure to look is an error of its own.
 static int IsMissing(DWORD code) { return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND; }
@@ -237,7 +235,7 @@ static int ProbeFolder(const char* path)
 {
     char name[kStagedPathSize];
     wchar_t wide[kWidePathUnits];
-    if (!MakeFreshName(path, kSeparators, "", FreshSeed(), name, sizeof name) || !WidePath(name, wide))
+    if (!MakeFreshName(path, kPathSeparators, "", FreshSeed(), name, sizeof name) || !WidePath(name, wide))
         return kCallFailed;
     HANDLE file = CreateFileW(wide, GENERIC_WRITE, 0, NULL, CREATE_NEW,
                               FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, NULL);
@@ -402,11 +400,11 @@ static int RemoveTogether(const StagedFile* files, int count, int* failed, int* 
 static int ListFolder(const char* path, void (*visit)(void* context, const char* name), void* context, int* error)
 {
     char pattern[kStagedPathSize + 2];
-    size_t folder = 0;
-    for (size_t i = 0; path[i]; i++)
-        if (strchr("\\/:", path[i])) folder = i + 1;
-    snprintf(pattern, sizeof pattern, "%.*s*", (int)folder, path);
     wchar_t wide[kWidePathUnits];
+    if (!PathBeside(path, "*", kPathSeparators, pattern, sizeof pattern)) {
+        *error = ERROR_FILENAME_EXCED_RANGE;
+        return 0;
+    }
     if (!WidePath(pattern, wide)) return Failed(error);
     WIN32_FIND_DATAW found;
     HANDLE search = FindFirstFileW(wide, &found);
@@ -424,7 +422,7 @@ static int ListFolder(const char* path, void (*visit)(void* context, const char*
 }
 
 extern const StagedWriteCalls kPlatformWriteCalls = {
-    .separators = kSeparators,
+    .separators = kPathSeparators,
     .lead = "",
     .nameTooLong = ERROR_FILENAME_EXCED_RANGE,
     .freshSeed = FreshSeed,

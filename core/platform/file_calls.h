@@ -1,5 +1,5 @@
 // The file calls each platform gives the core: every read of a save or quest file and every write of one goes
-// through this table (core/write/staged_write.cpp, core/write/file_read.cpp). The table's type, the facts a look
+// through this table (core/write/staged_write.cpp, core/platform/file_read.cpp). The table's type, the facts a look
 // at a file gives and the results a call may give are declared here; the core and the platform files both include
 // this header and neither includes the other; each platform fills its table field by field.
 #pragma once

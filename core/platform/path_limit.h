@@ -1,5 +1,5 @@
-// The one length rule for every path the program takes: at most 259 bytes, as the platform's classic path
-// buffers hold. One implementation per platform.
+// The one rule for every path the program takes: at most 259 bytes, as the platform's classic path buffers hold,
+// and what ends a folder in it. One implementation per platform; platform/path.h reads paths by it.
 #pragma once
 
 enum {
@@ -12,3 +12,6 @@ enum {
 // the program, the bytes of its code page 932 spelling are counted when that code page spells it exactly, and its
 // UTF-16 units when it cannot.
 int PathWithinLimit(const char* path);
+
+// What ends a folder in a path: "/" elsewhere; on Windows '\\', '/' and a drive's ':'.
+extern const char kPathSeparators[];

@@ -1,5 +1,6 @@
 // The path rule on Windows: a name that code page 932 spells is measured as it always was, in the bytes of that
-// spelling; one it cannot spell (é, Hangul, an emoji) in UTF-16 units, as the wide forms take it.
+// spelling; one it cannot spell (é, Hangul, an emoji) in UTF-16 units, as the wide forms take it. A
+// folder ends with '\\' or '/', or with a drive's ':'.
 #include "path_limit.h"
 
 #include <windows.h>
@@ -8,6 +9,8 @@
 #include "wide_text_win32.h"
 
 enum { kCodePage932 = 932 };
+
+extern const char kPathSeparators[] = "\\/:";
 
 int PathWithinLimit(const char* path)
 {

@@ -13,24 +13,15 @@
 #include <time.h>
 #include <unistd.h>
 
+#include "platform/path.h"
 #include "platform/system_error.h"
 
-// The folder of the file that a write replaces: for a save file that is a link, that of the file it names.
+// The folder of the file that a write replaces: for a save file that is a link, that of the file it names, as the
+// write follows it.
 static int SaveFolder(const char* savePath, char* folder, size_t size)
 {
-    struct stat info;
-    char* resolved = lstat(savePath, &info) == 0 && S_ISLNK(info.st_mode) ? realpath(savePath, NULL) : NULL;
-    const char* path = resolved ? resolved : savePath;
-    const char* slash = strrchr(path, '/');
-    int length;
-    if (!slash)
-        length = snprintf(folder, size, ".");
-    else if (slash == path)
-        length = snprintf(folder, size, "/");
-    else
-        length = snprintf(folder, size, "%.*s", (int)(slash - path), path);
-    free(resolved);
-    return length > 0 && (size_t)length < size;
+    char target[kStagedPathSize];
+    return ResolvedPath(&kPlatformWriteCalls, savePath, target) && FolderOfPath(target, kPathSeparators, folder, size);
 }
 
 // A file system without such locks (some network file systems) gets the write as before the lock, unguarded.

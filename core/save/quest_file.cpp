@@ -6,8 +6,8 @@
 #include <string.h>
 
 #include "messages.h"
+#include "platform/file_read.h"
 #include "quest_ui.h"
-#include "write/file_read.h"
 
 static const char kReasonQuestChanged[] = "no longer 26,640 bytes: the quest file has changed since its size test";
 

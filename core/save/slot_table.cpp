@@ -5,8 +5,8 @@
 #include <stdlib.h>
 #include <string.h>
 
+#include "platform/file_read.h"
 #include "save/quest_name.h"
-#include "write/file_read.h"
 
 SaveSizeClass ClassifySaveSize(uint64_t size)
 {

@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include "fresh_name.h"
+#include "platform/path.h"
 #include "write/staged_steps.h"
 
 static const char kInFlightEnd[] = "restoring.tmp";
@@ -27,15 +28,6 @@ int InFlightRestoreName(const StagedWriteCalls* c, const char* target, char* nam
     }
     memcpy(name + strlen(name), kInFlightEnd, sizeof kInFlightEnd);
     return 1;
-}
-
-// The part of a path after its folder.
-const char* FolderEntryOf(const StagedWriteCalls* c, const char* path)
-{
-    const char* base = path;
-    for (const char* at = path; *at; at++)
-        if (strchr(c->separators, *at)) base = at + 1;
-    return base;
 }
 
 // Leftovers are removed a few at a time: any more go with the next write.
@@ -82,7 +74,7 @@ static void RemoveLeftovers(const StagedWriteCalls* c, const char* target, const
     if (!c->listFolder) return;
     char saveFresh[kStagedPathSize], backupFresh[kStagedPathSize];
     if (!FreshPrefix(c, target, saveFresh) || !FreshPrefix(c, backup, backupFresh)) return;
-    size_t folder = (size_t)(FolderEntryOf(c, target) - target);
+    size_t folder = FolderPartLength(target, c->separators);
     LeftoverSearch* search = (LeftoverSearch*)calloc(1, sizeof(LeftoverSearch));
     if (!search) return;
     search->saveFresh = saveFresh + folder;
@@ -94,8 +86,7 @@ static void RemoveLeftovers(const StagedWriteCalls* c, const char* target, const
         for (int i = 0; i < search->count; i++) {
             char path[kStagedPathSize];
             if (!(search->ofBackup[i] ? search->backupThere : search->saveThere)) continue;
-            if (snprintf(path, sizeof path, "%.*s%s", (int)folder, target, search->found[i]) < (int)sizeof path)
-                (void)c->remove(path, &ignored);
+            if (PathBeside(target, search->found[i], c->separators, path, sizeof path)) (void)c->remove(path, &ignored);
         }
     }
     free(search);

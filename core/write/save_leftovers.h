@@ -7,9 +7,6 @@
 // The in-flight name of a restore of the save file at target: "<save>.restoring.tmp" beside it, with the lead.
 int InFlightRestoreName(const StagedWriteCalls* calls, const char* target, char* name, int* error);
 
-// The part of path after its folder.
-const char* FolderEntryOf(const StagedWriteCalls* calls, const char* path);
-
 // Finishes an interrupted restore of the save file whose path is target (a link already followed) and removes the
 // leftovers of its writes, as above. Call it holding the save file's lock. Gives 1 when nothing stands in the way
 // of a write, with *finished 1 when an interrupted restore was finished just now; 0 with the system's code in

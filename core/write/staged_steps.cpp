@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include "fresh_name.h"
+#include "platform/path.h"
 
 int StagedFreshName(const StagedWriteCalls* c, const char* target, char* name, int* error)
 {
@@ -102,13 +103,7 @@ int MoveIntoPlace(const StagedWriteCalls* c, const char* from, const char* to, i
 }
 
 // The file a write of path replaces, into target: where the platform follows links, the file a link names.
-int StagedTarget(const StagedWriteCalls* c, const char* path, char* target)
-{
-    size_t length = strlen(path);
-    int fits = c->resolve ? c->resolve(path, target) : length < kStagedPathSize;
-    if (fits && !c->resolve) memcpy(target, path, length + 1);
-    return fits;
-}
+int StagedTarget(const StagedWriteCalls* c, const char* path, char* target) { return ResolvedPath(c, path, target); }
 
 // The backup's name beside the target.
 int StagedBackupName(const StagedWriteCalls* c, const char* target, char* backup, int* error)

@@ -256,6 +256,7 @@ int FindWritePlaceWith(const StagedWriteCalls* c, const char* path, WritePlace* 
         }
     }
     place->folderTakesNewFile = told != kCallFolderRefused;
+    place->targetMayBeWritten = c->mayWrite(place->target, &place->targetError);
     return 1;
 }
 

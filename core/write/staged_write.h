@@ -77,9 +77,12 @@ struct WritePlace {
     char backup[kStagedPathSize]; // "<target>.bak", where keepBackup keeps the former file
     int folderTakesNewFile;       // 0: the folder plainly takes no new file (no permission, read-only), so a write
                                   // of the save must go into the file in place; 1 also when that cannot be told
+    int targetMayBeWritten;       // 0: the file replaced is missing or cannot be opened for writing, which the write
+                                  // would refuse, with the system's code in targetError
+    int targetError;
 };
 
-// Gives 1 with place filled; 0 when path or its backup's name has no room (the system's code left as for a write).
+// Gives 1 with place filled; 0 when path or its backup's name has no room.
 int FindWritePlace(const char* path, WritePlace* place);
 int FindWritePlaceWith(const StagedWriteCalls* calls, const char* path, WritePlace* place);
 

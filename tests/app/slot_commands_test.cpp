@@ -275,6 +275,48 @@ TEST_F(SlotCommandTest, WriteIntoAnEmptySlotWorks)
     EXPECT_EQ(Text(IDC_SLOT4_NAME), "空きへ");
 }
 
+// Quest number 0 marks an empty slot: written, the quest could be neither saved nor deleted. 書き込み refuses it
+// before any question, into any slot: as the duplicate of the first other empty slot, or, in a save with none,
+// in its own words; the save file and the boxes stay as they were.
+TEST_F(SlotCommandTest, WriteOfQuestNumberZeroIsRefused)
+{
+    const struct {
+        const char* what;
+        int emptySlot; // 0: every slot holds a quest
+        WORD button;
+        const char* text;
+    } cases[] = {
+        {"no slot empty", 0, IDC_SLOT2_WRITE,
+         "ErrorCode 0x02000000\n\nクエスト番号0は空きスロットを表すため、このクエストは書き込めません。"},
+        {"slot 5 empty", 5, IDC_SLOT2_WRITE, "ErrorCode 0x02000000\n\nNo.5とクエスト番号が重複しています。"},
+        {"into the one empty slot", 5, IDC_SLOT5_WRITE,
+         "ErrorCode 0x02000000\n\nクエスト番号0は空きスロットを表すため、このクエストは書き込めません。"},
+    };
+    std::string questPath = Path("zero.que");
+    ASSERT_TRUE(WriteFileBytes(questPath, PatternQuest(4, 0, u8"番号なし")));
+    for (const auto& c : cases) {
+        Bytes save = saveA;
+        if (c.emptySlot) PutSlotQuest(&save, c.emptySlot, 0, "");
+        ASSERT_TRUE(WriteFileBytes(pathA, save));
+        DeleteFileA((pathA + ".bak").c_str());
+        CreateMainWindow({pathA});
+        std::vector<std::string> names = ListFolder(dir);
+        QueueFile(&g_fake, questPath);
+        QueueAnswer(&g_fake, true);
+        EXPECT_EQ(Command(c.button), TRUE) << c.what;
+        EXPECT_TRUE(Questions(&g_fake).empty()) << c.what;
+        std::vector<FakeBox> errors = ErrorBoxes(&g_fake);
+        ASSERT_EQ(errors.size(), 1u) << c.what;
+        EXPECT_EQ(errors[0].text, c.text) << c.what;
+        EXPECT_EQ(errors[0].caption, "Error!") << c.what;
+        EXPECT_TRUE(FileBytes(pathA) == save) << c.what;
+        EXPECT_EQ(ListFolder(dir), names) << c.what;
+        EXPECT_EQ(Text(IDC_SLOT2_NUMBER), "102") << c.what;
+        g_fake.boxes.clear();
+        g_fake.yesAnswers.clear();
+    }
+}
+
 // A write re-reads the save file whatever the import gave: cancelled, refused or answered No.
 TEST_F(SlotCommandTest, WriteRereadsWhateverTheImportGave)
 {
@@ -403,7 +445,8 @@ TEST_F(SlotCommandTest, DeleteAnsweredNoOrFailingGivesFalseAndDoesNotReread)
     ASSERT_TRUE(ReadFileBytes(pathA, &now));
     EXPECT_TRUE(now == save) << "answered No but the save file changed";
 
-    // Slot k's own code, 0x500 + (k - 1) x 0x100, and no re-read after it.
+    // Slot k's own code, 0x500 + (k - 1) x 0x100, and no re-read after it: told before the question, whose Yes
+    // could only end in it.
     ASSERT_TRUE(DeleteFileA(pathA.c_str()));
     const struct {
         WORD id;
@@ -414,11 +457,8 @@ TEST_F(SlotCommandTest, DeleteAnsweredNoOrFailingGivesFalseAndDoesNotReread)
         {IDC_SLOT6_DELETE, "ErrorCode 0x00000A00\n\nセーブデータが開けません。"},
     };
     for (const auto& failure : failures) {
-        QueueAnswer(&g_fake, true);
         EXPECT_EQ(Command(failure.id), FALSE) << failure.text;
-        ASSERT_EQ(g_fake.boxes.size(), 2u) << failure.text;
-        EXPECT_EQ(g_fake.boxes[1].text, failure.text);
-        EXPECT_EQ(g_fake.boxes[1].caption, "File Open Error!");
+        ExpectOnlyError(failure.text, "File Open Error!", failure.text);
         g_fake.boxes.clear();
         ExpectShows(kQuestsA, failure.text);
     }

@@ -50,24 +50,27 @@ protected:
 
 TEST_F(WriteFaultTest, FailureAtEachStepLeavesTheSaveAndItsBackup)
 {
+    // The look before the question makes a file beside the save to see that the folder takes one: the write's
+    // own new file is the next one made.
     const struct {
         const char* what;
         Win32FaultKind kind;
         int skip;
+        bool copy;
     } steps[] = {
-        {"existence check", kWin32LookFails, 0},
-        {"create", kWin32CreateFails, 0},
-        {"write", kWin32WriteFails, 0},
-        {"flush", kWin32FlushFails, 0},
-        {"attribute copy", kWin32AttributesFail, 0},
-        {"may it be replaced", kWin32ProbeFails, 0},
-        {"link", kWin32LinkFails, 0},
-        {"move", kWin32MoveFails, 0},
-        {"backup move", kWin32BackupMoveFails, 0},
+        {"existence check", kWin32LookFails, 0, false},
+        {"create", kWin32CreateFails, 1, false},
+        {"write", kWin32WriteFails, 0, false},
+        {"flush", kWin32FlushFails, 0, false},
+        {"attribute copy", kWin32AttributesFail, 0, false},
+        {"may it be replaced", kWin32ProbeFails, 0, false},
+        {"link", kWin32LinkFails, 0, false},
+        {"move", kWin32MoveFails, 0, false},
+        {"backup move", kWin32BackupMoveFails, 0, false},
         // A volume without links: the former file is copied, and each step of the copy fails in turn.
-        {"copy: create", kWin32CreateFails, 1},
-        {"copy: write", kWin32WriteFails, 1},
-        {"copy: flush", kWin32FlushFails, 1},
+        {"copy: create", kWin32CreateFails, 2, true},
+        {"copy: write", kWin32WriteFails, 1, true},
+        {"copy: flush", kWin32FlushFails, 1, true},
     };
     const Bytes olderBackup(kSaveFileSize, 0x42);
     ASSERT_TRUE(WriteFileBytes(pathA + ".bak", olderBackup));
@@ -77,7 +80,7 @@ TEST_F(WriteFaultTest, FailureAtEachStepLeavesTheSaveAndItsBackup)
         for (bool write : {true, false}) {
             std::string where = std::string(step.what) + (write ? ", 書き込み" : ", 削除");
             DisarmWin32Faults();
-            bool copy = step.skip > 0;
+            bool copy = step.copy;
             if (copy) ArmWin32Fault(kWin32NoLinks);
             ArmWin32Fault(step.kind, step.skip);
             EXPECT_EQ(Press(write), write ? TRUE : FALSE) << where;
@@ -126,20 +129,32 @@ TEST_F(WriteFaultTest, VolumeWithoutLinksKeepsACopyAsTheBackup)
     EXPECT_EQ(ListFolder(dir), names);
 }
 
-// A folder that refuses the new file gets the slot written in place, as before, and no backup.
+// A folder that refuses the new file (to the look before the question and to the write) gets the slot written in
+// place, as before, and no backup; the question says so in a line after its own text, and only then.
 TEST_F(WriteFaultTest, FolderThatRefusesTheNewFile)
 {
+    const std::string noBackup =
+        "\n\nフォルダに新しいファイルを作れないため、バックアップ（.bak）を残さずにセーブデータへ直接書き込みます。";
     CreateMainWindow({pathA});
     std::vector<std::string> names = ListFolder(dir);
     ArmWin32Fault(kWin32FolderRefuses);
+    ArmWin32Fault(kWin32FolderRefuses);
     EXPECT_EQ(Press(true), TRUE);
-    EXPECT_EQ(Win32FaultsUsed(), 1);
+    EXPECT_EQ(Win32FaultsUsed(), 2);
     EXPECT_TRUE(FileBytes(pathA) == written);
     EXPECT_EQ(Text(IDC_SLOT2_NUMBER), "704");
+    std::vector<FakeBox> asked = Questions(&g_fake);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].text, "クエスト番号：704\nクエスト名：障害\n\nこのクエストを書き込みますか？" + noBackup);
+    g_fake.boxes.clear();
 
     ArmWin32Fault(kWin32FolderRefuses);
+    ArmWin32Fault(kWin32FolderRefuses);
     EXPECT_EQ(Press(false), TRUE);
-    EXPECT_EQ(Win32FaultsUsed(), 2);
+    EXPECT_EQ(Win32FaultsUsed(), 4);
+    asked = Questions(&g_fake);
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].text, std::string("ｱｲｳを削除しますか？") + noBackup);
     Bytes both = written;
     std::fill(both.begin() + SlotStart(3), both.begin() + SlotStart(3) + kSlotSize - 1, 0);
     EXPECT_TRUE(FileBytes(pathA) == both);

@@ -11,6 +11,14 @@
 
 namespace {
 
+// A folder path of over 1,000 bytes in the test's folder, in names a file system takes.
+std::string Deep(const TempFolder& folder)
+{
+    std::string path = folder.path;
+    for (char c = 'd'; c <= 'h'; c++) path = ProgramJoin(path, std::string(200, c));
+    return path;
+}
+
 // Placeholders in a case's arguments and texts, filled per case.
 std::string Fill(std::string text, const TempFolder& folder, const char* questName = "in.que")
 {
@@ -18,6 +26,8 @@ std::string Fill(std::string text, const TempFolder& folder, const char* questNa
         {"@save", folder.Path("save.bin")},
         {"@quest", folder.Path(questName)},
         {"@long", folder.Path(std::string(300, 'q') + ".que")},
+        {"@deep@/", ProgramJoin(Deep(folder), "")},
+        {"@deep", Deep(folder)},
         {"@dir@/", ProgramJoin(folder.path, "")},  // the folder as the program joins a name to it
         {"@dir", folder.path},
         {"@nosuch", ReasonText(kReasonNoSuchFile)},
@@ -170,11 +180,11 @@ TEST(Refusals, ImportOfAQuestFileThatTheCoreRefuses)
          "4242); to replace slot 6 instead, run: @program import @save 6 @quest\n",
          kSaveFileSize,
          PatternQuest(1, 4242, "x")},
-        // The window takes it as a duplicate of the first empty slot, or writes it when there is none; it would
-        // then sit in a slot that export and clear call empty.
+        // The core's refusal, as every front end's: the duplicate of the first other empty slot (here 2).
         {"quest number 0", {"import", "@save", "5", "@quest", "--yes"},
-         "sorvane: @quest: quest number 0 marks an empty slot, so this quest file is not imported\n", kSaveFileSize,
-         PatternQuest(1, 0, "x")},
+         "sorvane: @quest: ErrorCode 0x02000000: No.2とクエスト番号が重複しています。 (quest number 0 marks an empty "
+         "slot)\n",
+         kSaveFileSize, PatternQuest(1, 0, "x")},
         {"quest path over 259 bytes", {"import", "@save", "2", "@long", "--yes"},
          "sorvane: @long: the quest file path is longer than 259 bytes\n"},
     };
@@ -223,6 +233,9 @@ TEST(Refusals, ExportTargetsThatAreNotWritten)
          "sorvane: @dir/none/out.que: ErrorCode 0x00001200: クエストデータが開けません。 (@nopath)\n"},
         {"quest path over 259 bytes", {"export", "@save", "1", "@long"},
          "sorvane: @long: the quest file path is longer than 259 bytes\n"},
+        // Named in full however long, and the reason after it kept.
+        {"--all into a folder path of over 1,000 bytes", {"export", "@save", "--all", "@deep"},
+         "sorvane: @deep@/slot1-q00105.que: the quest file path is longer than 259 bytes\n"},
         {"--all with one file in the way writes none", {"export", "@save", "--all", "@dir"},
          "sorvane: @dir@/slot4-q00007.que exists; give --force to replace it\n", kSaveFileSize, kNewQuest,
          "slot4-q00007.que"},

@@ -121,7 +121,7 @@ TEST(StandardStreams, ImportFromStdinRefusals)
         {"a whole save file", MakeSave(kStandardSlots),
          wrongSize + "more than 26,640 bytes; a quest file has 26,640)\n"},
         {"quest number 0", PatternQuest(1, 0, "x"),
-         "sorvane: stdin: quest number 0 marks an empty slot, so this quest file is not imported\n"},
+         "sorvane: stdin: ErrorCode 0x02000000: No.5とクエスト番号が重複しています。 (quest number 0 marks an empty slot)\n"},
         {"a number that slot 4 holds", PatternQuest(1, 7, "x"),
          "sorvane: @save: ErrorCode 0x02000000: No.4とクエスト番号が重複しています。 (slot 4 already holds quest 7); to replace slot 4 "
          "instead, run: @program import @save 4 - --yes\n"},

@@ -215,8 +215,8 @@ TEST_F(ChangedSaveTest, NoBoxIsShownWithTheLockHeld)
     ChangeOnDisk(2, 4321, "other");
     EXPECT_EQ(ClearQuestSlot(&fake.ui, &table, 2), 0); // the question, then the changed save file's box
     ASSERT_EQ(unlink(savePath.c_str()), 0);
-    EXPECT_EQ(ClearQuestSlot(&fake.ui, &table, 1), 0); // the question, then the missing save file's box
-    ASSERT_EQ(g_lockFreeAtBox.size(), 4u);
+    EXPECT_EQ(ClearQuestSlot(&fake.ui, &table, 1), 0); // the missing save file's box, before any question
+    ASSERT_EQ(g_lockFreeAtBox.size(), 3u);
     for (size_t i = 0; i < g_lockFreeAtBox.size(); i++) EXPECT_TRUE(g_lockFreeAtBox[i]) << "box " << i;
 }
 

@@ -53,8 +53,10 @@ static int AskYesNoFake(const QuestUi* ui, const char* text, const char* caption
 {
     FakeUi* fake = FakeOf(ui);
     FakeBox box = {kFakeQuestionBox, text, caption, ui->owner, *subject, subject->rawName, false, "", "", false, {},
-                   0, 0};
+                   0, 0, ""};
     box.subject.rawName = nullptr;  // the core's buffer is gone once it returns
+    box.backupPath = subject->backupPath ? subject->backupPath : "";
+    box.subject.backupPath = "";
     for (int i = 0; i < subject->changeCount; i++) {
         const QuestChange& change = subject->changes[i];
         box.changes.push_back({change.slot, change.number, change.rawName, change.replacedNumber, change.replacedName});
@@ -75,7 +77,7 @@ static void ShowErrorFake(const QuestUi* ui, const char* text, const char* capti
     FakeUi* fake = FakeOf(ui);
     FakeBox box = {kFakeErrorBox, text, caption, ui->owner, QuestionSubject(), "", detail->path != nullptr,
                    detail->path ? detail->path : "", detail->reason, detail->slotPartlyWritten != 0, {},
-                   detail->questFile, detail->holdingSlot};
+                   detail->questFile, detail->holdingSlot, ""};
     fake->boxes.push_back(box);
 }
 

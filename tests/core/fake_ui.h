@@ -38,6 +38,7 @@ struct FakeBox {
     std::vector<FakeChange> changes; // an add's question: its changes, in the order given (subject.changes null)
     int questFile = 0;        // an error's detail: the add's quest file refused, from 1
     int holdingSlot = 0;      // an error's detail: the slot that holds a number refused
+    std::string backupPath;   // a question's subject.backupPath, copied (subject.backupPath emptied)
 };
 
 struct FakeFileDialog {

@@ -16,8 +16,8 @@
 #include "fixtures.h"
 #include "fresh_name.h"
 #include "platform/file_access.h"
+#include "platform/file_read.h"
 #include "temp_dir.h"
-#include "write/file_read.h"
 #include "write/staged_write.h"
 
 namespace

@@ -144,6 +144,8 @@ TEST_F(ClearTest, SlotOutOfRangeAsksNothing)
     ExpectSaveUnchanged();
 }
 
+// A save file that cannot be opened for writing is refused before the question, whose Yes could only end in
+// this box.
 TEST_F(ClearTest, ErrorOfEachSlot)
 {
     const std::string paths[] = {Path("missing.bin"), dir};
@@ -152,14 +154,12 @@ TEST_F(ClearTest, ErrorOfEachSlot)
         for (int slot = 1; slot <= kSlotCount; slot++) {
             SCOPED_TRACE(path + " slot " + std::to_string(slot));
             fake.boxes.clear();
-            QueueAnswer(&fake, true);
             EXPECT_EQ(ClearQuestSlot(&fake.ui, &table, slot), 0);
-            ASSERT_EQ(fake.boxes.size(), 2u);
-            EXPECT_EQ(fake.boxes[0].kind, kFakeQuestionBox);
-            EXPECT_EQ(fake.boxes[1].kind, kFakeErrorBox);
-            EXPECT_EQ(fake.boxes[1].text, kClearErrors[slot - 1]);
-            EXPECT_EQ(fake.boxes[1].caption, "File Open Error!");
-            EXPECT_EQ(fake.boxes[1].owner, &owner);
+            ASSERT_EQ(fake.boxes.size(), 1u);
+            EXPECT_EQ(fake.boxes[0].kind, kFakeErrorBox);
+            EXPECT_EQ(fake.boxes[0].text, kClearErrors[slot - 1]);
+            EXPECT_EQ(fake.boxes[0].caption, "File Open Error!");
+            EXPECT_EQ(fake.boxes[0].owner, &owner);
         }
     }
     EXPECT_FALSE(FileExists(Path("missing.bin")));
@@ -170,10 +170,9 @@ TEST_F(ClearTest, ReadOnlySave)
 {
     if (geteuid() == 0 && !kFileModesBindRoot) GTEST_SKIP() << "root writes read-only files";
     chmod(savePath.c_str(), 0444);
-    QueueAnswer(&fake, true);
     EXPECT_EQ(ClearQuestSlot(&fake.ui, &table, 6), 0);
-    ASSERT_EQ(fake.boxes.size(), 2u);
-    EXPECT_EQ(fake.boxes[1].text, kClearErrors[5]);
+    ASSERT_EQ(fake.boxes.size(), 1u) << "no question";
+    EXPECT_EQ(fake.boxes[0].text, kClearErrors[5]);
     chmod(savePath.c_str(), 0644);
     ExpectSaveUnchanged();
 }

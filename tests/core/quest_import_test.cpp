@@ -211,11 +211,15 @@ TEST_F(ImportTest, QuestFileOfWrongSize)
     ExpectSaveUnchanged();
 }
 
+// Quest number 0 with no other slot empty: refused all the same, in its own words.
+const char kNumberZeroError[] = "ErrorCode 0x02000000\n\nクエスト番号0は空きスロットを表すため、このクエストは書き込めません。";
+enum { kNumberZeroBox = -1 };
+
 struct DuplicateCase {
     int numbers[kSlotCount];  // the table's numbers as last read
     int target;
     int questNumber;
-    int duplicate;  // the slot reported, or 0 when the question is asked
+    int duplicate;  // the slot reported, kNumberZeroBox, or 0 when the question is asked
 };
 
 const DuplicateCase kDuplicateCases[] = {
@@ -224,8 +228,10 @@ const DuplicateCase kDuplicateCases[] = {
     {{11, 22, 77, 44, 77, 66}, 1, 77, 3},  // only the first holder is named
     {{11, 22, 77, 44, 77, 66}, 3, 77, 5},
     {{0, 22, 33, 44, 55, 66}, 2, 0, 1},    // the 0 of an empty slot counts
-    {{0, 22, 33, 44, 55, 66}, 1, 0, 0},
+    {{0, 22, 33, 44, 55, 66}, 1, 0, kNumberZeroBox}, // the only empty slot is the target
+    {{11, 22, 33, 44, 55, 66}, 4, 0, kNumberZeroBox}, // no slot is empty
     {{11, 22, 0, 44, 0, 66}, 3, 0, 5},
+    {{0, 22, 0, 44, 55, 66}, 6, 0, 1},     // the first empty slot is named
     {{11, 22, 33, 44, 55, 66}, 6, 66, 0},
     {{11, 11, 11, 11, 11, 11}, 1, 11, 2},
     {{65535, 22, 33, 44, 55, 66}, 2, 65535, 1},
@@ -244,7 +250,7 @@ TEST_F(ImportTest, DuplicateQuestNumbers)
         int result = ImportQuest(&fake.ui, &table, c.target);
         if (c.duplicate) {
             EXPECT_EQ(result, 0);
-            ExpectOnlyError(DuplicateError(c.duplicate), "Error!");
+            ExpectOnlyError(c.duplicate == kNumberZeroBox ? kNumberZeroError : DuplicateError(c.duplicate), "Error!");
             ExpectSaveUnchanged();
             fake.yesAnswers.clear();
         } else {
@@ -254,6 +260,23 @@ TEST_F(ImportTest, DuplicateQuestNumbers)
             save = SaveWith(c.target, quest);
             ExpectSaveUnchanged();
         }
+    }
+}
+
+// Number 0 offers no slot to replace instead (no other slot could take it): its detail names the quest file.
+TEST_F(ImportTest, NumberZeroNamesTheQuestFileAndNoSlot)
+{
+    const int tables[2][kSlotCount] = {{11, 22, 33, 44, 55, 66}, {11, 0, 33, 44, 55, 66}};
+    for (const auto& numbers : tables) {
+        SetTableNumbers(numbers);
+        fake.boxes.clear();
+        std::string path = OfferQuest(PatternQuest(3, 0, "zero"));
+        EXPECT_EQ(ImportQuest(&fake.ui, &table, 4), 0);
+        ASSERT_EQ(fake.boxes.size(), 1u);
+        EXPECT_EQ(fake.boxes[0].path, path);
+        EXPECT_EQ(fake.boxes[0].reason, "quest number 0 marks an empty slot");
+        EXPECT_EQ(fake.boxes[0].holdingSlot, 0);
+        ExpectSaveUnchanged();
     }
 }
 
@@ -341,6 +364,7 @@ TEST_F(ImportTest, QuestionShowsTheWholeName)
     }
 }
 
+// Refused before the question, whose Yes could only end in this box.
 TEST_F(ImportTest, SaveThatCannotBeWritten)
 {
     const std::string paths[] = {Path("missing.bin"), dir};
@@ -349,13 +373,11 @@ TEST_F(ImportTest, SaveThatCannotBeWritten)
         fake.boxes.clear();
         snprintf(table.savePath, sizeof table.savePath, "%s", path.c_str());
         OfferQuest(PatternQuest(6, 9999, "q"));
-        QueueAnswer(&fake, true);
         EXPECT_EQ(ImportQuest(&fake.ui, &table, 2), 0);
-        ASSERT_EQ(fake.boxes.size(), 2u);
-        EXPECT_EQ(fake.boxes[0].kind, kFakeQuestionBox);
-        EXPECT_EQ(fake.boxes[1].kind, kFakeErrorBox);
-        EXPECT_EQ(fake.boxes[1].text, kSaveCannotOpenError);
-        EXPECT_EQ(fake.boxes[1].caption, "File Open Error!");
+        ASSERT_EQ(fake.boxes.size(), 1u);
+        EXPECT_EQ(fake.boxes[0].kind, kFakeErrorBox);
+        EXPECT_EQ(fake.boxes[0].text, kSaveCannotOpenError);
+        EXPECT_EQ(fake.boxes[0].caption, "File Open Error!");
     }
     EXPECT_FALSE(FileExists(Path("missing.bin")));
     ExpectSaveUnchanged();
@@ -366,10 +388,9 @@ TEST_F(ImportTest, ReadOnlySave)
     if (geteuid() == 0 && !kFileModesBindRoot) GTEST_SKIP() << "root writes read-only files";
     chmod(savePath.c_str(), 0444);
     OfferQuest(PatternQuest(6, 9999, "q"));
-    QueueAnswer(&fake, true);
     EXPECT_EQ(ImportQuest(&fake.ui, &table, 2), 0);
-    ASSERT_EQ(fake.boxes.size(), 2u);
-    EXPECT_EQ(fake.boxes[1].text, kSaveCannotOpenError);
+    ASSERT_EQ(fake.boxes.size(), 1u) << "no question";
+    EXPECT_EQ(fake.boxes[0].text, kSaveCannotOpenError);
     chmod(savePath.c_str(), 0644);
     ExpectSaveUnchanged();
 }

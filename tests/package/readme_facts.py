@@ -1,11 +1,13 @@
 #!/usr/bin/env python3
 """What the READMEs say of the packages, held against the packages as package_test.sh unpacked them: the package
 names of the README's table and the sizes of docs/packages.md's, the files they name, the links of the README and
-of the docs it links and the sections they point to, the Wine steps of both READMEs, the glibc that the Linux
-packages need, the demo files of the packages, the page's browsers against its policy, the section that an
-encrypted save's error line points to, the commands at the top and the presets that the packages are built from,
-and the tarball's steps and the first quest's command lines run as written (on the demo files, with every line
-they print compared with the README's session, and on a game's folder).
+of the docs it links and the sections they point to, the Wine steps of the README and docs/wine.md against the
+zip's README.txt, the glibc that the Linux packages need, the demo files of the packages, the page's browsers
+against its policy, the section that an encrypted save's error line points to, the commands at the top and the
+presets that the packages are built from, and the tarball's steps (docs/tarball.md) and the first quest's command
+lines run as written (on the demo files, with every line they print compared with the README's session, and on a
+game's folder). docs/wine.md, docs/tarball.md and docs/page-player.md carry what the README leaves out for a
+player, so what they say is held to the same facts.
 
   readme_facts.py ROOT PACKAGES VERSION ZIP_FOLDER DEB_ROOT TARBALL_TOP WEB_FOLDER
 """
@@ -46,7 +48,9 @@ def man_section(page, heading):
     return match.group(1) if match else None
 
 
-def check_names_and_sizes(readme, packages_doc, packages, names):
+def check_names_and_sizes(readme, packages_doc, player_docs, packages, names):
+    """player_docs: name -> text of the docs that carry a player's detail; they need not name every package, but
+    one they name is named as it is."""
     for pattern, actual in ((r"Sorvane-[0-9.]+-win32\.zip", names["zip"]),
                             (r"sorvane-[0-9.]+-Linux-[A-Za-z0-9_]+\.tar\.gz", names["tgz"]),
                             (r"sorvane_[0-9.]+_[a-z0-9]+\.deb", names["deb"]),
@@ -54,6 +58,10 @@ def check_names_and_sizes(readme, packages_doc, packages, names):
         for where, text in (("the README", readme), ("docs/packages.md", packages_doc)):
             stated = set(re.findall(pattern, text))
             if stated != {actual}:
+                fail("%s names the package as %s; it is %s" % (where, sorted(stated), actual))
+        for where, text in sorted(player_docs.items()):
+            stated = set(re.findall(pattern, text))
+            if stated - {actual}:
                 fail("%s names the package as %s; it is %s" % (where, sorted(stated), actual))
 
     table = section(packages_doc, "Making the packages", level="# ") or ""
@@ -73,25 +81,25 @@ def check_names_and_sizes(readme, packages_doc, packages, names):
     if stated_sizes != len(names):
         fail("docs/packages.md's package table gives %d sizes, not one for each of the %d packages" %
              (stated_sizes, len(names)))
-    for where, text in (("the README", readme), ("docs/packages.md", packages_doc)):
+    for where, text in [("the README", readme), ("docs/packages.md", packages_doc)] + sorted(player_docs.items()):
         for guess in re.findall(r"about [0-9.,]+ [KM]i?B", text):
             fail("%s says '%s', which no test checks" % (where, guess))
 
 
-def check_files_named(readme, deb_root, top):
+def check_files_named(where, readme, deb_root, top):
     # Paths of the .deb: those under /usr that are Sorvane's own.
     for path in sorted(set(re.findall(r"/usr/[\w./-]*sorvane[\w./-]*", readme))):
         if not (Path(deb_root) / path.lstrip("/")).exists():
-            fail("the README names %s, which the .deb does not install" % path)
+            fail("%s names %s, which the .deb does not install" % (where, path))
     # Paths of the tarball: inside its folder, or as the README shows them, `bin/...` and `share/...`.
     folder = Path(top).name
     named = set(re.findall(r"%s/([\w./-]+)" % re.escape(folder), readme))
     named |= set(re.findall(r"`((?:bin|share)/[\w./-]*)`", readme))
     if not named:
-        fail("the README names no file of the tarball")
+        fail("%s names no file of the tarball" % where)
     for path in sorted(named):
         if not (Path(top) / path).exists():
-            fail("the README names %s in the tarball, which it does not hold" % path)
+            fail("%s names %s in the tarball, which it does not hold" % (where, path))
 
 
 def heading_anchors(text):
@@ -172,22 +180,42 @@ def indented(body):
     return [line.strip() for line in (body or "").splitlines() if line.startswith("    ") and line.strip()]
 
 
-def check_wine_steps(readme, readme_txt):
-    """The zip's read-me gives the Wine steps of README.md, and neither asks for a Japanese locale."""
-    steps = indented(section(readme, "The window on Linux, through Wine", level="### "))
+def check_wine_steps(readme, wine_doc, readme_txt):
+    """The zip's read-me gives the Wine steps of README.md and of docs/wine.md, which holds the prefix's settings,
+    and none of them asks for a Japanese locale."""
+    body = section(readme, "The window on Linux, through Wine", level="### ") or ""
+    steps = indented(body)
+    doc_steps = indented(section(wine_doc, "The window on Linux, through Wine", level="# "))
     txt = text_section(readme_txt, "On Linux, through Wine")
-    if not steps or txt is None:
-        fail("the Wine steps are missing: %d in README.md, README.txt's section %s" %
-             (len(steps), "missing" if txt is None else "present"))
+    if not steps or not doc_steps or txt is None:
+        fail("the Wine steps are missing: %d in README.md, %d in docs/wine.md, README.txt's section %s" %
+             (len(steps), len(doc_steps), "missing" if txt is None else "present"))
         return
     txt_lines = {line.strip() for line in txt.splitlines()}
-    for step in steps:
-        if step not in txt_lines:
-            fail("README.txt's Wine steps lack README.md's line: %s" % step)
-    for where, body in (("README.md", "\n".join(steps)), ("README.txt", txt)):
+    for where, lines in (("README.md", steps), ("docs/wine.md", doc_steps)):
+        for step in lines:
+            if step not in txt_lines:
+                fail("README.txt's Wine steps lack %s's line: %s" % (where, step))
+    for where, body in (("README.md", "\n".join(steps)), ("docs/wine.md", "\n".join(doc_steps)), ("README.txt", txt)):
         for needless in ("LANG=ja_JP", "locale-gen", "locales", "ja_JP.UTF-8"):
             if needless in body:
                 fail("%s's Wine steps ask for %s, which Wine does not need" % (where, needless))
+
+
+# The README's sections that leave a player's detail to a doc, and the doc.
+POINTERS = (("### ", "The window on Linux, through Wine", "docs/wine.md"),
+            ("### ", "The command line", "docs/tarball.md"),
+            ("### ", "The page in a browser", "docs/page-player.md"))
+
+
+def check_pointers(readme):
+    for level, heading, doc in POINTERS:
+        body = section(readme, heading, level=level)
+        if body is None or "](%s)" % doc not in body:
+            fail("the README's section \"%s\" does not link %s, which holds what it leaves out" % (heading, doc))
+    table = next((l for l in readme.splitlines() if l.startswith("| the command line on another Linux")), "")
+    if "](docs/tarball.md)" not in table:
+        fail("the README's row for the tarball does not link docs/tarball.md")
 
 
 def glibc_needed(program):
@@ -243,14 +271,30 @@ def check_demo_files(readme, readme_txt, web_readme, zip_folder, web_folder, deb
             fail("%s does not say where the demo save is (demo%sdemo-save.bin)" % (where, sep))
 
 
+FIRST_SCREEN = 25
+
+
 def check_top_and_presets(root, readme, packages_doc):
-    """The number of commands at the top, and the presets that docs/packages.md says package.sh builds."""
+    """The top: first where a player gets Sorvane, then, on the first screen, the commands for working from the
+    sources, as many as it says, among them the one that runs the program and the one that runs every test; and
+    the presets that docs/packages.md says package.sh builds."""
     top = readme.split("\n## ", 1)[0]
-    commands = [l for l in top.splitlines() if l.startswith("    bash ")]
-    words = {1: "That one", 2: "Those two", 3: "Those three", 4: "Those four"}
-    said = re.search(r"^(That one|Those \w+) (is|are) for working on Sorvane", top, flags=re.M)
+    lines = top.splitlines()
+    commands = [l for l in lines if l.startswith("    bash ")]
+    words = {1: "one command does", 2: "two commands do", 3: "three commands do", 4: "four commands do"}
+    said = re.search(r"^To work on Sorvane from its sources\b[^\n]*?, (\w+ commands? do(?:es)?) everything", top,
+                     flags=re.M)
     if not said or said.group(1) != words.get(len(commands)):
-        fail("the README's top shows %d commands and then says '%s'" % (len(commands), said and said.group(0)))
+        fail("the README's top shows %d commands and says '%s'" % (len(commands), said and said.group(0)))
+    first = lines.index(commands[0]) if commands else len(lines)
+    if "](#download)" not in "\n".join(lines[:first]):
+        fail("the README's first lines, before the commands, do not point to its Download section")
+    late = [l.strip() for n, l in enumerate(lines) if l in commands and n >= FIRST_SCREEN]
+    if late:
+        fail("the README's commands %s are not on its first screen (the first %d lines)" % (late, FIRST_SCREEN))
+    for wanted in ("bash scripts/run.sh [SAVE.bin]", "bash scripts/test.sh"):
+        if not any(l.strip().startswith(wanted + " ") or l.strip() == wanted for l in commands):
+            fail("the README's top does not show %s" % wanted)
     script = (Path(root) / "scripts" / "package.sh").read_text(encoding="utf-8")
     loop = re.search(r"^for preset in ([\w ]+); do", script, flags=re.M)
     built = loop.group(1).split() if loop else []
@@ -274,12 +318,12 @@ def check_screenshot(root, readme):
         fail("scripts/run.sh no longer takes the screenshot on its own Xvfb")
 
 
-def check_sizes(readme):
+def check_sizes(where, readme):
     """The sizes in bytes that the README gives are those of the save, encrypted save and quest files."""
     known = {"462,848", "462,864", "26,640"}
     for size in sorted(set(re.findall(r"\b(\d{1,3}(?:,\d{3})+) bytes", readme))):
         if size not in known and not re.search(r"\(%s bytes when last measured" % size, readme):
-            fail("the README gives a size of %s bytes, which is no file size of the game" % size)
+            fail("%s gives a size of %s bytes, which is no file size of the game" % (where, size))
 
 
 def answer_on_terminal(command, cwd, env, answer):
@@ -445,7 +489,7 @@ def check_first_quest_lines(root, readme, deb_root):
                 fail("the first quest's command lines never showed the quest %s:\n%s" % (name, output))
 
 
-def check_page_policy(readme, web_readme, web_folder):
+def check_page_policy(readme, page_player, web_readme, web_folder):
     """The browsers that the READMEs name for the page are those of the policy that the web zip's page has: it
     compiles its WebAssembly through 'wasm-unsafe-eval' (Chrome 97, Firefox 102, Safari 16) and allows no eval."""
     page = (Path(web_folder) / "index.html").read_text(encoding="utf-8")
@@ -455,6 +499,7 @@ def check_page_policy(readme, web_readme, web_folder):
     if "'wasm-unsafe-eval'" not in sources or "'unsafe-eval'" in sources:
         fail("the web zip's page allows scripts from %s, not 'wasm-unsafe-eval' without 'unsafe-eval'" % sources)
     for where, text in (("the README", section(readme, "The page in a browser", level="### ") or ""),
+                        ("docs/page-player.md", section(page_player, "Opening it") or ""),
                         ("the web zip's README.txt", web_readme)):
         flat = " ".join(text.split())
         if "Edge 97, Firefox 102, Safari 16 or later" not in flat or "'wasm-unsafe-eval'" not in flat:
@@ -506,16 +551,17 @@ printf 'offered: %s\n' "${COMPREPLY[@]}"
 '''
 
 
-def check_tarball_steps(readme, packages, tgz, version):
-    body = section(readme, "The command line from the tarball", level="### ")
+def check_tarball_steps(tarball_doc, packages, tgz, version):
+    """docs/tarball.md's steps, to which the README points for the tarball's PATH, manual page and completion."""
+    body = section(tarball_doc, "The command line from the tarball", level="# ")
     blocks = re.findall(r"((?:^    .*\n?)+)", body or "", flags=re.M)
     lines = [line[4:] for line in blocks[0].splitlines()] if blocks else []
     if not lines or not lines[0].startswith("tar "):
-        fail("the README's tarball steps do not start with unpacking it: %s" % lines)
+        fail("the tarball steps (docs/tarball.md) do not start with unpacking it: %s" % lines)
         return
     keep = [line[4:] for line in blocks[1].splitlines()] if len(blocks) > 1 else []
     if not any("~/.bashrc" in line for line in keep):
-        fail("the README's tarball steps give no lines for ~/.bashrc: %s" % keep)
+        fail("the tarball steps (docs/tarball.md) give no lines for ~/.bashrc: %s" % keep)
     with tempfile.TemporaryDirectory() as top:
         # A folder whose name has a space, as a user's may.
         folder = Path(top) / "my tools"
@@ -531,15 +577,15 @@ def check_tarball_steps(readme, packages, tgz, version):
         program = str(folder / tgz[:-len(".tar.gz")] / "bin" / "sorvane")
         out = done.stdout.splitlines()
         if done.returncode != 0:
-            fail("the README's tarball steps failed (%d): %s" % (done.returncode, done.stderr.strip()))
+            fail("the tarball steps failed (%d): %s" % (done.returncode, done.stderr.strip()))
         elif not (program in out and "sorvane " + version in out and any("sorvane" in l and "complete" in l
                                                                           for l in out)):
-            fail("after the README's tarball steps, sorvane is not %s with its completion:\n%s" % (program,
+            fail("after the tarball steps, sorvane is not %s with its completion:\n%s" % (program,
                                                                                                  done.stdout))
         elif "NAME" not in done.stdout:
-            fail("the README's man -l line showed no manual page")
+            fail("the tarball steps' man -l line showed no manual page")
         elif "offered: list" not in done.stdout.splitlines():
-            fail("after the README's tarball steps, Tab after 'sorvane l' does not offer list:\n%s" % done.stdout)
+            fail("after the tarball steps, Tab after 'sorvane l' does not offer list:\n%s" % done.stdout)
         # A new interactive shell, started in another folder, with only what ~/.bashrc now holds.
         elsewhere = Path(top) / "elsewhere"
         elsewhere.mkdir()
@@ -549,7 +595,7 @@ def check_tarball_steps(readme, packages, tgz, version):
                                universal_newlines=True)
         out = later.stdout.splitlines()
         if not (program in out and "sorvane " + version in out and "offered: list" in out):
-            fail("a new shell in another folder, after the README's ~/.bashrc lines, has no sorvane with its "
+            fail("a new shell in another folder, after the tarball steps' ~/.bashrc lines, has no sorvane with its "
                  "completion:\n~/.bashrc:\n%s\nshell:\n%s%s" % (bashrc, later.stdout, later.stderr))
 
 
@@ -557,6 +603,8 @@ def main(argv):
     root, packages, version, zip_folder, deb_root, top, web_folder = argv[1:8]
     readme = (Path(root) / "README.md").read_text(encoding="utf-8")
     packages_doc = (Path(root) / "docs" / "packages.md").read_text(encoding="utf-8")
+    player_docs = {"docs/%s" % name: (Path(root) / "docs" / name).read_text(encoding="utf-8")
+                   for name in ("wine.md", "tarball.md", "page-player.md")}
     readme_txt = (Path(zip_folder) / "README.txt").read_text(encoding="utf-8-sig").replace("\r\n", "\n")
     names = {kind: next(p.name for p in Path(packages).iterdir() if p.name.endswith(ending))
              for kind, ending in (("zip", "-win32.zip"), ("tgz", ".tar.gz"), ("deb", ".deb"), ("web", "-web.zip"))}
@@ -568,24 +616,28 @@ def main(argv):
                           env=dict(os.environ, MANWIDTH="100", MAN_KEEP_FORMATTING="", LANG="C.UTF-8")).stdout
     page = re.sub(r".\x08", "", page).replace("\u2010", "-")
 
-    check_names_and_sizes(readme, packages_doc, packages, names)
-    check_files_named(readme, deb_root, top)
+    check_names_and_sizes(readme, packages_doc, player_docs, packages, names)
+    check_files_named("the README", readme, deb_root, top)
+    check_files_named("docs/tarball.md", player_docs["docs/tarball.md"], deb_root, top)
     check_links(installed)
     check_anchors(readme)
-    check_wine_prefix("README.md", readme)
+    check_pointers(readme)
+    check_wine_prefix("docs/wine.md", player_docs["docs/wine.md"])
     check_wine_prefix("README.txt", readme_txt)
-    check_wine_steps(readme, readme_txt)
+    check_wine_steps(readme, player_docs["docs/wine.md"], readme_txt)
     check_glibc(readme, str(Path(packages) / names["deb"]), top)
     check_demo_files(readme, readme_txt, (Path(web_folder) / "README.txt").read_text(encoding="utf-8"), zip_folder,
                      web_folder, deb_root, top)
     check_top_and_presets(root, readme, packages_doc)
     check_screenshot(root, readme)
-    check_sizes(readme)
-    check_page_policy(readme, (Path(web_folder) / "README.txt").read_text(encoding="utf-8"), web_folder)
+    for where, text in [("the README", readme)] + sorted(player_docs.items()):
+        check_sizes(where, text)
+    check_page_policy(readme, player_docs["docs/page-player.md"],
+                      (Path(web_folder) / "README.txt").read_text(encoding="utf-8"), web_folder)
     check_demo_lines(root, readme, deb_root)
     check_first_quest_lines(root, readme, deb_root)
     check_encrypted_section(str(Path(deb_root) / "usr/bin/sorvane"), readme, readme_txt, page)
-    check_tarball_steps(readme, packages, names["tgz"], version)
+    check_tarball_steps(player_docs["docs/tarball.md"], packages, names["tgz"], version)
 
     for failure in failures:
         print("package test:", failure)

@@ -130,6 +130,8 @@ TEST_F(PageApiTest, RefusalsAskNothingAndWriteNothing)
          kCaptionError},
         {"one byte short", PatternQuest(3, 77, "short", kQuestFileSize - 1), kErrorQuestWrongSize, kSentenceWrongSize,
          kCaptionFileOpenError},
+        // Every slot holds a quest: no empty one to name as the duplicate.
+        {"quest number 0", PatternQuest(3, 0, "zero"), kErrorDuplicateNumber, kSentenceNumberZero, kCaptionError},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -228,8 +230,6 @@ TEST_F(PageAddTest, AnsweredNoNamesEveryChangeThenYesWritesTheEmptySlotsInOrder)
         EXPECT_EQ(sv_change_slot(i), slots[i]);
         EXPECT_EQ(sv_change_number(i), numbers[i]);
         EXPECT_EQ(std::string(sv_change_name(i)), names[i]);
-        EXPECT_EQ(sv_change_replaced_number(i), 0);
-        EXPECT_STREQ(sv_change_replaced_name(i), "");
     }
     EXPECT_EQ(sv_change_slot(3), 0);
     EXPECT_EQ(sv_refused_file(), -1);

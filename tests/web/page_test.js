@@ -91,6 +91,7 @@ async function main() {
     encrypted: path.join(work, "encrypted.bin"),
     short: path.join(work, "short.bin"),
     shortQuest: path.join(work, "short.que"),
+    zeroQuest: path.join(work, "zero.que"),
     questA: path.join(work, "a.que"),
     questB: path.join(work, "b.que"),
     questA2: path.join(work, "a-again.que"),
@@ -106,6 +107,7 @@ async function main() {
   fs.writeFileSync(files.encrypted, patternSave(ENCRYPTED_SIZE));
   fs.writeFileSync(files.short, patternSave(SAVE_SIZE - 1));
   fs.writeFileSync(files.shortQuest, quest.subarray(0, SLOT_SIZE - 1));
+  fs.writeFileSync(files.zeroQuest, patternQuest(15, 0, "番号なし"));
   const questA = patternQuest(11, 4001, "氷河の道");
   const questB = patternQuest(12, 4002, "星の祠");
   const questA2 = patternQuest(13, 4001, "氷河の道・改");
@@ -581,6 +583,20 @@ async function main() {
       assert.equal(await dialogOpen("question"), false);
       assert.deepEqual(await rows(), before);
       await waitFocus("import 5");
+    });
+
+    // Written, quest number 0 would make the slot read as empty, and neither 保存 nor 削除 would take it.
+    await check("a quest file numbered 0 is refused in a save with no empty slot, nothing asked or offered", async () => {
+      const before = await rows();
+      assert.ok(before.every((row) => row[1] !== "0"), "every slot holds a quest");
+      await chooseQuestFor(3, files.zeroQuest);
+      const box = await waitDialog("error");
+      assert.equal(box.caption, "エラー");
+      assert.equal(box.text, "ErrorCode 0x02000000\n\nクエスト番号0は空きスロットを表すため、このクエストは書き込めません。");
+      assert.equal(await page.$eval("#error-other", (b) => b.hidden), true, "no slot to replace instead");
+      await answer("error", "ok");
+      assert.equal(await dialogOpen("question"), false);
+      assert.deepEqual(await rows(), before);
     });
 
     await check("a quest file of the wrong size is refused with 0xD00, nothing asked", async () => {

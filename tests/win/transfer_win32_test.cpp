@@ -132,13 +132,12 @@ TEST_F(TransferWin32Test, ExportOntoTheSaveFileIsRefused)
     }
 }
 
+// Told before the question, whose Yes could only end in this box.
 TEST_F(TransferWin32Test, ClearOfAMissingSaveGivesTheSlotsCode)
 {
     snprintf(table.savePath, sizeof table.savePath, "%s", Path("missing.bin").c_str());
-    QueueAnswer(&fake, true);
     EXPECT_EQ(ClearQuestSlot(&fake.ui, &table, 6), 0);
-    ASSERT_EQ(fake.boxes.size(), 2u);
-    EXPECT_EQ(fake.boxes[1].text, "ErrorCode 0x00000A00\n\nセーブデータが開けません。");
+    ExpectOnlyError("ErrorCode 0x00000A00\n\nセーブデータが開けません。", "File Open Error!");
 }
 
 }  // namespace

@@ -162,7 +162,8 @@ const Step kSteps[] = {
     {"move, no backup", kWin32MoveFails, 0, false, kWithoutBackup},
     {"attribute copy, no backup", kWin32AttributesFail, 0, false, kWithoutBackup},
     {"add: existence check", kWin32LookFails, 0, false, kAddTwoQuests},
-    {"add: create", kWin32CreateFails, 0, false, kAddTwoQuests},
+    // The add's look before its question makes the first new file beside the save, the write the second.
+    {"add: create", kWin32CreateFails, 1, false, kAddTwoQuests},
     {"add: write", kWin32WriteFails, 0, false, kAddTwoQuests},
     {"add: flush", kWin32FlushFails, 0, false, kAddTwoQuests},
     {"add: attribute copy", kWin32AttributesFail, 0, false, kAddTwoQuests},

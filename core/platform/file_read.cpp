@@ -1,5 +1,5 @@
 // The one read loop of save and quest files, over the table of file calls.
-#include "write/file_read.h"
+#include "file_read.h"
 
 #include <string.h>
 

@@ -5,7 +5,7 @@
 #include <stddef.h>
 #include <stdint.h>
 
-#include "platform/file_calls.h"
+#include "file_calls.h"
 
 // What a read found.
 struct FileRead {
