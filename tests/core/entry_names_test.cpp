@@ -16,7 +16,7 @@
 namespace
 {
 
-std::string EntryOf(const std::string& path) { return path.substr(path.rfind('/') + 1); }
+std::string EntryOf(const std::string& path) { return path.substr(path.find_last_of("/\\") + 1); }
 
 // Every kind of name beside a save, made by the write's own steps.
 struct Companions {
