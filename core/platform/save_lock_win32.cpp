@@ -11,6 +11,7 @@
 
 #include "fresh_name.h"
 #include "platform/file_calls.h"
+#include "platform/path_limit.h"
 #include "platform/wide_path_win32.h"
 #include "platform/system_error.h"
 
@@ -23,7 +24,7 @@ static const DWORD kLockRangeHigh = 0x40000000;
 static int SuffixedWidePath(const char* savePath, const char* suffix, wchar_t* out)
 {
     char path[kStagedPathSize + 8];
-    if (!MakeEntryName(savePath, kPlatformWriteCalls.separators, "", suffix, path, sizeof path)) {
+    if (!MakeEntryName(savePath, kPathSeparators, "", suffix, path, sizeof path)) {
         SetLastError(ERROR_FILENAME_EXCED_RANGE);
         return 0;
     }
