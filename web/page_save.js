@@ -198,6 +198,16 @@ async function writeWhole(handle, bytes) {
   }
 }
 
+// Removes the file name that a write made in folder and could not fill; one that holds anything stays.
+async function removeIfEmpty(folder, name) {
+  try {
+    const file = await (await folder.getFileHandle(name)).getFile();
+    if (file.size === 0) await folder.removeEntry(name);
+  } catch (error) {
+    // Gone already, or out of reach: nothing more to do.
+  }
+}
+
 // The granted folder, when the save is directly in it.
 async function folderBeside(handle) {
   if (!backupFolder || !handle) return null;
@@ -250,15 +260,23 @@ async function saveInPlace() {
     return fail(`${name} が読めません。`, error);
   }
 
-  // The backup first, beside the save in the granted folder or where the player chooses.
+  // The backup first, beside the save in the granted folder or where the player chooses. One missing from the
+  // granted folder is made only to be written, and goes again when that fails.
+  const bakName = name + ".bak";
   let backup = null;
+  let folder = null;
   try {
-    const folder = save.beside && (await mayWrite(save.beside)) ? save.beside : null;
-    if (folder) backup = await folder.getFileHandle(name + ".bak", { create: true });
+    const beside = save.beside && (await mayWrite(save.beside)) ? save.beside : null;
+    if (beside)
+      backup = await beside.getFileHandle(bakName).catch((error) => {
+        if (!error || error.name !== "NotFoundError") throw error;
+        folder = beside;
+        return null;
+      });
   } catch (error) {
     backup = null;
   }
-  if (!backup) {
+  if (!backup && !folder) {
     if (typeof window.showSaveFilePicker !== "function")
       return fail("バックアップの保存先を選べないので、上書きしていません。");
     try {
@@ -279,12 +297,18 @@ async function saveInPlace() {
       return fail("バックアップの保存先を選べませんでした。", error);
     }
   }
+  let made = false;
   try {
-    if (await backup.isSameEntry(save.handle))
+    if (backup && (await backup.isSameEntry(save.handle)))
       return fail(`バックアップの保存先に ${name} そのものが選ばれました。別の名前を選んでください。`);
+    if (!backup) {
+      backup = await folder.getFileHandle(bakName, { create: true });
+      made = true;
+    }
     await writeWhole(backup, save.original);
   } catch (error) {
-    return fail(`バックアップ (${backup.name}) を書けなかったので、上書きしていません。`, error);
+    if (made && !(error && error.written)) await removeIfEmpty(folder, bakName);
+    return fail(`バックアップ (${backup ? backup.name : bakName}) を書けなかったので、上書きしていません。`, error);
   }
 
   // The player may have spent a while in the dialog: the save must still be the one read.
@@ -310,7 +334,8 @@ async function saveInPlace() {
 // 上書き保存 of a save opened from its backup restores it: the save's own file (save.bin, beside it in the granted
 // folder or where the player chooses) gets the page's save, and the backup gets what that file held, so that the
 // player can go back again. The save's file is written first: until then both files are as they were, and the
-// page still holds the backup's bytes for download whatever fails.
+// page still holds the backup's bytes for download whatever fails. Every check comes before a file is made: a
+// save's file missing from the granted folder is made only to be written, and goes again when that fails.
 async function restoreInPlace() {
   const bakName = save.name;
   const name = keptName(bakName);
@@ -320,14 +345,28 @@ async function restoreInPlace() {
       `変更後のセーブデータは、ダウンロードで保存できます。 ${reasonOf(error)}`.trim());
     focusSaveOffer();
   };
-  let target = null;
+  const changedOnDevice = () => fail(`読み込んだ後に ${bakName} が変更されたので、保存しませんでした。`);
+  // What needs no save's file, before a dialog that may make one.
   try {
-    const folder = save.beside && (await mayWrite(save.beside)) ? save.beside : null;
-    if (folder) target = await folder.getFileHandle(name, { create: true });
+    if (!(await mayWrite(save.handle))) return fail(`${name} への書き込みが許可されませんでした。`);
+    if (!(await stillAsRead())) return changedOnDevice();
+  } catch (error) {
+    return fail(`${bakName} が読めません。`, error);
+  }
+  let target = null;
+  let folder = null; // the granted folder, where the save's file is missing until it is written
+  try {
+    const beside = save.beside && (await mayWrite(save.beside)) ? save.beside : null;
+    if (beside)
+      target = await beside.getFileHandle(name).catch((error) => {
+        if (!error || error.name !== "NotFoundError") throw error;
+        folder = beside;
+        return null;
+      });
   } catch (error) {
     target = null;
   }
-  if (!target) {
+  if (!target && !folder) {
     if (typeof window.showSaveFilePicker !== "function") return fail(`${name} の場所を選べません。`);
     try {
       target = await window.showSaveFilePicker({ id: "sorvane-save", suggestedName: name, startIn: save.handle });
@@ -342,17 +381,26 @@ async function restoreInPlace() {
       return fail(`${name} の場所を選べませんでした。`, error);
     }
   }
-  let prior;
+  let prior = new Uint8Array(0);
+  let made = false;
   try {
-    if (await target.isSameEntry(save.handle))
-      return fail(`保存先に ${bakName} そのものが選ばれました。${name} を選んでください。`);
-    if (!(await mayWrite(target)) || !(await mayWrite(save.handle)))
-      return fail(`${name} への書き込みが許可されませんでした。`);
-    if (!(await stillAsRead())) return fail(`読み込んだ後に ${bakName} が変更されたので、保存しませんでした。`);
-    prior = await bytesOf(target);
+    if (target) {
+      if (await target.isSameEntry(save.handle))
+        return fail(`保存先に ${bakName} そのものが選ばれました。${name} を選んでください。`);
+      if (!(await mayWrite(target))) return fail(`${name} への書き込みが許可されませんでした。`);
+    }
+    // The player may have spent a while in the dialog: the backup must still be the one read.
+    if (!(await stillAsRead())) return changedOnDevice();
+    if (target) {
+      prior = await bytesOf(target);
+    } else {
+      target = await folder.getFileHandle(name, { create: true });
+      made = true;
+    }
     await writeWhole(target, current);
   } catch (error) {
     const written = !!(error && error.written);
+    if (made && !written) await removeIfEmpty(folder, name);
     return fail(written ? `${name} の書き込みを確かめられませんでした。` : `${name} を書けませんでした。`, error);
   }
   // The save's own file holds the page's save now; what it held before goes into the backup.

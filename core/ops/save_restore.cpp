@@ -17,6 +17,9 @@
 #include "write/save_lock.h"
 #include "write/staged_steps.h"
 
+// Why a restore stopped when memory ran out: its box is an error's, not a file's.
+static const char kReasonOutOfMemory[] = "out of memory";
+
 void FreeRestoreState(RestoreState* state)
 {
     free(state->saveBytes);
@@ -159,7 +162,7 @@ int ReadForRestoreWith(const StagedWriteCalls* c, const char* savePath, RestoreS
     state->backupBytes = (unsigned char*)malloc(kSaveFileSize + 1);
     if (!state->saveBytes || !state->backupBytes) {
         FreeRestoreState(state);
-        return Stop(state, kErrorRestoreSave, kSentenceRestoreFailed, state->save, "out of memory");
+        return Stop(state, kErrorRestoreSave, kSentenceRestoreFailed, state->save, kReasonOutOfMemory);
     }
     if (ReadPair(c, state, state->saveBytes, state->backupBytes)) return 1;
     FreeRestoreState(state);
@@ -215,7 +218,8 @@ int SwapWithBackupWith(const StagedWriteCalls* c, RestoreState* state)
                memcmp(backup, state->backupBytes, kSaveFileSize) == 0;
     free(save);
     free(backup);
-    if (!save || !backup) return Stop(state, kErrorRestoreSave, kSentenceRestoreFailed, state->save, "out of memory");
+    if (!save || !backup)
+        return Stop(state, kErrorRestoreSave, kSentenceRestoreFailed, state->save, kReasonOutOfMemory);
     if (!read) {
         // Another program made them equal, or took the backup away, since the question.
         if (state->code != kErrorRestoreSave && state->code != kErrorRestoreBackupRead)
@@ -273,23 +277,32 @@ static char* DisplayOf(int32_t number, const char* rawName)
     return text;
 }
 
-static int AskRestore(const QuestUi* ui, const RestoreState* state)
+// Asks the question: 1 for Yes, 0 for No, -1 when its text could not be made (out of memory), which is stopped
+// with a box rather than taken for a No.
+static int AskRestore(const QuestUi* ui, RestoreState* state)
 {
     RestoreQuestion question;
     FindChanges(state, &question);
     enum { kTextSize = kSlotCount * kQuestionTextSize };
     char* text = (char*)malloc(kTextSize);
-    if (!text) return 0;
+    int made = text != NULL;
     TextBuilder words;
-    StartText(&words, text, kTextSize);
-    for (int i = 0; i < question.count; i++) {
+    if (made) StartText(&words, text, kTextSize);
+    for (int i = 0; made && i < question.count; i++) {
         const QuestChange& change = question.changes[i];
         char* now = DisplayOf(change.replacedNumber, change.replacedName);
         char* back = DisplayOf(change.number, change.rawName);
-        AppendFormatted(&words, kQuestionRestoreLineFormat, change.slot, (int)change.replacedNumber, now ? now : "",
-                        (int)change.number, back ? back : "");
+        made = now && back;
+        if (made)
+            AppendFormatted(&words, kQuestionRestoreLineFormat, change.slot, (int)change.replacedNumber, now,
+                            (int)change.number, back);
         free(now);
         free(back);
+    }
+    if (!made) {
+        free(text);
+        Stop(state, kErrorRestoreSave, kSentenceRestoreFailed, state->save, kReasonOutOfMemory);
+        return -1;
     }
     if (question.count == 0) AppendText(&words, kQuestionRestoreNoSlot);
     AppendText(&words, kQuestionRestoreClose);
@@ -309,8 +322,10 @@ static void ReportRestoreFailure(const QuestUi* ui, const RestoreState* state)
     char reason[kErrorReasonSize];
     snprintf(reason, sizeof reason, "%s", state->reason);
     if (!reason[0] && state->systemError) DescribeFileError(state->systemError, state->concerned, reason, sizeof reason);
-    const char* caption =
-        state->code == kErrorSaveChanged || state->code == kErrorRestoreNothing ? kCaptionError : kCaptionFileOpenError;
+    const char* caption = state->code == kErrorSaveChanged || state->code == kErrorRestoreNothing ||
+                                  strcmp(state->reason, kReasonOutOfMemory) == 0
+                              ? kCaptionError
+                              : kCaptionFileOpenError;
     ErrorDetail detail = {state->concerned, reason, 0, 0, 0, state->leftChanged};
     ReportErrorWithDetail(ui, state->code, state->sentence, caption, &detail);
 }
@@ -333,7 +348,10 @@ int RestoreSave(QuestUi* ui, const char* savePath, char* backupPath, int* finish
 {
     RestoreState* state = (RestoreState*)calloc(1, sizeof(RestoreState));
     *finished = 0;
-    if (!state) return 0;
+    if (!state) {
+        ReportErrorAbout(ui, kErrorRestoreSave, kSentenceRestoreFailed, kCaptionError, savePath, kReasonOutOfMemory);
+        return 0;
+    }
     SaveLock lock;
     int ready = LockedPhase(savePath, state, &lock);
     if (ready) {
@@ -344,12 +362,13 @@ int RestoreSave(QuestUi* ui, const char* savePath, char* backupPath, int* finish
     if (state->finished) {
         done = *finished = 1;
     } else if (ready) {
-        if (!AskRestore(ui, state)) {
+        int yes = AskRestore(ui, state);
+        if (yes == 0) {
             FreeRestoreState(state);
             free(state);
             return 0;
         }
-        done = LockedPhase(savePath, state, &lock);
+        done = yes > 0 && LockedPhase(savePath, state, &lock);
         if (done) {
             done = SwapWithBackupWith(FileCallsOf(ui), state);
             UnlockSaveFile(&lock);

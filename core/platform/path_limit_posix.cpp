@@ -1,4 +1,5 @@
-// The path rule elsewhere: the path's own bytes, and '/' between its folders.
+// The path rule elsewhere: the path's own bytes, and '/' between its folders; a folder entry is counted in its
+// bytes too.
 #include "path_limit.h"
 
 #include <string.h>
@@ -6,3 +7,5 @@
 int PathWithinLimit(const char* path) { return strlen(path) <= kPathLimit; }
 
 extern const char kPathSeparators[] = "/";
+
+size_t FolderEntryLength(const char*, size_t bytes) { return bytes; }

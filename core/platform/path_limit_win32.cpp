@@ -1,6 +1,7 @@
 // The path rule on Windows: a name that code page 932 spells is measured as it always was, in the bytes of that
 // spelling; one it cannot spell (é, Hangul, an emoji) in UTF-16 units, as the wide forms take it. A
-// folder ends with '\\' or '/', or with a drive's ':'.
+// folder ends with '\\' or '/', or with a drive's ':'. A folder entry is counted in UTF-16 units, as the file
+// systems count it.
 #include "path_limit.h"
 
 #include <windows.h>
@@ -25,4 +26,16 @@ int PathWithinLimit(const char* path)
     int bytes = WideCharToMultiByte(kCodePage932, WC_NO_BEST_FIT_CHARS, wide, -1, NULL, 0, NULL, &usedDefault);
     if (bytes > 0 && !usedDefault) return bytes - 1 <= kPathLimit;
     return wcslen(wide) <= kPathLimit;
+}
+
+// A character of four UTF-8 bytes is two UTF-16 units, any other one.
+size_t FolderEntryLength(const char* name, size_t bytes)
+{
+    size_t units = 0;
+    for (size_t i = 0; i < bytes; i++) {
+        unsigned char byte = (unsigned char)name[i];
+        units += (byte & 0xC0) != 0x80;
+        units += byte >= 0xF0;
+    }
+    return units;
 }

@@ -9,7 +9,9 @@
 
 #include <windows.h>
 
+#include "fresh_name.h"
 #include "platform/file_calls.h"
+#include "platform/path_limit.h"
 #include "platform/wide_path_win32.h"
 #include "platform/system_error.h"
 
@@ -17,13 +19,12 @@
 // platform's byte-range locks would otherwise refuse even to the holder's own other handles.
 static const DWORD kLockRangeHigh = 0x40000000;
 
-// The wide form of the save file's path with suffix, through the file layer's own conversion (which also takes
-// paths past MAX_PATH).
+// The wide form of the save file's path with suffix after its name (cut to fit the folder, as fresh_name.h cuts a
+// long one), through the file layer's own conversion (which also takes paths past MAX_PATH).
 static int SuffixedWidePath(const char* savePath, const char* suffix, wchar_t* out)
 {
     char path[kStagedPathSize + 8];
-    int length = snprintf(path, sizeof path, "%s%s", savePath, suffix);
-    if (length < 0 || length >= (int)sizeof path) {
+    if (!MakeEntryName(savePath, kPathSeparators, "", suffix, path, sizeof path)) {
         SetLastError(ERROR_FILENAME_EXCED_RANGE);
         return 0;
     }

@@ -9,10 +9,8 @@
 #include "platform/path.h"
 #include "write/staged_steps.h"
 
-static const char kInFlightEnd[] = "restoring.tmp";
-
-// What the fresh names beside target begin with: its folder, the lead, its name (cut as the maker cuts it) and a
-// dot; the six letters and ".tmp" follow.
+// What the fresh names beside target begin with: its folder, the lead, its name (cut and marked as the maker cuts
+// and marks a long one) and a dot; the six letters and ".tmp" follow.
 static int FreshPrefix(const StagedWriteCalls* c, const char* target, char* prefix)
 {
     if (!MakeFreshName(target, c->separators, c->lead, 0, prefix, kStagedPathSize)) return 0;
@@ -22,12 +20,9 @@ static int FreshPrefix(const StagedWriteCalls* c, const char* target, char* pref
 
 int InFlightRestoreName(const StagedWriteCalls* c, const char* target, char* name, int* error)
 {
-    if (!FreshPrefix(c, target, name) || strlen(name) + sizeof kInFlightEnd > kStagedPathSize) {
-        *error = c->nameTooLong;
-        return 0;
-    }
-    memcpy(name + strlen(name), kInFlightEnd, sizeof kInFlightEnd);
-    return 1;
+    if (MakeEntryName(target, c->separators, c->lead, ".restoring.tmp", name, kStagedPathSize)) return 1;
+    *error = c->nameTooLong;
+    return 0;
 }
 
 // Leftovers are removed a few at a time: any more go with the next write.

@@ -4,7 +4,8 @@
 
 #include "platform/file_calls.h"
 
-// The in-flight name of a restore of the save file at target: "<save>.restoring.tmp" beside it, with the lead.
+// The in-flight name of a restore of the save file at target: "<save>.restoring.tmp" beside it, with the lead (a
+// long name cut to fit, as fresh_name.h cuts it).
 int InFlightRestoreName(const StagedWriteCalls* calls, const char* target, char* name, int* error);
 
 // Finishes an interrupted restore of the save file whose path is target (a link already followed) and removes the

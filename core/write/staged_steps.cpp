@@ -108,7 +108,7 @@ int StagedTarget(const StagedWriteCalls* c, const char* path, char* target) { re
 // The backup's name beside the target.
 int StagedBackupName(const StagedWriteCalls* c, const char* target, char* backup, int* error)
 {
-    if (snprintf(backup, kStagedPathSize, "%s.bak", target) < kStagedPathSize) return 1;
+    if (MakeEntryName(target, c->separators, "", ".bak", backup, kStagedPathSize)) return 1;
     *error = c->nameTooLong;
     return 0;
 }

@@ -11,7 +11,8 @@ int StagedTarget(const StagedWriteCalls* calls, const char* path, char* target);
 // Every step gives 1 when done and 0 when not, with the system's code of the first failure in *error.
 
 // "<target>.bak", where a write keeps the former file, into backup (kStagedPathSize bytes); 0 with nameTooLong
-// when it has no room.
+// when it has no room. A name too long for the folder to take ".bak" after it is cut to fit, as fresh_name.h cuts
+// it: the backup of a save named with 255 bytes is "<its first 234 bytes>~<sixteen letters>.bak".
 int StagedBackupName(const StagedWriteCalls* calls, const char* target, char* backup, int* error);
 
 // Makes a new file under a fresh name beside target, with the mode of like where that means anything:

@@ -199,16 +199,18 @@ TEST(FreshNameTest, NamesFitTheFolderAndDiffer)
     }
     EXPECT_EQ(names.size(), 1000u);
 
-    // A base name near the folder's limit is cut, on a whole character, so the name still fits: 243 bytes are
-    // left beside ".", ".xxxxxx.tmp", and "ab" with 80 of "ク" (3 bytes each) is the most that fits.
+    // A base name near the folder's limit is cut, on a whole character, and marked with "~" and sixteen letters
+    // of the whole name, so the name still fits: 226 bytes are left beside ".", the mark and ".xxxxxx.tmp", and
+    // "ab" with 74 of "ク" (3 bytes each) is the most that fits.
     std::string base = "ab";
     for (int i = 0; i < 84; i++) base += "\xE3\x82\xAF"; // 254 bytes
     ASSERT_EQ(MakeFreshName(("/d/" + base).c_str(), "/", ".", 3, name, sizeof name), 1);
     std::string entry = std::string(name).substr(3);
     EXPECT_LE(entry.size(), (size_t)kFolderEntryLimit);
-    EXPECT_EQ(entry.substr(0, 243), "." + base.substr(0, 242)) << "cut on a whole character";
-    EXPECT_EQ(entry.substr(243, 1), ".");
-    EXPECT_EQ(entry.size(), 254u);
+    EXPECT_EQ(entry.substr(0, 225), "." + base.substr(0, 224)) << "cut on a whole character";
+    EXPECT_EQ(entry.substr(225, 1), "~");
+    EXPECT_EQ(entry.substr(242, 1), ".");
+    EXPECT_EQ(entry.size(), 253u);
 
     // No room in the buffer: no name.
     EXPECT_EQ(MakeFreshName("/d/save.bin", "/", ".", 1, name, 10), 0);

@@ -1394,6 +1394,111 @@ async function main() {
           assert.equal(await sp.$eval("#save-name", (c) => c.textContent), "save.bin", "the page goes on with it");
         });
 
+        // With the save's folder granted, a file that 上書き保存 makes there (save.bin for a save opened from its
+        // .bak, the .bak itself) is made only once every check passed, and goes again when its write fails.
+        await check("served: a failed 上書き保存 leaves no new save.bin or .bak in the granted folder", async () => {
+          await sp.evaluate(async (b64) => {
+            const folder = await testFiles.root.getDirectoryHandle("lone", { create: true });
+            const handle = await folder.getFileHandle("save.bin.bak", { create: true });
+            const stream = await handle.createWritable();
+            await stream.write(Uint8Array.from(atob(b64), (c) => c.charCodeAt(0)));
+            await stream.close();
+            testFiles.lone = folder;
+            testFiles.loneBak = handle;
+            window.showOpenFilePicker = async () => [handle];
+            window.showDirectoryPicker = async () => folder;
+            // Every write of a file of this name puts part of its bytes into the swap file and fails.
+            const real = FileSystemFileHandle.prototype.createWritable;
+            testFiles.failNamed = "";
+            FileSystemFileHandle.prototype.createWritable = async function (options) {
+              const inner = await real.call(this, options);
+              if (this.name !== testFiles.failNamed) return inner;
+              return {
+                write: async (data) => {
+                  await inner.write(data.slice(0, 4096));
+                  throw new DOMException("no room left on the device", "QuotaExceededError");
+                },
+                close: () => inner.close(),
+                abort: () => inner.abort(),
+              };
+            };
+            testFiles.unfail = () => (FileSystemFileHandle.prototype.createWritable = real);
+          }, original.toString("base64"));
+          const lone = () =>
+            sp.evaluate(async () => {
+              const names = [];
+              for await (const name of testFiles.lone.keys()) names.push(name);
+              return names.sort();
+            });
+          const readLone = (name) =>
+            sp.evaluate(async (n) => {
+              const file = await (await testFiles.lone.getFileHandle(n)).getFile();
+              return [...new Uint8Array(await file.arrayBuffer())];
+            }, name).then((bytes) => Buffer.from(bytes));
+          const refused = async (message) => {
+            await sp.click("#save-in-place");
+            const box = await spWaitDialog("error");
+            assert.match(box, message);
+            await spAnswer("error", "ok");
+            assert.match(await spState(), /^未保存の変更があります。/);
+          };
+          try {
+            await sp.evaluate(() => delete document.body.dataset.openMs);
+            await sp.click("#open");
+            await sp.waitForSelector("body[data-open-ms]", { timeout: 10000 });
+            await spClear(3);
+            await sp.click("#backup-folder");
+            await sp.waitForFunction(() => document.getElementById("backup-folder").hidden, { timeout: 5000 });
+
+            await sp.evaluate(() => (testFiles.failNamed = "save.bin"));
+            await refused(/save\.bin を書けませんでした/);
+            assert.deepEqual(await lone(), ["save.bin.bak"], "the save's write failed");
+            await sp.evaluate(() => (testFiles.failNamed = ""));
+
+            const changed = Buffer.from(original);
+            changed[0x10] ^= 0xff;
+            await sp.evaluate(async (b64) => {
+              const stream = await testFiles.loneBak.createWritable();
+              await stream.write(Uint8Array.from(atob(b64), (c) => c.charCodeAt(0)));
+              await stream.close();
+            }, changed.toString("base64"));
+            await refused(/読み込んだ後に save\.bin\.bak が変更された/);
+            assert.deepEqual(await lone(), ["save.bin.bak"], "the .bak changed since it was read");
+            assert.ok((await readLone("save.bin.bak")).equals(changed), "the .bak is as the device has it");
+
+            // Opened again as the device has it, the restore makes save.bin.
+            await sp.evaluate(() => delete document.body.dataset.openMs);
+            await sp.click("#open");
+            await spWaitDialog("question");
+            await sp.keyboard.press("y");
+            await sp.waitForSelector("body[data-open-ms]", { timeout: 10000 });
+            await spClear(3);
+            await sp.click("#save-in-place");
+            await sp.waitForFunction(() => /に戻しました/.test(document.getElementById("save-state").textContent),
+              { timeout: 5000 });
+            assert.match(await spState(), /save\.bin は新しく作りました/);
+            assert.deepEqual(await lone(), ["save.bin", "save.bin.bak"]);
+            assert.ok((await readLone("save.bin")).equals(cleared(changed, 3)));
+
+            // The save's own .bak, missing from the granted folder, whose write fails.
+            await sp.evaluate(async () => {
+              await testFiles.lone.removeEntry("save.bin.bak");
+              testFiles.failNamed = "save.bin.bak";
+            });
+            await spClear(4);
+            await refused(/バックアップ \(save\.bin\.bak\) を書けなかった/);
+            assert.deepEqual(await lone(), ["save.bin"], "the .bak's write failed");
+            assert.ok((await readLone("save.bin")).equals(cleared(changed, 3)), "the save is as it was");
+            await sp.evaluate(() => (testFiles.failNamed = ""));
+            await sp.click("#save-in-place");
+            await sp.waitForFunction(() => /上書き保存しました/.test(document.getElementById("save-state").textContent),
+              { timeout: 5000 });
+            assert.deepEqual(await lone(), ["save.bin", "save.bin.bak"]);
+          } finally {
+            await sp.evaluate(() => testFiles.unfail && testFiles.unfail());
+          }
+        });
+
         await check("served: with everything saved the tab closes without the browser's question", async () => {
           await sp.close({ runBeforeUnload: true });
           await new Promise((r) => setTimeout(r, 300));

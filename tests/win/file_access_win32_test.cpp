@@ -7,8 +7,10 @@
 #include "fixtures.h"
 #include "platform/file_access.h"
 #include "platform/file_calls.h"
+#include "platform/path_limit.h"
 #include "platform/wide_path_win32.h"
 #include "temp_dir.h"
+#include "write/staged_steps.h"
 #include "write/staged_write.h"
 
 namespace {
@@ -283,4 +285,26 @@ TEST(WidePathTest, LongFullPathsGoInTheExtendedLengthForm)
     SetLastError(NO_ERROR);
     EXPECT_EQ(WidePath(tooLong.c_str(), wide), 0);
     EXPECT_EQ(GetLastError(), (DWORD)ERROR_FILENAME_EXCED_RANGE);
+}
+
+// Windows counts a folder entry in UTF-16 units: a save named with 100 kana (300 bytes in UTF-8) keeps the plain
+// names of its backup and lock, and only a name past 255 units is cut, to exactly 255.
+TEST(EntryNamesWin32Test, AFolderEntryIsCountedInUtf16Units)
+{
+    EXPECT_EQ(FolderEntryLength("\xE3\x82\xAF" "a", 4), 2u);
+    EXPECT_EQ(FolderEntryLength("\xF0\x9F\x8D\xAE", 4), 2u) << "a character beyond the first plane is two units";
+    std::string kana;
+    for (int i = 0; i < 250; i++) kana += "\xE3\x82\xAF";
+    char name[kStagedPathSize];
+    int error = 0;
+    const std::string hundred = "C:\\d\\" + kana.substr(0, 300) + ".bin";
+    ASSERT_EQ(StagedBackupName(&kPlatformWriteCalls, hundred.c_str(), name, &error), 1);
+    EXPECT_EQ(std::string(name), hundred + ".bak");
+    // 254 units: ".bak" does not fit, so 234 kana are kept before the mark.
+    const std::string longest = "C:\\d\\" + kana + ".bin";
+    ASSERT_EQ(StagedBackupName(&kPlatformWriteCalls, longest.c_str(), name, &error), 1);
+    const std::string entry = std::string(name).substr(5);
+    EXPECT_EQ(entry.substr(0, 3 * 234 + 1), kana.substr(0, 3 * 234) + "~");
+    EXPECT_EQ(FolderEntryLength(entry.c_str(), entry.size()), 255u);
+    EXPECT_EQ(entry.substr(entry.size() - 4), ".bak");
 }
