@@ -1,8 +1,9 @@
 // The save file's lock on Windows: "<save file>.lock" beside it, opened without sharing and deleted when closed, so
 // that a second opener gets a sharing violation and the system removes the file when its holder ends, however it
 // ends. Should that removal fail (a fault of the file system), the holder removes the name once more as it lets go:
-// a lock that another program holds by then refuses that, since it shares no deletion. Where the folder takes no new file, the save file is written in place and not replaced, and a byte range
-// of the save file itself is locked instead. Paths are UTF-8, handed to the wide forms.
+// a lock file that another program holds by then refuses that, since it shares no deletion. Where the folder takes
+// no new file, the save file is written in place and not replaced, and a byte range of the save file itself is
+// locked instead. Paths are UTF-8, handed to the wide forms.
 #include "platform/save_lock_attempt.h"
 
 #include <stdio.h>
