@@ -269,8 +269,8 @@ static int IsFolderRefusal(DWORD code) { return code == ERROR_ACCESS_DENIED || c
 static int NameRefused(const wchar_t* wide)
 {
     DWORD code = GetLastError();
-    int refused = code == ERROR_ACCESS_DENIED && GetFileAttributesW(wide) == INVALID_FILE_ATTRIBUTES &&
-                  IsMissing(GetLastError());
+    int refused =
+        code == ERROR_ACCESS_DENIED && GetFileAttributesW(wide) == INVALID_FILE_ATTRIBUTES && IsMissing(GetLastError());
     SetLastError(code);
     return refused;
 }

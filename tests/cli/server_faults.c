@@ -64,7 +64,7 @@ static int ModeOf(int flags, va_list args) { return (flags & (O_CREAT | O_TMPFIL
     do {                                                                                                               \
         const char* refused = NewFileRefused(path, flags);                                                             \
         if (refused) {                                                                                                 \
-            Log("new", refused);                                                                                              \
+            Log("new", refused);                                                                                       \
             errno = EACCES;                                                                                            \
             return -1;                                                                                                 \
         }                                                                                                              \
