@@ -300,7 +300,11 @@ static int CreateNew(const char* path, const FileFacts* like, intptr_t* file)
             if (++refusals == 2) return kCallFolderRefused;
             continue;
         }
-        if (!WaitToRetry(attempt)) return IsFolderRefusal(code) ? kCallFolderRefused : kCallFailed;
+        if (!WaitToRetry(attempt)) {
+            // A file that the last try made before it failed is this write's own, under its fresh name: it goes.
+            RemoveNameIfStill(wide);
+            return IsFolderRefusal(code) ? kCallFolderRefused : kCallFailed;
+        }
     }
 }
 
@@ -319,7 +323,12 @@ static int ProbeFolder(const char* path)
         RemoveNameIfStill(wide);
         return kCallDone;
     }
-    return IsFolderRefusal(GetLastError()) ? kCallFolderRefused : kCallFailed;
+    // A file system that made the file and then failed the open has not refused it, and leaves it: it goes.
+    DWORD code = GetLastError();
+    int refused = IsFolderRefusal(code) && GetFileAttributesW(wide) == INVALID_FILE_ATTRIBUTES;
+    RemoveNameIfStill(wide);
+    SetLastError(code);
+    return refused ? kCallFolderRefused : kCallFailed;
 }
 
 static int WriteAll(intptr_t file, const void* data, size_t size)
