@@ -25,7 +25,7 @@ wineserver -p
 wine cmd /c exit </dev/null >/dev/null 2>&1
 server=
 for pid in $(pgrep -x wineserver64; pgrep -x wineserver32); do
-  tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" && server=$pid
+  { tr '\0' '\n' <"/proc/$pid/environ"; } 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" && server=$pid
 done
 [ -n "$server" ] || { echo "wine-fault-sweep: no wineserver for $prefix" >&2; exit 2; }
 
