@@ -21,6 +21,7 @@
 #include "save/quest_name.h"
 #include "save/slot_table.h"
 #include "text_builder.h"
+#include "write/save_leftovers.h"
 #include "write/save_lock.h"
 #include "write/staged_write.h"
 
@@ -103,6 +104,7 @@ int ExportQuest(QuestUi* ui, const SlotTable* table, int slot)
         ReportFileError(ui, kErrorExportQuest, kSentenceQuestCannotOpen, kCaptionFileOpenError, ui->exportPath);
         return 0;
     }
+    RemoveFreshLeftovers(ui->exportPath);
     return 1;
 }
 
@@ -189,6 +191,8 @@ int ExportQuests(QuestUi* ui, const SlotTable* table, const char* const paths[kS
         ReportErrorWithDetail(ui, kErrorExportQuest, kSentenceQuestCannotOpen, kCaptionFileOpenError, &detail);
         return 0;
     }
+    // What a killed or failed export into these names left beside them goes now that each is written.
+    for (int i = 0; i < count; i++) RemoveFreshLeftovers(paths[slots[i] - 1]);
     return 1;
 }
 

@@ -120,3 +120,11 @@ int FinishInterruptedWrites(const char* savePath, int* finished)
     }
     return FinishInterruptedWritesWith(&kPlatformWriteCalls, target, finished);
 }
+
+void RemoveFreshLeftoversWith(const StagedWriteCalls* c, const char* target) { RemoveLeftovers(c, target, target); }
+
+void RemoveFreshLeftovers(const char* path)
+{
+    char target[kStagedPathSize];
+    if (StagedTarget(&kPlatformWriteCalls, path, target)) RemoveFreshLeftoversWith(&kPlatformWriteCalls, target);
+}

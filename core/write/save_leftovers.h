@@ -15,3 +15,8 @@ int InFlightRestoreName(const StagedWriteCalls* calls, const char* target, char*
 // that the save as it was is waiting for).
 int FinishInterruptedWritesWith(const StagedWriteCalls* calls, const char* target, int* finished);
 int FinishInterruptedWrites(const char* savePath, int* finished);
+
+// Removes the leftovers of the fresh names beside a file just written whole (a quest file that a killed or failed
+// export left them beside), while that file is there; only names that the fresh-name maker gives that file go.
+void RemoveFreshLeftoversWith(const StagedWriteCalls* calls, const char* target);
+void RemoveFreshLeftovers(const char* path);
