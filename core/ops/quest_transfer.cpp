@@ -20,6 +20,7 @@
 #include "save/quest_name.h"
 #include "save/slot_table.h"
 #include "text_builder.h"
+#include "write/save_leftovers.h"
 #include "write/save_lock.h"
 #include "write/staged_write.h"
 
@@ -112,6 +113,7 @@ int ExportQuest(QuestUi* ui, const SlotTable* table, int slot)
                             error.systemError);
         return 0;
     }
+    RemoveFreshLeftovers(c, ui->exportPath);
     return 1;
 }
 
@@ -194,6 +196,8 @@ int ExportQuests(QuestUi* ui, const SlotTable* table, const char* const paths[kS
         ReportErrorWithDetail(ui, kErrorExportQuest, kSentenceQuestCannotOpen, kCaptionFileOpenError, &detail);
         return 0;
     }
+    // What a killed or failed export into these names left beside them goes now that each is written.
+    for (int i = 0; i < count; i++) RemoveFreshLeftovers(c, paths[slots[i] - 1]);
     return 1;
 }
 

@@ -11,6 +11,7 @@
 
 #include "file_calls.h"
 #include "fresh_name.h"
+#include "name_removal_win32.h"
 #include "path.h"
 #include "retry_policy.h"
 #include "wide_path_win32.h"
@@ -91,6 +92,31 @@ static int MoveOver(const char* from, const char* to, char* displaced, int* erro
     }
 }
 
+// Only these mean that a file is not there; any other failure to look is an error of its own.
+static int IsMissing(DWORD code) { return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND; }
+
+// Whether the very name of wide is in its folder: 1 there, 0 not, -1 when the look failed.
+static int NameIsThere(const wchar_t* wide)
+{
+    WIN32_FIND_DATAW found;
+    HANDLE search = FindFirstFileW(wide, &found);
+    if (search == INVALID_HANDLE_VALUE) return IsMissing(GetLastError()) ? 0 : -1;
+    FindClose(search);
+    const wchar_t* entry = wide;
+    for (const wchar_t* at = wide; *at; at++)
+        if (*at == L'\\' || *at == L'/') entry = at + 1;
+    return wcscmp(found.cFileName, entry) == 0;
+}
+
+void RemoveNameIfStill(const wchar_t* wide)
+{
+    DWORD code = GetLastError();
+    int there = NameIsThere(wide);
+    if (there < 0) there = NameIsThere(wide);
+    if (there > 0) DeleteFileW(wide);
+    SetLastError(code);
+}
+
 // Gives 1 when path names no file any more, also when it named none. A read-only file (a kept older backup) loses
 // that attribute first, and gets it back should it stay.
 static int RemoveFile(const char* path, int* error)
@@ -101,7 +127,10 @@ static int RemoveFile(const char* path, int* error)
     int readOnly = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
     if (readOnly && !SetAttributesOf(path, attributes & ~(DWORD)FILE_ATTRIBUTE_READONLY)) return Failed(error);
     for (int attempt = 0;; attempt++) {
-        if (DeleteFileW(wide)) return 1;
+        if (DeleteFileW(wide)) {
+            RemoveNameIfStill(wide);
+            return 1;
+        }
         DWORD code = GetLastError();
         if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) return 1;
         if (!WaitToRetry(attempt)) {
@@ -112,18 +141,26 @@ static int RemoveFile(const char* path, int* error)
     }
 }
 
+// A fresh name that a try again finds taken was made by the try that failed (the file system made it and then
+// reported an error): no other program knows the name, so it is removed, and the caller takes another.
+static void RemoveOwnFreshName(int attempt, const wchar_t* wide)
+{
+    DWORD code = GetLastError();
+    if (attempt > 0 && (code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS)) RemoveNameIfStill(wide);
+    SetLastError(code);
+}
+
+// link is a fresh name.
 static BOOL LinkFile(const char* link, const char* existing)
 {
     wchar_t wideLink[kWidePathUnits], wideExisting[kWidePathUnits];
     if (!WidePath(link, wideLink) || !WidePath(existing, wideExisting)) return FALSE;
     for (int attempt = 0;; attempt++) {
         if (CreateHardLinkW(wideLink, wideExisting, NULL)) return TRUE;
+        RemoveOwnFreshName(attempt, wideLink);
         if (!WaitToRetry(attempt)) return FALSE;
     }
 }
-
-// Only these mean that a file is not there; any other failure to look is an error of its own.
-static int IsMissing(DWORD code) { return code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND; }
 
 // What an open handle leads to: a pipe or a device by its type, a folder or a regular file by its information.
 static int HandleFacts(HANDLE handle, FileFacts* facts)
@@ -215,18 +252,52 @@ static int OpenFile(const char* path, FileOpening how, FileHandle* file, int* er
 // What a folder that takes no new file answers: no permission, or a write-protected volume.
 static int IsFolderRefusal(DWORD code) { return code == ERROR_ACCESS_DENIED || code == ERROR_WRITE_PROTECT; }
 
-// A copy of a read-only file is read-only too; its handle still writes.
+// Access denied to a fresh name that holds no file: no other program can hold a name that no file has, so the
+// folder refuses new files (its permissions), which no wait cures.
+static int NameRefused(const wchar_t* wide)
+{
+    DWORD code = GetLastError();
+    int refused =
+        code == ERROR_ACCESS_DENIED && GetFileAttributesW(wide) == INVALID_FILE_ATTRIBUTES && IsMissing(GetLastError());
+    SetLastError(code);
+    return refused;
+}
+
+// path is a fresh name. A copy of a read-only file is read-only too; its handle still writes. A folder that
+// refuses the name is asked once more at once, so that one passing fault does not cost the backup, and not waited
+// for.
 static int CreateNew(const char* path, const FileFacts* like, FileHandle* file, int* error)
 {
     DWORD kept = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
                  FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
-    HANDLE handle = OpenHandle(path, GENERIC_WRITE, 0, CREATE_NEW, like ? (like->mode & kept) : 0);
-    file->value = (intptr_t)handle;
-    if (handle != INVALID_HANDLE_VALUE) return kCallDone;
-    DWORD code = GetLastError();
-    *error = (int)code;
-    if (code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS) return kCallNameTaken;
-    return IsFolderRefusal(code) ? kCallFolderRefused : kCallFailed;
+    file->value = (intptr_t)INVALID_HANDLE_VALUE;
+    wchar_t wide[kWidePathUnits];
+    if (!WidePath(path, wide)) {
+        *error = (int)GetLastError();
+        return kCallFailed;
+    }
+    int refusals = 0;
+    for (int attempt = 0;; attempt++) {
+        HANDLE handle = CreateFileW(wide, GENERIC_WRITE, 0, NULL, CREATE_NEW,
+                                    like && (like->mode & kept) ? (like->mode & kept) : FILE_ATTRIBUTE_NORMAL, NULL);
+        if (handle != INVALID_HANDLE_VALUE) {
+            file->value = (intptr_t)handle;
+            return kCallDone;
+        }
+        RemoveOwnFreshName(attempt, wide);
+        DWORD code = GetLastError();
+        *error = (int)code;
+        if (code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS) return kCallNameTaken;
+        if (NameRefused(wide)) {
+            if (++refusals == 2) return kCallFolderRefused;
+            continue;
+        }
+        if (!WaitToRetry(attempt)) {
+            // A file that the last try made before it failed is this write's own, under its fresh name: it goes.
+            RemoveNameIfStill(wide);
+            return IsFolderRefusal(code) ? kCallFolderRefused : kCallFailed;
+        }
+    }
 }
 
 // A fresh file beside path, named as the write names its new files, that the system deletes when its one handle is
@@ -241,9 +312,15 @@ static int ProbeFolder(const char* path)
                               FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_TEMPORARY | FILE_FLAG_DELETE_ON_CLOSE, NULL);
     if (file != INVALID_HANDLE_VALUE) {
         CloseHandle(file);
+        RemoveNameIfStill(wide);
         return kCallDone;
     }
-    return IsFolderRefusal(GetLastError()) ? kCallFolderRefused : kCallFailed;
+    // A file system that made the file and then failed the open has not refused it, and leaves it: it goes.
+    DWORD code = GetLastError();
+    int refused = IsFolderRefusal(code) && GetFileAttributesW(wide) == INVALID_FILE_ATTRIBUTES;
+    RemoveNameIfStill(wide);
+    SetLastError(code);
+    return refused ? kCallFolderRefused : kCallFailed;
 }
 
 static int WriteAll(FileHandle file, const void* data, size_t size, int* error)
@@ -392,6 +469,10 @@ static int RemoveTogether(const StagedFile* files, int count, int* failed, int* 
     }
     for (int i = 0; i < opened; i++)
         if (handles[i] != INVALID_HANDLE_VALUE) CloseHandle(handles[i]);
+    for (int i = 0; done && i < count; i++) {
+        wchar_t wide[kWidePathUnits];
+        if (files[i].previous[0] && WidePath(files[i].previous, wide)) RemoveNameIfStill(wide);
+    }
     if (!done) *error = (int)code;
     return done;
 }

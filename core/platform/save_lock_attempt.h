@@ -7,7 +7,8 @@
 #include <stdint.h>
 
 struct SaveLock {
-    intptr_t handle; // the platform's handle of what is held, or -1 where the file system has no such lock
+    intptr_t handle;      // the platform's handle of what is held, or -1 where the file system has no such lock
+    const char* savePath; // the save file's path as locked (Windows: its lock file is removed by name too)
 };
 
 // One attempt at the lock of the save file at savePath (UTF-8 on Windows, or there the program's code page when

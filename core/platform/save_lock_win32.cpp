@@ -1,7 +1,9 @@
 // The save file's lock on Windows: "<save file>.lock" beside it, opened without sharing and deleted when closed, so
 // that a second opener gets a sharing violation and the system removes the file when its holder ends, however it
-// ends. Where the folder takes no new file, the save file is written in place and not replaced, and a byte range
-// of the save file itself is locked instead. Paths are UTF-8, handed to the wide forms.
+// ends. Should that removal fail (a fault of the file system), the holder removes the name once more as it lets go:
+// a lock file that another program holds by then refuses that, since it shares no deletion. Where the folder takes
+// no new file, the save file is written in place and not replaced, and a byte range of the save file itself is
+// locked instead. Paths are UTF-8, handed to the wide forms.
 #include "platform/save_lock_attempt.h"
 
 #include <stdio.h>
@@ -11,6 +13,7 @@
 
 #include "fresh_name.h"
 #include "platform/file_calls.h"
+#include "platform/name_removal_win32.h"
 #include "platform/path_limit.h"
 #include "platform/wide_path_win32.h"
 #include "platform/system_error.h"
@@ -48,6 +51,7 @@ static int LockSaveItself(const char* savePath, SaveLock* lock, int* busy)
         return 0;
     }
     lock->handle = (intptr_t)file;
+    lock->savePath = NULL; // no lock file to remove
     return 1;
 }
 
@@ -62,6 +66,7 @@ int TryLockSaveFile(const char* savePath, SaveLock* lock, int* busy)
 {
     *busy = 0;
     lock->handle = -1;
+    lock->savePath = savePath;
     wchar_t name[kWidePathUnits];
     if (!SuffixedWidePath(savePath, ".lock", name)) return 0;
     HANDLE file = CreateFileW(name, GENERIC_READ | GENERIC_WRITE | DELETE, 0, NULL, OPEN_ALWAYS,
@@ -86,6 +91,9 @@ int TryLockSaveFile(const char* savePath, SaveLock* lock, int* busy)
         if (attributes == INVALID_FILE_ATTRIBUTES && GetLastError() == ERROR_FILE_NOT_FOUND)
             return LockSaveItself(savePath, lock, busy);
         *busy = 1;
+    } else {
+        // A file system that made the lock file and then failed the open leaves it: it goes with this failure.
+        RemoveNameIfStill(name);
     }
     SetLastError(code);
     return 0;
@@ -108,8 +116,14 @@ void DescribeLockFailure(const char* savePath, char* out, size_t size)
 
 void UnlockSaveFile(SaveLock* lock)
 {
-    if (lock->handle != -1) CloseHandle((HANDLE)lock->handle);
+    if (lock->handle == -1) return;
+    wchar_t name[kWidePathUnits];
+    int lockFile = lock->savePath && SuffixedWidePath(lock->savePath, ".lock", name);
+    CloseHandle((HANDLE)lock->handle);
     lock->handle = -1;
+    // The lock file went as it closed, unless the system's removal failed; the save file itself locked in a folder
+    // that takes no new file has no lock file.
+    if (lockFile) RemoveNameIfStill(name);
 }
 
 void PauseBeforeLockRetry(int milliseconds) { Sleep((DWORD)milliseconds); }

@@ -119,3 +119,11 @@ int FinishInterruptedWrites(const StagedWriteCalls* c, const char* savePath, int
     }
     return FinishInterruptedWritesWith(c, target, finished, error);
 }
+
+void RemoveFreshLeftoversWith(const StagedWriteCalls* c, const char* target) { RemoveLeftovers(c, target, target); }
+
+void RemoveFreshLeftovers(const StagedWriteCalls* c, const char* path)
+{
+    char target[kStagedPathSize];
+    if (StagedTarget(c, path, target)) RemoveFreshLeftoversWith(c, target);
+}

@@ -16,3 +16,9 @@ int InFlightRestoreName(const StagedWriteCalls* calls, const char* target, char*
 int FinishInterruptedWritesWith(const StagedWriteCalls* calls, const char* target, int* finished, int* error);
 // The same for the save file at savePath, whose link, if it is one, is followed first.
 int FinishInterruptedWrites(const StagedWriteCalls* calls, const char* savePath, int* finished, int* error);
+
+// Removes the leftovers of the fresh names beside a file just written whole (a quest file that a killed or failed
+// export left them beside), while that file is there; only names that the fresh-name maker gives that file go.
+void RemoveFreshLeftoversWith(const StagedWriteCalls* calls, const char* target);
+// The same for the file at path, whose link, if it is one, is followed first.
+void RemoveFreshLeftovers(const StagedWriteCalls* calls, const char* path);

@@ -118,6 +118,37 @@ TEST(ExportAllCommand, ReplacesExistingFilesWithForce)
     EXPECT_EQ(FileBytes(folder.Path("slot1-q00105.que")), SlotImage(image, 1));
 }
 
+// A killed export leaves its fresh files beside the quest files it was writing; the next export into the folder
+// removes each one of the names it writes, and nothing that is not one: another name's, a name cut short or of
+// other letters, a file of the user's.
+TEST(ExportAllCommand, RemovesWhatAKilledExportLeftAndNothingElse)
+{
+    TempFolder folder;
+    std::string save = folder.Path("save.bin");
+    Bytes image = MakeSave(kStandardSlots);
+    WriteFileBytes(save, image);
+    std::string out = folder.Path("quests");
+    ASSERT_EQ(mkdir(out.c_str(), 0755), 0);
+    const std::string lead = UnderWine() ? "" : ".";  // fresh names are hidden outside Windows
+    const std::string left[] = {lead + "slot1-q00105.que.k3x9za.tmp", lead + "slot6-q04242.que.0a1b2c.tmp"};
+    const std::string kept[] = {"slot1-q00105.que.tmp",          lead + "slot1-q00105.que.k3x9z.tmp",
+                                lead + "slot1-q00105.que.K3X9ZA.tmp", lead + "slot1-q00105.que.k3x9za.bak",
+                                lead + "slot2-q00105.que.k3x9za.tmp", lead + "notes.txt.k3x9za.tmp",
+                                "slot1-q00105.que.k3x9za.tmp.txt"};
+    for (const std::string& name : left) WriteFileBytes(JoinPath(out, name), {1, 2, 3});
+    for (const std::string& name : kept) WriteFileBytes(JoinPath(out, name), {4, 5});
+
+    RunResult run = RunSorvane({"export", save, "--all", out});
+    EXPECT_EQ(run.status, 0) << run.err;
+    std::set<std::string> expected = {"slot1-q00105.que", "slot3-q60000.que", "slot4-q00007.que", "slot6-q04242.que"};
+    for (const std::string& name : kept) {
+        expected.insert(name);
+        EXPECT_EQ(FileBytes(JoinPath(out, name)), (Bytes{4, 5})) << name;
+    }
+    EXPECT_EQ(FolderNames(out), expected);
+    EXPECT_EQ(FileBytes(JoinPath(out, "slot1-q00105.que")), SlotImage(image, 1));
+}
+
 TEST(ExportAllCommand, SaveWithOnlyEmptySlotsWritesNothing)
 {
     TempFolder folder;

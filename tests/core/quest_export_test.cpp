@@ -101,14 +101,15 @@ TEST_F(ExportTest, ThroughALink)
     EXPECT_TRUE(S_ISLNK(info.st_mode));
 }
 
-// Files left beside a quest file by a killed run are no obstacle and are not taken for it.
+// Files left beside a quest file by a killed run are no obstacle, are not taken for it, and go once it is written.
 TEST_F(ExportTest, LeftoversOfAKilledRunAreNoObstacle)
 {
     ASSERT_TRUE(WriteFileBytes(Path(".out.que.aaaaaa.tmp"), Bytes(5, 5)));
     QueueFile(&fake, Path("out.que"));
     EXPECT_EQ(ExportQuest(&fake.ui, &table, 3), 1);
     EXPECT_TRUE(FileBytes(Path("out.que")) == SlotImage(save, 3));
-    EXPECT_EQ(ListFolder(dir), (std::vector<std::string>{".out.que.aaaaaa.tmp", "out.que", "save.bin"}));
+    // Once the quest file is written, what the killed run left beside it goes.
+    EXPECT_EQ(ListFolder(dir), (std::vector<std::string>{"out.que", "save.bin"}));
 }
 
 TEST_F(ExportTest, SeveralQuestFilesAtOnce)

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "ops/quest_transfer.h"
+#include "platform/name_removal_win32.h"
 #include "platform/wide_text_win32.h"
 #include "save_fixture.h"
 #include "write/save_lock.h"
@@ -73,6 +74,25 @@ TEST_F(SaveLockWin32Test, LockFileLeftBehindIsTakenOverAndRemoved)
     EXPECT_EQ(busy, 0);
     UnlockSaveFile(&lock);
     EXPECT_FALSE(LockFileExists(savePath)) << "the lock file left behind stayed";
+    EXPECT_EQ(ListFolder(dir), std::vector<std::string>{"save.bin"});
+}
+
+// A holder that lets go removes its lock file's name once more, should the system's removal at the close have
+// failed. By then another may hold a lock file of that name: it shares no deletion, so it stays, still held.
+TEST_F(SaveLockWin32Test, ALateRemovalLeavesTheNextHoldersLock)
+{
+    SaveLock first, second, third;
+    int busy = 0;
+    ASSERT_EQ(LockSaveFile(savePath.c_str(), &first, &busy), 1);
+    UnlockSaveFile(&first);
+    ASSERT_EQ(LockSaveFile(savePath.c_str(), &second, &busy), 1);
+    wchar_t wide[1024];
+    ASSERT_TRUE(Utf8ToWide((savePath + ".lock").c_str(), wide, 1024));
+    RemoveNameIfStill(wide); // the first holder's second try, come late
+    EXPECT_TRUE(LockFileExists(savePath)) << "the next holder's lock file was removed";
+    EXPECT_EQ(LockSaveFile(savePath.c_str(), &third, &busy), 0);
+    EXPECT_EQ(busy, 1) << "the next holder's lock was not seen";
+    UnlockSaveFile(&second);
     EXPECT_EQ(ListFolder(dir), std::vector<std::string>{"save.bin"});
 }
 
