@@ -17,10 +17,10 @@ int NoteFailure(SaveFailure* failure, uint32_t code, const char* sentence, const
     return 0;
 }
 
-int NoteSaveFailure(SaveFailure* failure, uint32_t code, const char* savePath)
+int NoteSaveFailure(SaveFailure* failure, uint32_t code, const char* savePath, int systemError)
 {
     char reason[kErrorReasonSize];
-    DescribeFileFailure(savePath, reason, sizeof reason);
+    DescribeFileError(systemError, savePath, reason, sizeof reason);
     return NoteFailure(failure, code, kSentenceSaveCannotOpen, kCaptionFileOpenError, reason);
 }
 
