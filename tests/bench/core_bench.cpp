@@ -136,12 +136,12 @@ void WriteSlot(benchmark::State& state, SlotWrite kind, const char* base)
     bench.questPath = JoinPath(save.dir, "quest.que");
     WriteFileBytes(bench.questPath, PatternQuest(3, 9999, "q"));
     Bytes image = PatternQuest(3, 9999, "q");
-    // Every round writes what the last one did, so the slot is always as the table shows it and is never refused
-    // as changed since it was read.
+    // Every import writes what the last one did, so the slot is always as the table shows it and is never refused
+    // as changed since it was read. A cleared slot is empty, and an empty slot is not cleared again: its quest is
+    // put back between rounds, outside the time.
     Bytes start;
     ReadFileBytes(save.path, &start);
-    if (kind == kImportWrite) std::copy(image.begin(), image.end(), start.begin() + SlotStart(3));
-    if (kind == kClearWrite) std::fill(start.begin() + SlotStart(3), start.begin() + SlotStart(3) + kSlotSize - 1, 0);
+    std::copy(image.begin(), image.end(), start.begin() + SlotStart(3));
     WriteFileBytes(save.path, start);
     SlotTable table;
     LoadSaveFile(&table, save.path.c_str());
@@ -178,6 +178,11 @@ void WriteSlot(benchmark::State& state, SlotWrite kind, const char* base)
         }
         }
         if (!done || bench.errors) state.SkipWithError("the write failed");
+        if (kind == kClearWrite) {
+            state.PauseTiming();
+            WriteFileBytes(save.path, start);
+            state.ResumeTiming();
+        }
     }
 }
 
