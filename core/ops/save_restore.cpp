@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include "fresh_name.h"
+#include "ops/save_failure.h"
 #include "platform/file_read.h"
 #include "platform/path.h"
 #include "platform/system_error.h"
@@ -333,14 +334,8 @@ static void ReportRestoreFailure(const QuestUi* ui, const RestoreState* state)
 // One phase under the save file's lock; a lock that another program holds throughout the wait refuses it.
 static int LockedPhase(const char* savePath, RestoreState* state, SaveLock* lock)
 {
-    int busy = 0;
-    ClearSystemError();
-    if (LockSaveFile(savePath, lock, &busy)) return 1;
-    if (busy)
-        return Stop(state, kErrorRestoreSave, kSentenceRestoreFailed, savePath,
-                    "another program is writing the save file");
     char reason[kErrorReasonSize];
-    DescribeLockFailure(savePath, reason, sizeof reason);
+    if (TakeSaveLock(savePath, lock, reason)) return 1;
     return Stop(state, kErrorRestoreSave, kSentenceRestoreFailed, savePath, reason);
 }
 
