@@ -7,6 +7,7 @@
 #include "platform/file_read.h"
 #include "platform/path_limit.h"
 #include "quest_ui.h"
+#include "save/held_file.h"
 #include "save/slot_table.h"
 
 // Only a regular file is a save file. The refused file stays held while its box is shown, so no other program can
@@ -17,14 +18,7 @@ static int TestSaveFile(const QuestUi* ui, const char* path)
     FileHandle file;
     FileFacts facts;
     int error = 0;
-    if (!OpenRegularFile(c, path, kOpenToReadHeld, &file, &facts, &error)) {
-        if (error)
-            ReportFileErrorCode(ui, kErrorSaveOpenTest, kSentenceSaveCannotOpen, kCaptionFileOpenError, path, error);
-        else
-            ReportErrorAbout(ui, kErrorSaveOpenTest, kSentenceSaveCannotOpen, kCaptionFileOpenError, path,
-                             DescribeFileKind(facts.kind));
-        return 0;
-    }
+    if (!OpenHeldFile(ui, path, kErrorSaveOpenTest, kSentenceSaveCannotOpen, &file, &facts)) return 0;
     uint64_t size = facts.size;
     char reason[kErrorReasonSize];
     DescribeSaveSize(size, reason, sizeof reason);

@@ -8,6 +8,7 @@
 #include "messages.h"
 #include "platform/file_read.h"
 #include "quest_ui.h"
+#include "save/held_file.h"
 
 static const char kReasonQuestChanged[] = "no longer 26,640 bytes: the quest file has changed since its size test";
 
@@ -19,14 +20,7 @@ int TestQuestFile(const QuestUi* ui, const char* path)
     FileHandle file;
     FileFacts facts;
     int error = 0;
-    if (!OpenRegularFile(c, path, kOpenToReadHeld, &file, &facts, &error)) {
-        if (error)
-            ReportFileErrorCode(ui, kErrorQuestOpenTest, kSentenceQuestCannotOpen, kCaptionFileOpenError, path, error);
-        else
-            ReportErrorAbout(ui, kErrorQuestOpenTest, kSentenceQuestCannotOpen, kCaptionFileOpenError, path,
-                             DescribeFileKind(facts.kind));
-        return 0;
-    }
+    if (!OpenHeldFile(ui, path, kErrorQuestOpenTest, kSentenceQuestCannotOpen, &file, &facts)) return 0;
     if (facts.size != kQuestFileSize) {
         char reason[kErrorReasonSize];
         DescribeQuestFileSize(facts.size, reason, sizeof reason);
