@@ -118,7 +118,7 @@ static const char kSaveCannotOpen[] = "The save file cannot be opened.";
 static const char kQuestCannotOpen[] = "The quest file cannot be opened.";
 static const char kWrongSize[] = "The file is not the right size.";
 static const char kEncrypted[] = "Encrypted save data is not supported.";
-static const char kNumberHeld[] = "Slot %d already holds this quest number.";
+static const char kNumberHeld[] = "The quest number is the same as slot %d's.";
 static const char kBackupCannotOpen[] = "The backup (.bak) cannot be opened.";
 
 static const ErrorSentence kErrorSentences[] = {

@@ -106,8 +106,8 @@ static std::string EnglishQuestion(const TerminalUiState* state, const QuestionS
                                   ChangeLabel(change.number, change.rawName).c_str());
         }
         if (subject->changeCount == 0) question += "The quest slots are the same (other data differs).\n";
-        return question + "\nRestore the save file from its backup (.bak)?\nThe save file as it is now becomes the "
-                          "backup.";
+        return question + "\nThe save file as it is now will become the backup.\nRestore the save file from its "
+                          "backup (.bak)?";
     }
     std::string name = QuestNameToUtf8(subject->rawName, kNameForTerminal);
     if (subject->kind == kQuestionDelete) return Formatted("Delete %s from slot %d?", name.c_str(), subject->slot);

@@ -110,7 +110,7 @@ TEST(AddCommand, RefusalsSayWhichFileAndWhyAndWriteNothing)
          "empty slot)\n"},
         {"a number that slot 4 holds",
          {{"a.que", PatternQuest(1, 301, "a")}, {"b.que", PatternQuest(2, 7, "b")}},
-         "sorvane: @b: ErrorCode 0x04000003: Slot 4 already holds this quest number. (slot 4 already holds quest 7); to "
+         "sorvane: @b: ErrorCode 0x04000003: The quest number is the same as slot 4's. (slot 4 already holds quest 7); to "
          "replace slot 4 instead, run: @program import @save 4 @b\n"},
         {"the same number twice",
          {{"a.que", PatternQuest(1, 301, "a")}, {"b.que", PatternQuest(2, 301, "b")}},

@@ -134,12 +134,12 @@ TEST(Refusals, ImportOfAQuestFileThatTheCoreRefuses)
          "sorvane: @save: ErrorCode 0x00000D00: The file is not the right size. (462,848 bytes, the size of a save file; a "
          "quest file has 26,640)\n"},
         {"number held by slot 3", {"import", "@save", "5", "@quest", "--yes"},
-         "sorvane: @save: ErrorCode 0x02000000: Slot 3 already holds this quest number. (slot 3 already holds quest "
+         "sorvane: @save: ErrorCode 0x02000000: The quest number is the same as slot 3's. (slot 3 already holds quest "
          "60000); to replace slot 3 instead, run: @program import @save 3 @quest\n",
          kSaveFileSize,
          PatternQuest(1, 60000, "x")},
         {"number held by slot 6", {"import", "@save", "2", "@quest", "--yes"},
-         "sorvane: @save: ErrorCode 0x02000000: Slot 6 already holds this quest number. (slot 6 already holds quest "
+         "sorvane: @save: ErrorCode 0x02000000: The quest number is the same as slot 6's. (slot 6 already holds quest "
          "4242); to replace slot 6 instead, run: @program import @save 6 @quest\n",
          kSaveFileSize,
          PatternQuest(1, 4242, "x")},

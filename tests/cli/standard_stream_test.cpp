@@ -123,7 +123,7 @@ TEST(StandardStreams, ImportFromStdinRefusals)
         {"quest number 0", PatternQuest(1, 0, "x"),
          "sorvane: stdin: ErrorCode 0x02000000: Quest number 0 marks an empty slot, so this quest cannot be written. (quest number 0 marks an empty slot)\n"},
         {"a number that slot 4 holds", PatternQuest(1, 7, "x"),
-         "sorvane: @save: ErrorCode 0x02000000: Slot 4 already holds this quest number. (slot 4 already holds quest 7); to replace slot 4 "
+         "sorvane: @save: ErrorCode 0x02000000: The quest number is the same as slot 4's. (slot 4 already holds quest 7); to replace slot 4 "
          "instead, run: @program import @save 4 - --yes\n"},
     };
     for (const auto& c : cases) {
