@@ -43,7 +43,7 @@ static const PhraseText kPhrases[kPhraseCount] = {
     {"; run the command again: it reads the save file afresh", ""},
     {"; to replace slot %d instead, run: %s", "（代わりにスロット%dを置き換えるには: %s）"},
     {"no file matches this name", "この名前に合うファイルがありません"},
-    {": the quest file path is longer than 259 bytes", ": クエストデータのパスが259バイトより長すぎます"},
+    {": the quest file path is longer than 259 bytes", ": クエストデータのパスが259バイトを超えています"},
     {"stdin is not a terminal to answer on; give --yes to write without asking",
      "標準入力が端末でないため答えられません。確認せずに書き込むには --yes を付けてください"},
     {"answered No; the save file is unchanged", "「いいえ」と答えたので、セーブデータは変わっていません"},
@@ -70,7 +70,8 @@ static const PhraseText kPhrases[kPhraseCount] = {
     {"; the files were written all the same", "（ファイルは書き込みました）"},
     {"slot %d (%s)", "スロット%d（%s）"},
     {"%s -> %s", "%s → %s"},
-    {" is a folder, not a quest file; nothing exported", " はフォルダで、クエストデータではありません。何も書き出していません"},
+    {" is a folder, not a quest file; nothing exported",
+     " はフォルダで、クエストデータではありません。何も書き出していません"},
     {" is the save file itself; nothing exported", " はセーブデータそのものです。何も書き出していません"},
     {"stdout is a terminal, which a quest file's bytes would garble: redirect it to a file or a program, or give the "
      "quest file's name; nothing exported",
@@ -108,10 +109,10 @@ std::string Formatted(const char* format, ...)
     return out;
 }
 
-// The core's sentences in English, by error code; a code of several sentences is told apart by its own sentence.
+// The core's sentences in English, by error code; an import's refused number by whether a slot holds it.
 struct ErrorSentence {
     uint32_t code;
-    const char* english;  // a printf format of the numbers the core's sentence holds, in their order
+    const char* english; // a printf format of the numbers the core's sentence holds, in their order
 };
 
 static const char kSaveCannotOpen[] = "The save file cannot be opened.";
@@ -134,8 +135,7 @@ static const ErrorSentence kErrorSentences[] = {
     {kErrorExportSave, kSaveCannotOpen},
     {kErrorExportQuest, kQuestCannotOpen},
     {kErrorMessageLoop, "An error occurred."},
-    {kErrorSaveChanged,
-     "The save file was changed after it was read."},
+    {kErrorSaveChanged, "The save file was changed after it was read."},
     {kErrorAddTooMany, "There are %d quest files, but %d empty slots."},
     {kErrorAddNumberZero, "A quest of quest number 0 cannot be added."},
     {kErrorAddNumberHeld, kNumberHeld},

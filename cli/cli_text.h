@@ -10,48 +10,48 @@
 #include "language.h"
 
 enum Phrase {
-    kPhraseReplaces,            // "\nslot %d holds %s, which this replaces"
-    kPhraseQuestLabel,          // quest %d %s
-    kPhraseQuestNumberOnly,     // quest %d
-    kPhraseEmptySlotName,       // what an empty slot is called in a restore's question
-    kPhraseInPlaceSlot,         // ": the folder takes no new file, so the slot will be written ... in place"
+    kPhraseReplaces,        // "\nslot %d holds %s, which this replaces"
+    kPhraseQuestLabel,      // quest %d %s
+    kPhraseQuestNumberOnly, // quest %d
+    kPhraseEmptySlotName,   // what an empty slot is called in a restore's question
+    kPhraseInPlaceSlot,     // ": the folder takes no new file, so the slot will be written ... in place"
     kPhraseInPlaceSlots,
     kPhraseInPlaceNoBackupSlot, // as kPhraseInPlaceSlot, with no backup kept
     kPhraseInPlaceNoBackupSlots,
     kPhraseBackupIsFolder,
     kPhraseEncryptedHint,
     kPhraseSaveChangedHint,
-    kPhraseReplaceHint,         // "; to replace slot %d instead, run: %s"
+    kPhraseReplaceHint, // "; to replace slot %d instead, run: %s"
     kPhraseNoFileMatches,
     kPhrasePathTooLong,
     kPhraseNoTerminal,
     kPhraseAnsweredNo,
     kPhraseNotWritten,
-    kPhraseBackup,              // "backup: %s"
+    kPhraseBackup, // "backup: %s"
     kPhraseWrittenInPlaceSlot,
     kPhraseWrittenInPlaceSlots,
     kPhraseOwnerNotKept,
-    kPhrasePartlyWritten,       // ": %s may be partly written: ..."
-    kPhraseSlotNumber,          // "slot %d"
-    kPhraseSlotsNumbers,        // "slots %s"
-    kPhraseAnd,                 // " and "
-    kPhraseListComma,           // ", "
-    kPhraseWrittenTo,           // "%s (%s) -> slot %d"
+    kPhrasePartlyWritten, // ": %s may be partly written: ..."
+    kPhraseSlotNumber,    // "slot %d"
+    kPhraseSlotsNumbers,  // "slots %s"
+    kPhraseAnd,           // " and "
+    kPhraseListComma,     // ", "
+    kPhraseWrittenTo,     // "%s (%s) -> slot %d"
     kPhraseSlotEmptyNotCleared,
     kPhraseSlotCleared,
     kPhraseRestored,
     kPhraseRestoreFinished,
     kPhraseOutputFailed,
     kPhraseOutputFailedFilesWritten,
-    kPhraseSlotAndQuest,        // "slot %d (%s)"
-    kPhraseExported,            // "%s -> %s"
+    kPhraseSlotAndQuest, // "slot %d (%s)"
+    kPhraseExported,     // "%s -> %s"
     kPhraseFolderNotQuestFile,
     kPhraseIsTheSaveFile,
     kPhraseStdoutIsTerminal,
     kPhraseSlotEmptyNotExported,
     kPhraseExistsGiveForce,
     kPhraseNotAFolder,
-    kPhraseFolderCannotBeMade,  // ": the folder cannot be made (%s)"
+    kPhraseFolderCannotBeMade, // ": the folder cannot be made (%s)"
     kPhraseAllSlotsEmpty,
     kPhraseNoQuestFileWritten,
     kPhraseCount

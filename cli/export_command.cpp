@@ -91,7 +91,8 @@ int RunExport(const char* savePath, int slot, const char* questPath, int force)
     }
     if (!ExportSlot(&ui, &state, &table, slot, questPath)) return kExitRefused;
     NoteFilesWritten();
-    PrintOut(Formatted(Say(kPhraseExported), SlotAndQuest(slot, row).c_str(), PathText(questPath, kNameForTerminal).c_str()) +
+    PrintOut(Formatted(Say(kPhraseExported), SlotAndQuest(slot, row).c_str(),
+                       PathText(questPath, kNameForTerminal).c_str()) +
              "\n");
     return kExitDone;
 }

@@ -94,7 +94,8 @@ static std::string EnglishQuestion(const TerminalUiState* state, const QuestionS
     if (subject->kind == kQuestionAdd) {
         for (int i = 0; i < subject->changeCount; i++) {
             const QuestChange& change = subject->changes[i];
-            question += Formatted("Slot %d, now empty: %s\n", change.slot, QuestLabel(change.number, change.rawName).c_str());
+            question +=
+                Formatted("Slot %d, now empty: %s\n", change.slot, QuestLabel(change.number, change.rawName).c_str());
         }
         return question + (subject->changeCount == 1 ? "\nAdd this quest?" : "\nAdd these quests?");
     }
@@ -165,7 +166,8 @@ static std::string QuestionText(const TerminalUiState* state, const QuestionSubj
     const QuestSlot* row = state->table ? &state->table->slots[subject->slot - 1] : nullptr;
     size_t gap = question.find("\n\n");
     if (row && row->number != 0 && gap != std::string::npos)
-        question.insert(gap, Formatted(Say(kPhraseReplaces), subject->slot, QuestLabel(row->number, row->rawName).c_str()));
+        question.insert(gap,
+                        Formatted(Say(kPhraseReplaces), subject->slot, QuestLabel(row->number, row->rawName).c_str()));
     return question;
 }
 
@@ -177,8 +179,9 @@ static int LookAtSaveFolder(TerminalUiState* state, const char* savePath, const 
 {
     if (subject->inPlace) {
         if (!state->assumeYes) {
-            Phrase says = state->keepBackup ? (state->severalSlots ? kPhraseInPlaceNoBackupSlots : kPhraseInPlaceNoBackupSlot)
-                                            : (state->severalSlots ? kPhraseInPlaceSlots : kPhraseInPlaceSlot);
+            Phrase says = state->keepBackup
+                              ? (state->severalSlots ? kPhraseInPlaceNoBackupSlots : kPhraseInPlaceNoBackupSlot)
+                              : (state->severalSlots ? kPhraseInPlaceSlots : kPhraseInPlaceSlot);
             PrintError(PathText(savePath, kNameForTerminal) + Say(says));
             state->inPlaceForeseen = 1;
         }
@@ -280,7 +283,8 @@ static void PrintCoreError(const QuestUi* ui, const char* text, const char* capt
     // The code stays as the window shows it in both languages, so that reports of one error read alike.
     size_t sentence = line.find("\n\n");
     if (RunLanguage() != kLanguageJapanese && sentence != std::string::npos)
-        line = line.substr(0, sentence + 2) + EnglishErrorSentence(detail->code, line.c_str() + sentence + 2, detail->holdingSlot);
+        line = line.substr(0, sentence + 2) +
+               EnglishErrorSentence(detail->code, line.c_str() + sentence + 2, detail->holdingSlot);
     for (size_t at = line.find("\n\n"); at != std::string::npos; at = line.find("\n\n", at + 2))
         line.replace(at, 2, ": ");
     for (char& c : line)
@@ -335,8 +339,7 @@ void ReportWriteNotes(const TerminalUiState* state, const char* savePath)
         PrintError(PathText(savePath, kNameForTerminal) +
                    Say(state->severalSlots ? kPhraseWrittenInPlaceSlots : kPhraseWrittenInPlaceSlot));
     // The save was replaced by a new file of this user's; its former owner may no longer be able to write it.
-    if (state->ownerNotKept)
-        PrintError(PathText(savePath, kNameForTerminal) + Say(kPhraseOwnerNotKept));
+    if (state->ownerNotKept) PrintError(PathText(savePath, kNameForTerminal) + Say(kPhraseOwnerNotKept));
 }
 
 int ReportSlotWriteFailure(const TerminalUiState* state, const char* savePath, int slot)
@@ -353,8 +356,8 @@ int ReportSlotsWriteFailure(const TerminalUiState* state, const char* savePath, 
     std::string numbers;
     for (int i = 0; i < count; i++)
         numbers += (i == 0 ? "" : i + 1 == count ? Say(kPhraseAnd) : Say(kPhraseListComma)) + std::to_string(slots[i]);
-    std::string which = count == 1 ? Formatted(Say(kPhraseSlotNumber), slots[0])
-                                   : Formatted(Say(kPhraseSlotsNumbers), numbers.c_str());
+    std::string which =
+        count == 1 ? Formatted(Say(kPhraseSlotNumber), slots[0]) : Formatted(Say(kPhraseSlotsNumbers), numbers.c_str());
     PrintError(PathText(savePath, kNameForTerminal) + Formatted(Say(kPhrasePartlyWritten), which.c_str()));
     return kExitPartlyWritten;
 }

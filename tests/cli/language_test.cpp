@@ -26,7 +26,7 @@ TEST(Language, TheLocaleVariablesInTheCLibrarysOrder)
         {nullptr, nullptr, "en_US", kLanguageEnglish},
         {nullptr, nullptr, "C", kLanguageEnglish},
         {nullptr, nullptr, "", kLanguageEnglish},
-        {nullptr, nullptr, "jp_JP", kLanguageEnglish},  // no such language: "ja" is the code
+        {nullptr, nullptr, "jp_JP", kLanguageEnglish}, // no such language: "ja" is the code
         {nullptr, "ja_JP.UTF-8", "C.UTF-8", kLanguageJapanese},
         {nullptr, "C.UTF-8", "ja_JP.UTF-8", kLanguageEnglish},
         {"C.UTF-8", "ja_JP.UTF-8", "ja_JP.UTF-8", kLanguageEnglish},
@@ -43,7 +43,8 @@ TEST(Language, TheLocaleVariablesInTheCLibrarysOrder)
     }
 }
 
-namespace {
+namespace
+{
 
 // A run in English or in Japanese as the user asks for one: here with LANG alone, the other two empty; under Wine
 // with LC_MESSAGES, which the user's UI language follows (LANG there chooses the code page, scripts/wine-env.sh).
@@ -53,10 +54,7 @@ RunLocale LocaleOf(bool japanese)
     return RunLocale{"", "", japanese ? "ja_JP.UTF-8" : "C.UTF-8"};
 }
 
-bool IsJapaneseCharacter(char32_t c)
-{
-    return (c >= 0x3000 && c <= 0x9FFF) || (c >= 0xFF00 && c <= 0xFFEF);
-}
+bool IsJapaneseCharacter(char32_t c) { return (c >= 0x3000 && c <= 0x9FFF) || (c >= 0xFF00 && c <= 0xFFEF); }
 
 std::u32string Decoded(const std::string& text)
 {
@@ -107,14 +105,14 @@ void ExpectOneLanguage(const std::string& output, bool japanese, const std::vect
 
 // The lines said in the user's language, one per run, in the order the runs come.
 struct Exchange {
-    std::vector<std::string> args;  // after the command's name; @ is the folder
-    std::string answer;             // typed at the question; empty: no terminal
+    std::vector<std::string> args; // after the command's name; @ is the folder
+    std::string answer;            // typed at the question; empty: no terminal
     int status;
-    std::string mustSay;            // a line (or part of one) of the run, in English / in Japanese
+    std::string mustSay; // a line (or part of one) of the run, in English / in Japanese
     std::string mustSayJapanese;
 };
 
-}  // namespace
+} // namespace
 
 // One folder, the commands of a session after each other, in each language: every line of every run in it.
 TEST(Language, EachRunInOneLanguageFromQuestionToLastLine)
@@ -128,23 +126,38 @@ TEST(Language, EachRunInOneLanguageFromQuestionToLastLine)
         WriteFileBytes(folder.Path("a.que"), PatternQuest(31, 3101, "一つ目"));
         WriteFileBytes(folder.Path("b.que"), PatternQuest(32, 3102, "Second Wind"));
         WriteFileBytes(folder.Path("short.que"), Bytes(26639, 1));
-        const std::vector<std::string> names = {folder.path, "save.bin", "in.que", "a.que", "b.que", "out.que",
-                                                "short.que", "砂漠の決戦・第二幕", "사막의 결투", "Crème brûlée",
-                                                "新しいクエスト", "一つ目", "Second Wind"};
+        const std::vector<std::string> names = {
+            folder.path,          "save.bin",    "in.que",       "a.que",          "b.que",  "out.que",    "short.que",
+            "砂漠の決戦・第二幕", "사막의 결투", "Crème brûlée", "新しいクエスト", "一つ目", "Second Wind"};
         const Exchange exchanges[] = {
-            {{"clear", "@save.bin", "4"}, "y", 0, "Delete Crème brûlée from slot 4? [y/N] y", "Crème brûléeを削除しますか？"},
-            {{"import", "@save.bin", "1", "@in.que"}, "y", 0, "Write this quest into slot 1? [y/N] y",
+            {{"clear", "@save.bin", "4"},
+             "y",
+             0,
+             "Delete Crème brûlée from slot 4? [y/N] y",
+             "Crème brûléeを削除しますか？"},
+            {{"import", "@save.bin", "1", "@in.que"},
+             "y",
+             0,
+             "Write this quest into slot 1? [y/N] y",
              "このクエストを書き込みますか？ [y/N] y"},
-            {{"add", "@save.bin", "@a.que", "@b.que"}, "y", 0, "Add these quests? [y/N] y",
+            {{"add", "@save.bin", "@a.que", "@b.que"},
+             "y",
+             0,
+             "Add these quests? [y/N] y",
              "クエストを書き込みますか？ [y/N] y"},
             {{"restore", "@save.bin"}, "y", 0, "restored from its backup", "をバックアップから元に戻しました"},
-            {{"export", "@save.bin", "3", "@out.que"}, "", 0, "slot 3 (quest 60000 사막의 결투) -> ",
+            {{"export", "@save.bin", "3", "@out.que"},
+             "",
+             0,
+             "slot 3 (quest 60000 사막의 결투) -> ",
              "スロット3（クエスト番号60000 사막의 결투） → "},
-            {{"clear", "@save.bin", "3"}, "n", 1, "answered No; the save file is unchanged",
-             "「いいえ」と答えたので"},
+            {{"clear", "@save.bin", "3"}, "n", 1, "answered No; the save file is unchanged", "「いいえ」と答えたので"},
             {{"clear", "@save.bin", "3"}, "", 1, "give --yes to write without asking", "確認せずに書き込むには"},
             {{"clear", "@save.bin", "2"}, "", 1, "slot 2 is empty", "スロット2は空き"},
-            {{"import", "@save.bin", "2", "@short.que"}, "", 1, "ErrorCode 0x00000D00: The file is not the right size.",
+            {{"import", "@save.bin", "2", "@short.que"},
+             "",
+             1,
+             "ErrorCode 0x00000D00: The file is not the right size.",
              "ErrorCode 0x00000D00: ファイルサイズが違います。"},
         };
         RunLocale before = UseRunLocale(LocaleOf(japanese));
@@ -170,7 +183,7 @@ TEST(Language, ClearUnderAJapaneseAndAnEnglishLang)
 {
     const struct {
         bool japanese;
-        std::string transcript;  // after the terminal's echo of the answer
+        std::string transcript; // after the terminal's echo of the answer
     } cases[] = {
         {false, "Delete 사막의 결투 from slot 3? [y/N] y\nslot 3 cleared\nbackup: @save.bin.bak\n"},
         {true, "사막의 결투を削除しますか？ [y/N] y\nスロット3を空にしました\nバックアップ: @save.bin.bak\n"},
