@@ -24,7 +24,7 @@ bool UnderWine()
 
 std::string CliProgram() { return UnderWine() ? "sorvane-cli" : "sorvane"; }
 
-const RunLocale kEnglishRuns = {"", "C.UTF-8", nullptr};
+const RunLocale kEnglishRuns = {"", "en_US.UTF-8", nullptr};
 static RunLocale g_runLocale = kEnglishRuns;
 
 RunLocale UseRunLocale(const RunLocale& locale)
