@@ -79,6 +79,14 @@ void ReportFileError(const QuestUi* ui, uint32_t code, const char* sentence, con
     ReportErrorAbout(ui, code, sentence, caption, path, reason);
 }
 
+void ReportFileErrorCode(const QuestUi* ui, uint32_t code, const char* sentence, const char* caption, const char* path,
+                         int systemError)
+{
+    char reason[kErrorReasonSize];
+    DescribeFileError(systemError, path, reason, sizeof reason);
+    ReportErrorAbout(ui, code, sentence, caption, path, reason);
+}
+
 // 462848 as "462,848": sizes read as the user's file manager shows them.
 static void FormatByteCount(uint64_t value, char* out, size_t size)
 {

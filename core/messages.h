@@ -106,6 +106,9 @@ void ReportErrorWithDetail(const QuestUi* ui, uint32_t code, const char* sentenc
 // As ReportErrorAbout, with the reason that the last file operation on path failed (DescribeFileFailure). Call it
 // right after the failure.
 void ReportFileError(const QuestUi* ui, uint32_t code, const char* sentence, const char* caption, const char* path);
+// As ReportFileError, with the system's code that the failed call gave back.
+void ReportFileErrorCode(const QuestUi* ui, uint32_t code, const char* sentence, const char* caption, const char* path,
+                         int systemError);
 
 // The reason of a size refusal: "462,847 bytes; a save file has 462,848, encrypted save data 462,864", and of a
 // quest file "26,639 bytes; a quest file has 26,640".

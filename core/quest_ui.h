@@ -4,6 +4,7 @@
 
 #include <stdint.h>
 
+#include "platform/file_calls.h"
 #include "platform/path_limit.h"
 
 // A file dialog's title buffer: the chosen file's name without its folder, as the dialogs of the code page
@@ -117,4 +118,9 @@ struct QuestUi {
     char exportTitle[kFileTitleBufferSize];
     char importPath[kPathBufferSize];
     char importTitle[kFileTitleBufferSize];
+
+    // The file calls the operations run on: null for the platform's own (a test gives a table of its own).
+    const StagedWriteCalls* files;
 };
+
+inline const StagedWriteCalls* FileCallsOf(const QuestUi* ui) { return ui->files ? ui->files : &kPlatformWriteCalls; }

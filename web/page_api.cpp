@@ -14,7 +14,7 @@
 #include "ops/save_open.h"
 #include "page_api.h"
 #include "page_ui.h"
-#include "platform/file_access.h"
+#include "platform/file_read.h"
 #include "platform/path.h"
 #include "save/slot_table.h"
 
@@ -48,19 +48,24 @@ extern "C" {
 
 EMSCRIPTEN_KEEPALIVE int sv_file_size(const char* path)
 {
-    ExclusiveFile file;
-    if (!OpenExclusiveFile(path, &file)) return -1;
-    int size = (int)ExclusiveFileSize(&file);
-    CloseExclusiveFile(&file);
-    return size;
+    FileHandle file;
+    FileFacts facts;
+    int error = 0;
+    if (!OpenRegularFile(&kPlatformWriteCalls, path, kOpenToReadHeld, &file, &facts, &error)) return -1;
+    kPlatformWriteCalls.close(file, &error);
+    return facts.size > 0x7FFFFFFF ? -1 : (int)facts.size;
 }
 
+// The file must hold exactly size bytes: a read of one more shows that it holds no more.
 EMSCRIPTEN_KEEPALIVE int sv_read_file(const char* path, unsigned char* out, int size)
 {
-    FILE* stream = OpenStream(path, "rb");
-    if (!stream) return 0;
-    int done = size >= 0 && fread(out, 1, (size_t)size, stream) == (size_t)size && fgetc(stream) == EOF;
-    fclose(stream);
+    if (size < 0) return 0;
+    unsigned char* bytes = (unsigned char*)malloc((size_t)size + 1);
+    FileRead read;
+    int done = bytes && ReadRegularFile(&kPlatformWriteCalls, path, kOpenToRead, 0, bytes, (size_t)size + 1, &read) &&
+               read.got == (size_t)size;
+    if (done) memcpy(out, bytes, (size_t)size);
+    free(bytes);
     return done;
 }
 

@@ -9,7 +9,7 @@
 #include "messages.h"
 #include "ops/slot_write.h"
 #include "ops/write_question.h"
-#include "platform/file_access.h"
+#include "platform/file_read.h"
 #include "quest_ui.h"
 #include "save/quest_file.h"
 #include "save/quest_name.h"
@@ -93,7 +93,7 @@ static int NumbersAreFree(const QuestUi* ui, const SlotTable* table, const char*
             // The one file named twice is told as that, not as two quests that share a number.
             if (strcmp(paths[j], paths[i]) == 0)
                 snprintf(reason, sizeof reason, "the quest file is given twice");
-            else if (IsSameFile(paths[j], paths[i]))
+            else if (IsSameFileWith(FileCallsOf(ui), paths[j], paths[i]))
                 snprintf(reason, sizeof reason, "the same quest file as %s, given before it", paths[j]);
             else
                 snprintf(reason, sizeof reason, "quest %d is also the number of %s, given before it", (int)number,

@@ -5,7 +5,6 @@
 // writer at a time: the save file's lock is held around each read and write of it, never while a box is shown.
 #include "ops/quest_transfer.h"
 
-#include <errno.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -14,7 +13,7 @@
 #include "ops/save_failure.h"
 #include "ops/slot_write.h"
 #include "ops/write_question.h"
-#include "platform/file_access.h"
+#include "platform/file_read.h"
 #include "platform/system_error.h"
 #include "quest_ui.h"
 #include "save/quest_file.h"
@@ -33,12 +32,17 @@ static const char kReasonSaveFileItself[] = "the save file itself";
 
 enum { kClearedBytes = kSlotSize - 1 };  // the slot's last byte keeps its value
 
-// Reads size bytes at offset and closes the stream; gives 1 only when all of them arrived.
-static int ReadAndClose(FILE* stream, long offset, void* data, size_t size)
+// Reads the slot's bytes of the save file; gives 1 only when all of them arrived, else 0 with failure noted.
+static int ReadSaveSlot(const QuestUi* ui, const char* savePath, int slot, unsigned char* image, SaveFailure* failure)
 {
-    int done = fseek(stream, offset, SEEK_SET) == 0 && fread(data, 1, size, stream) == size;
-    fclose(stream);
-    return done;
+    FileRead read;
+    if (ReadRegularFile(FileCallsOf(ui), savePath, kOpenToRead, SlotStart(slot), image, kSlotSize, &read) &&
+        read.got == (size_t)kSlotSize)
+        return 1;
+    if (!read.error && read.open.kind != kKindRegular)
+        return NoteFailure(failure, kErrorExportSave, kSentenceSaveCannotOpen, kCaptionFileOpenError,
+                           DescribeFileKind(read.open.kind));
+    return NoteSaveFailure(failure, kErrorExportSave, savePath, read.error);
 }
 
 static int ChooseQuestFile(QuestUi* ui, FileDialogKind kind, const char* title, uint32_t flags, char* path,
@@ -75,10 +79,7 @@ int ReadSlotImage(QuestUi* ui, const SlotTable* table, int slot, unsigned char i
         ReportSaveFailure(ui, table->savePath, &failure);
         return 0;
     }
-    ClearSystemError();
-    FILE* save = OpenStream(table->savePath, "rb");
-    int read = save && ReadAndClose(save, SlotStart(slot), image, kSlotSize);
-    if (!read) NoteSaveFailure(&failure, kErrorExportSave, table->savePath);
+    int read = ReadSaveSlot(ui, table->savePath, slot, image, &failure);
     UnlockSaveFile(&lock);
     if (!read) ReportSaveFailure(ui, table->savePath, &failure);
     return read;
@@ -94,17 +95,25 @@ int ExportQuest(QuestUi* ui, const SlotTable* table, int slot)
     if (!ReadSlotImage(ui, table, slot, image)) return 0;
 
     // The quest file replaces whatever the chosen name holds: were it the save file itself, the save would be lost.
-    if (IsSameFile(ui->exportPath, table->savePath)) {
+    const StagedWriteCalls* c = FileCallsOf(ui);
+    int itself = 0;
+    FileWriteError error = {0, 0};
+    if (!LookSameFile(c, ui->exportPath, table->savePath, &itself, &error.systemError)) {
+        ReportFileErrorCode(ui, kErrorExportQuest, kSentenceQuestCannotOpen, kCaptionFileOpenError, ui->exportPath,
+                            error.systemError);
+        return 0;
+    }
+    if (itself) {
         ReportErrorAbout(ui, kErrorExportQuest, kSentenceQuestCannotOpen, kCaptionFileOpenError, ui->exportPath,
                          kReasonSaveFileItself);
         return 0;
     }
-    ClearSystemError();
-    if (!ReplaceFileWhole(ui->exportPath, image, sizeof image, 0, NULL)) {
-        ReportFileError(ui, kErrorExportQuest, kSentenceQuestCannotOpen, kCaptionFileOpenError, ui->exportPath);
+    if (!ReplaceFileWholeWith(c, ui->exportPath, image, sizeof image, 0, &error)) {
+        ReportFileErrorCode(ui, kErrorExportQuest, kSentenceQuestCannotOpen, kCaptionFileOpenError, ui->exportPath,
+                            error.systemError);
         return 0;
     }
-    RemoveFreshLeftovers(ui->exportPath);
+    RemoveFreshLeftovers(c, ui->exportPath);
     return 1;
 }
 
@@ -122,20 +131,15 @@ int ExportQuests(QuestUi* ui, const SlotTable* table, const char* const paths[kS
     memset(&failure, 0, sizeof failure);
     SaveLock lock;
     if (!images || !LockForOperation(table->savePath, kErrorExportSave, &lock, &failure)) {
-        if (!images) NoteSaveFailure(&failure, kErrorExportSave, table->savePath);
+        if (!images)
+            NoteFailure(&failure, kErrorExportSave, kSentenceSaveCannotOpen, kCaptionFileOpenError, "out of memory");
         free(images);
         ReportSaveFailure(ui, table->savePath, &failure);
         return 0;
     }
-    ClearSystemError();
-    FILE* save = OpenStream(table->savePath, "rb");
-    int whole = save != NULL;
+    int whole = 1;
     for (int slot = 1; whole && slot <= kSlotCount; slot++)
-        if (paths[slot - 1])
-            whole = fseek(save, SlotStart(slot), SEEK_SET) == 0 &&
-                    fread(images[slot - 1], 1, kSlotSize, save) == (size_t)kSlotSize;
-    if (save) fclose(save);
-    if (!whole) NoteSaveFailure(&failure, kErrorExportSave, table->savePath);
+        if (paths[slot - 1]) whole = ReadSaveSlot(ui, table->savePath, slot, images[slot - 1], &failure);
     UnlockSaveFile(&lock);
     if (!whole) {
         free(images);
@@ -144,20 +148,22 @@ int ExportQuests(QuestUi* ui, const SlotTable* table, const char* const paths[kS
     }
 
     // Every quest file is written whole beside its name before the first is put in place.
+    const StagedWriteCalls* c = FileCallsOf(ui);
     StagedFile staged[kSlotCount];
     int slots[kSlotCount];
     int count = 0;
     for (int slot = 1; slot <= kSlotCount; slot++) {
         if (!paths[slot - 1]) continue;
-        int itself = IsSameFile(paths[slot - 1], table->savePath);
-        ClearSystemError();
-        if (itself || !StageFile(paths[slot - 1], images[slot - 1], kSlotSize, &staged[count], NULL)) {
+        int itself = 0;
+        FileWriteError error = {0, 0};
+        if (!LookSameFile(c, paths[slot - 1], table->savePath, &itself, &error.systemError) || itself ||
+            !StageFileWith(c, paths[slot - 1], images[slot - 1], kSlotSize, &staged[count], &error)) {
             char reason[kErrorReasonSize];
             if (itself)
                 snprintf(reason, sizeof reason, "%s", kReasonSaveFileItself);
             else
-                DescribeFileFailure(paths[slot - 1], reason, sizeof reason);
-            for (int i = 0; i < count; i++) DiscardStagedFile(&staged[i]);
+                DescribeFileError(error.systemError, paths[slot - 1], reason, sizeof reason);
+            for (int i = 0; i < count; i++) DiscardStagedFileWith(c, &staged[i]);
             free(images);
             *failedSlot = slot;
             ReportErrorAbout(ui, kErrorExportQuest, kSentenceQuestCannotOpen, kCaptionFileOpenError, paths[slot - 1],
@@ -168,13 +174,12 @@ int ExportQuests(QuestUi* ui, const SlotTable* table, const char* const paths[kS
     }
     free(images);
     int failed = 0;
-    ClearSystemError();
     FileWriteError error;
-    if (!ReplaceWithStagedFiles(staged, count, &failed, &error)) {
+    if (!ReplaceWithStagedFilesWith(c, staged, count, &failed, &error)) {
         *failedSlot = slots[failed];
         const char* path = paths[slots[failed] - 1];
         char reason[kErrorReasonSize];
-        DescribeFileFailure(path, reason, sizeof reason);
+        DescribeFileError(error.systemError, path, reason, sizeof reason);
         // Every quest file that could not be put back is named, with where its former content is.
         static char left[kSlotCount * 2 * kStagedPathSize];
         TextBuilder text;
@@ -192,7 +197,7 @@ int ExportQuests(QuestUi* ui, const SlotTable* table, const char* const paths[kS
         return 0;
     }
     // What a killed or failed export into these names left beside them goes now that each is written.
-    for (int i = 0; i < count; i++) RemoveFreshLeftovers(paths[slots[i] - 1]);
+    for (int i = 0; i < count; i++) RemoveFreshLeftovers(c, paths[slots[i] - 1]);
     return 1;
 }
 

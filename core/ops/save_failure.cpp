@@ -17,10 +17,10 @@ int NoteFailure(SaveFailure* failure, uint32_t code, const char* sentence, const
     return 0;
 }
 
-int NoteSaveFailure(SaveFailure* failure, uint32_t code, const char* savePath)
+int NoteSaveFailure(SaveFailure* failure, uint32_t code, const char* savePath, int systemError)
 {
     char reason[kErrorReasonSize];
-    DescribeFileFailure(savePath, reason, sizeof reason);
+    DescribeFileError(systemError, savePath, reason, sizeof reason);
     return NoteFailure(failure, code, kSentenceSaveCannotOpen, kCaptionFileOpenError, reason);
 }
 
@@ -30,14 +30,21 @@ void ReportSaveFailure(const QuestUi* ui, const char* savePath, const SaveFailur
     ReportErrorWithDetail(ui, failure->code, failure->sentence, failure->caption, &detail);
 }
 
-int LockForOperation(const char* savePath, uint32_t code, SaveLock* lock, SaveFailure* failure)
+int TakeSaveLock(const char* savePath, SaveLock* lock, char* reason)
 {
     int busy = 0;
     ClearSystemError();
     if (LockSaveFile(savePath, lock, &busy)) return 1;
-    if (busy) return NoteFailure(failure, code, kSentenceSaveCannotOpen, kCaptionFileOpenError, kReasonSaveBusy);
-    char reason[kErrorReasonSize];
-    DescribeLockFailure(savePath, reason, sizeof reason);
-    return NoteFailure(failure, code, kSentenceSaveCannotOpen, kCaptionFileOpenError, reason);
+    if (busy)
+        snprintf(reason, kErrorReasonSize, "%s", kReasonSaveBusy);
+    else
+        DescribeLockFailure(savePath, reason, kErrorReasonSize);
+    return 0;
 }
 
+int LockForOperation(const char* savePath, uint32_t code, SaveLock* lock, SaveFailure* failure)
+{
+    char reason[kErrorReasonSize];
+    if (TakeSaveLock(savePath, lock, reason)) return 1;
+    return NoteFailure(failure, code, kSentenceSaveCannotOpen, kCaptionFileOpenError, reason);
+}

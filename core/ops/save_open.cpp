@@ -4,27 +4,33 @@
 #include <string.h>
 
 #include "messages.h"
-#include "platform/file_access.h"
+#include "platform/file_read.h"
 #include "platform/path_limit.h"
-#include "platform/system_error.h"
 #include "quest_ui.h"
 #include "save/slot_table.h"
 
-// The refused file stays held while its box is shown, so no other program can change it meanwhile.
+// Only a regular file is a save file. The refused file stays held while its box is shown, so no other program can
+// change it meanwhile.
 static int TestSaveFile(const QuestUi* ui, const char* path)
 {
-    ClearSystemError();
-    ExclusiveFile file;
-    if (!OpenExclusiveFile(path, &file)) {
-        ReportFileError(ui, kErrorSaveOpenTest, kSentenceSaveCannotOpen, kCaptionFileOpenError, path);
+    const StagedWriteCalls* c = FileCallsOf(ui);
+    FileHandle file;
+    FileFacts facts;
+    int error = 0;
+    if (!OpenRegularFile(c, path, kOpenToReadHeld, &file, &facts, &error)) {
+        if (error)
+            ReportFileErrorCode(ui, kErrorSaveOpenTest, kSentenceSaveCannotOpen, kCaptionFileOpenError, path, error);
+        else
+            ReportErrorAbout(ui, kErrorSaveOpenTest, kSentenceSaveCannotOpen, kCaptionFileOpenError, path,
+                             DescribeFileKind(facts.kind));
         return 0;
     }
-    uint64_t size = ExclusiveFileSize(&file);
+    uint64_t size = facts.size;
     char reason[kErrorReasonSize];
     DescribeSaveSize(size, reason, sizeof reason);
     switch (ClassifySaveSize(size)) {
     case kSaveAccepted:
-        CloseExclusiveFile(&file);
+        c->close(file, &error);
         return 1;
     case kSaveEncrypted:
         ReportErrorAbout(ui, kErrorSaveEncrypted, kSentenceEncrypted, kCaptionFileOpenError, path, reason);
@@ -33,7 +39,7 @@ static int TestSaveFile(const QuestUi* ui, const char* path)
         ReportErrorAbout(ui, kErrorSaveWrongSize, kSentenceWrongSize, kCaptionFileOpenError, path, reason);
         break;
     }
-    CloseExclusiveFile(&file);
+    c->close(file, &error);
     return 0;
 }
 
@@ -54,10 +60,10 @@ static int OpenSave(const QuestUi* ui, SlotTable* table, const char* path, int d
     // Loaded into a copy so that a file that cannot be read leaves the current one, its slots and its path, in
     // place: the boxes then always show the file that writes go to.
     SlotTable loaded = *table;
-    ClearSystemError();
-    int read = displayNames ? LoadSaveFile(&loaded, candidate) : LoadSaveFileWithoutDisplayNames(&loaded, candidate);
-    if (!read) {
-        ReportFileError(ui, kErrorSaveLoad, kSentenceSaveCannotOpen, kCaptionFileOpenError, candidate);
+    int error = 0;
+    if (!ReadSlotTableWith(FileCallsOf(ui), &loaded, candidate,
+                           displayNames ? kLoadSlots : kLoadSlotsWithoutDisplayNames, &error)) {
+        ReportFileErrorCode(ui, kErrorSaveLoad, kSentenceSaveCannotOpen, kCaptionFileOpenError, candidate, error);
         return 0;
     }
     memcpy(loaded.savePath, candidate, length + 1);

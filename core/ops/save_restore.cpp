@@ -6,6 +6,8 @@
 #include <string.h>
 
 #include "fresh_name.h"
+#include "ops/save_failure.h"
+#include "platform/file_read.h"
 #include "platform/path.h"
 #include "platform/system_error.h"
 #include "quest_ui.h"
@@ -37,30 +39,25 @@ static int Stop(RestoreState* state, uint32_t code, const char* sentence, const 
     return 0;
 }
 
-// A call failed: the reason is the system's, read when the error is shown.
-static int StopWithError(const StagedWriteCalls* c, RestoreState* state, uint32_t code, const char* sentence,
-                         const char* concerned)
+// A call failed: the reason is the system's code that it gave, told when the error is shown.
+static int StopWithError(RestoreState* state, uint32_t code, const char* sentence, const char* concerned,
+                         int systemError)
 {
-    state->systemError = c->lastError();
+    state->systemError = systemError;
     return Stop(state, code, sentence, concerned, "");
 }
 
-// Reads the file at path: its first kSaveFileSize bytes into bytes, and its size in *size.
-static int ReadSaveSized(const StagedWriteCalls* c, const char* path, unsigned char* bytes, uint64_t* size)
+// Reads the regular file at path, its save file's size and one byte more (bytes has room for them), and tells its
+// size: what the read found, or the size the open file gives when it has more. A file that is not a regular file
+// gives 0 with *error 0 and *kind set.
+static int ReadSaveSized(const StagedWriteCalls* c, const char* path, unsigned char* bytes, uint64_t* size,
+                         FileKind* kind, int* error)
 {
-    static unsigned char spare[65536];
-    intptr_t in;
-    if (!c->openRead(path, &in)) return 0;
-    *size = 0;
-    size_t got = 0;
-    int done;
-    while ((done = c->read(in, *size < kSaveFileSize ? bytes + *size : spare,
-                           *size < kSaveFileSize ? (size_t)(kSaveFileSize - *size) : sizeof spare, &got)) &&
-           got > 0)
-        *size += got;
-    int code = c->lastError();
-    c->close(in);
-    c->setLastError(code);
+    FileRead read;
+    int done = ReadRegularFile(c, path, kOpenToRead, 0, bytes, kSaveFileSize + 1, &read);
+    *error = read.error;
+    *kind = read.open.kind;
+    *size = read.got > (size_t)kSaveFileSize && read.open.size > read.got ? read.open.size : read.got;
     return done;
 }
 
@@ -68,12 +65,13 @@ static int ReadSaveSized(const StagedWriteCalls* c, const char* path, unsigned c
 static int FolderTakesNewFile(const StagedWriteCalls* c, const char* target)
 {
     char name[kStagedPathSize];
-    intptr_t file;
-    if (!StagedFreshName(c, target, name)) return 1;
-    int made = c->createNew(name, NULL, &file);
+    FileHandle file;
+    int ignored = 0;
+    if (!StagedFreshName(c, target, name, &ignored)) return 1;
+    int made = c->createNew(name, NULL, &file, &ignored);
     if (made != kCallDone) return made != kCallFolderRefused;
-    c->close(file);
-    c->remove(name);
+    c->close(file, &ignored);
+    c->remove(name, &ignored);
     return 1;
 }
 
@@ -88,16 +86,22 @@ static int ReadPair(const StagedWriteCalls* c, RestoreState* state, unsigned cha
     TextBuilder text;
     StartText(&text, reason, sizeof reason);
     uint64_t saveSize = 0, backupSize = 0;
+    int error = 0;
+    FileKind kind = kKindNone;
     // A save that a write would not replace (read-only, or no plain file) is not replaced by a restore either.
-    if (!c->mayWrite(state->save) || !ReadSaveSized(c, state->save, save, &saveSize))
-        return StopWithError(c, state, kErrorRestoreSave, kSentenceRestoreFailed, state->save);
+    if (!c->mayWrite(state->save, &error))
+        return StopWithError(state, kErrorRestoreSave, kSentenceRestoreFailed, state->save, error);
+    if (!ReadSaveSized(c, state->save, save, &saveSize, &kind, &error)) {
+        if (error) return StopWithError(state, kErrorRestoreSave, kSentenceRestoreFailed, state->save, error);
+        return Stop(state, kErrorRestoreSave, kSentenceRestoreFailed, state->save, DescribeFileKind(kind));
+    }
     if (saveSize != kSaveFileSize) {
         DescribeSaveSize(saveSize, size, sizeof size);
         return Stop(state, kErrorRestoreSave, kSentenceRestoreFailed, state->save, size);
     }
     FileFacts facts;
-    if (!c->look(state->backup, &facts))
-        return StopWithError(c, state, kErrorRestoreBackupRead, kSentenceBackupCannotOpen, state->backup);
+    if (!c->look(state->backup, &facts, &error))
+        return StopWithError(state, kErrorRestoreBackupRead, kSentenceBackupCannotOpen, state->backup, error);
     if (!facts.exists) {
         if (!FolderTakesNewFile(c, state->save))
             AppendText(&text, "in a folder that takes no new file writes keep no backup, so ");
@@ -106,13 +110,20 @@ static int ReadPair(const StagedWriteCalls* c, RestoreState* state, unsigned cha
         AppendText(&text, " to restore from");
         return Stop(state, kErrorRestoreNoBackup, kSentenceNoBackup, state->backup, reason);
     }
-    if (facts.folder) {
+    if (facts.kind == kKindFolder) {
         AppendText(&text, backupName);
         AppendText(&text, " is a folder, not a save file");
         return Stop(state, kErrorRestoreBackupFolder, kSentenceBackupCannotOpen, state->backup, reason);
     }
-    if (!ReadSaveSized(c, state->backup, backup, &backupSize))
-        return StopWithError(c, state, kErrorRestoreBackupRead, kSentenceBackupCannotOpen, state->backup);
+    // A FIFO or a device is never read: it could hold the read for good.
+    if (facts.kind != kKindRegular || !ReadSaveSized(c, state->backup, backup, &backupSize, &kind, &error)) {
+        if (facts.kind == kKindRegular && error)
+            return StopWithError(state, kErrorRestoreBackupRead, kSentenceBackupCannotOpen, state->backup, error);
+        AppendText(&text, backupName);
+        AppendText(&text, " is ");
+        AppendText(&text, DescribeFileKind(facts.kind != kKindRegular ? facts.kind : kind));
+        return Stop(state, kErrorRestoreBackupRead, kSentenceBackupCannotOpen, state->backup, reason);
+    }
     if (backupSize != kSaveFileSize) {
         DescribeSaveSize(backupSize, size, sizeof size);
         int encrypted = backupSize == kEncryptedSaveSize;
@@ -135,20 +146,21 @@ static int ReadPair(const StagedWriteCalls* c, RestoreState* state, unsigned cha
 // The first step under the lock, for the reads and for the swap.
 static int FinishFirst(const StagedWriteCalls* c, RestoreState* state, int* finished)
 {
-    if (FinishInterruptedWritesWith(c, state->save, finished)) return 1;
-    return StopWithError(c, state, kErrorRestoreSave, kSentenceRestoreFailed, state->save);
+    int error = 0;
+    if (FinishInterruptedWritesWith(c, state->save, finished, &error)) return 1;
+    return StopWithError(state, kErrorRestoreSave, kSentenceRestoreFailed, state->save, error);
 }
 
 int ReadForRestoreWith(const StagedWriteCalls* c, const char* savePath, RestoreState* state)
 {
     memset(state, 0, sizeof *state);
-    if (!StagedTarget(c, savePath, state->save) || !StagedBackupName(c, state->save, state->backup)) {
-        c->setLastError(c->nameTooLong);
-        return StopWithError(c, state, kErrorRestoreSave, kSentenceRestoreFailed, savePath);
-    }
+    int error = 0;
+    if (!StagedTarget(c, savePath, state->save) || !StagedBackupName(c, state->save, state->backup, &error))
+        return StopWithError(state, kErrorRestoreSave, kSentenceRestoreFailed, savePath, c->nameTooLong);
     if (!FinishFirst(c, state, &state->finished) || state->finished) return 0;
-    state->saveBytes = (unsigned char*)malloc(kSaveFileSize);
-    state->backupBytes = (unsigned char*)malloc(kSaveFileSize);
+    // Each with room for the byte more than a save file holds that shows a file has grown.
+    state->saveBytes = (unsigned char*)malloc(kSaveFileSize + 1);
+    state->backupBytes = (unsigned char*)malloc(kSaveFileSize + 1);
     if (!state->saveBytes || !state->backupBytes) {
         FreeRestoreState(state);
         return Stop(state, kErrorRestoreSave, kSentenceRestoreFailed, state->save, kReasonOutOfMemory);
@@ -163,22 +175,24 @@ static int SwapByMoves(const StagedWriteCalls* c, RestoreState* state)
 {
     char inFlight[kStagedPathSize], kept[kStagedPathSize];
     FileFacts facts;
-    if (!InFlightRestoreName(c, state->save, inFlight) || !c->look(state->save, &facts) ||
-        !KeepPreviousFile(c, state->save, &facts, kept))
-        return StopWithError(c, state, kErrorRestoreSave, kSentenceRestoreFailed, state->save);
+    int error = 0, ignored = 0;
+    if (!InFlightRestoreName(c, state->save, inFlight, &error) || !c->look(state->save, &facts, &error) ||
+        !KeepPreviousFile(c, state->save, &facts, kept, &error))
+        return StopWithError(state, kErrorRestoreSave, kSentenceRestoreFailed, state->save, error);
     // Only a whole second name of the save ever stands under the in-flight name.
-    if (!MoveIntoPlace(c, kept, inFlight)) {
-        StopWithError(c, state, kErrorRestoreSave, kSentenceRestoreFailed, state->save);
-        c->remove(kept);
+    if (!MoveIntoPlace(c, kept, inFlight, &error)) {
+        StopWithError(state, kErrorRestoreSave, kSentenceRestoreFailed, state->save, error);
+        c->remove(kept, &ignored);
         return 0;
     }
-    if ((c->readyToReplace && !c->readyToReplace(state->save)) || !MoveIntoPlace(c, state->backup, state->save)) {
-        StopWithError(c, state, kErrorRestoreSave, kSentenceRestoreFailed, state->save);
-        c->remove(inFlight);
+    if ((c->readyToReplace && !c->readyToReplace(state->save, &error)) ||
+        !MoveIntoPlace(c, state->backup, state->save, &error)) {
+        StopWithError(state, kErrorRestoreSave, kSentenceRestoreFailed, state->save, error);
+        c->remove(inFlight, &ignored);
         return 0;
     }
-    if (!MoveIntoPlace(c, inFlight, state->backup)) {
-        StopWithError(c, state, kErrorRestoreSave, kSentenceRestoreFailed, state->backup);
+    if (!MoveIntoPlace(c, inFlight, state->backup, &error)) {
+        StopWithError(state, kErrorRestoreSave, kSentenceRestoreFailed, state->backup, error);
         TextBuilder left;
         StartText(&left, state->leftChanged, sizeof state->leftChanged);
         AppendText(&left, state->save);
@@ -196,8 +210,8 @@ int SwapWithBackupWith(const StagedWriteCalls* c, RestoreState* state)
 {
     int finished = 0;
     if (!FinishFirst(c, state, &finished)) return 0;
-    unsigned char* save = (unsigned char*)malloc(kSaveFileSize);
-    unsigned char* backup = (unsigned char*)malloc(kSaveFileSize);
+    unsigned char* save = (unsigned char*)malloc(kSaveFileSize + 1);
+    unsigned char* backup = (unsigned char*)malloc(kSaveFileSize + 1);
     int same = 0;
     int read = save && backup && ReadPair(c, state, save, backup);
     if (read)
@@ -219,13 +233,14 @@ int SwapWithBackupWith(const StagedWriteCalls* c, RestoreState* state)
                     "the save file or its backup has changed since they were read");
 
     if (c->exchange) {
-        int swapped = c->exchange(state->save, state->backup);
+        int error = 0;
+        int swapped = c->exchange(state->save, state->backup, &error);
         if (swapped == kCallDone) {
             if (c->flushFolder) c->flushFolder(state->save);
             return 1;
         }
         if (swapped != kCallUnsupported)
-            return StopWithError(c, state, kErrorRestoreSave, kSentenceRestoreFailed, state->save);
+            return StopWithError(state, kErrorRestoreSave, kSentenceRestoreFailed, state->save, error);
     }
     return SwapByMoves(c, state);
 }
@@ -307,10 +322,7 @@ static void ReportRestoreFailure(const QuestUi* ui, const RestoreState* state)
 {
     char reason[kErrorReasonSize];
     snprintf(reason, sizeof reason, "%s", state->reason);
-    if (!reason[0] && state->systemError) {
-        kPlatformWriteCalls.setLastError(state->systemError);
-        DescribeFileFailure(state->concerned, reason, sizeof reason);
-    }
+    if (!reason[0] && state->systemError) DescribeFileError(state->systemError, state->concerned, reason, sizeof reason);
     const char* caption = state->code == kErrorSaveChanged || state->code == kErrorRestoreNothing ||
                                   strcmp(state->reason, kReasonOutOfMemory) == 0
                               ? kCaptionError
@@ -322,13 +334,9 @@ static void ReportRestoreFailure(const QuestUi* ui, const RestoreState* state)
 // One phase under the save file's lock; a lock that another program holds throughout the wait refuses it.
 static int LockedPhase(const char* savePath, RestoreState* state, SaveLock* lock)
 {
-    int busy = 0;
-    ClearSystemError();
-    if (LockSaveFile(savePath, lock, &busy)) return 1;
-    if (busy)
-        return Stop(state, kErrorRestoreSave, kSentenceRestoreFailed, savePath,
-                    "another program is writing the save file");
-    return StopWithError(&kPlatformWriteCalls, state, kErrorRestoreSave, kSentenceRestoreFailed, savePath);
+    char reason[kErrorReasonSize];
+    if (TakeSaveLock(savePath, lock, reason)) return 1;
+    return Stop(state, kErrorRestoreSave, kSentenceRestoreFailed, savePath, reason);
 }
 
 int RestoreSave(QuestUi* ui, const char* savePath, char* backupPath, int* finished)
@@ -342,7 +350,7 @@ int RestoreSave(QuestUi* ui, const char* savePath, char* backupPath, int* finish
     SaveLock lock;
     int ready = LockedPhase(savePath, state, &lock);
     if (ready) {
-        ready = ReadForRestoreWith(&kPlatformWriteCalls, savePath, state);
+        ready = ReadForRestoreWith(FileCallsOf(ui), savePath, state);
         UnlockSaveFile(&lock);
     }
     int done = 0;
@@ -357,7 +365,7 @@ int RestoreSave(QuestUi* ui, const char* savePath, char* backupPath, int* finish
         }
         done = yes > 0 && LockedPhase(savePath, state, &lock);
         if (done) {
-            done = SwapWithBackupWith(&kPlatformWriteCalls, state);
+            done = SwapWithBackupWith(FileCallsOf(ui), state);
             UnlockSaveFile(&lock);
         }
     }

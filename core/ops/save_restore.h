@@ -52,7 +52,8 @@ void FreeRestoreState(RestoreState* state);
 // not, with state->code set, or with state->finished when an interrupted restore was finished instead. Refusals:
 // no backup (0x05000002; in a folder that takes no new file, writes keep none), a backup that is a folder
 // (0x05000003), of another size (0x05000004) or encrypted (0x05000005), the same bytes as the save (0x05000006);
-// a backup that cannot be read 0x05000007, a save file that cannot be read or is not 462,848 bytes 0x05000001.
+// a backup that cannot be read or is no regular file (a FIFO, a device: never read) 0x05000007, a save file that
+// cannot be read or is not 462,848 bytes 0x05000001.
 int ReadForRestoreWith(const StagedWriteCalls* calls, const char* savePath, RestoreState* state);
 
 // Under the save file's lock again, after the user's Yes: both files are read once more and must hold the bytes

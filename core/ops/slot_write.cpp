@@ -3,16 +3,13 @@
 // in-place write of a folder that takes no new file can fail part way, and its box then says so.
 #include "ops/slot_write.h"
 
-#include <errno.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
 #include "messages.h"
 #include "ops/save_failure.h"
-#include "platform/file_access.h"
-#include "platform/stream_flush.h"
-#include "platform/system_error.h"
+#include "platform/file_read.h"
 #include "quest_ui.h"
 #include "save/slot_table.h"
 #include "text_builder.h"
@@ -51,24 +48,24 @@ static int SlotsAreAsShown(const unsigned char* image, const SlotTable* table, c
     return 1;
 }
 
-// Writes the slot's bytes into the open save file itself and closes it. Unbuffered, so that a failed write tells
-// whether any byte went in; flushed to the disk before it counts as done. Gives 1 when every byte reached the
-// disk; 0 with *partly 1 when some of them may have gone in.
-static int WriteInPlace(FILE* stream, long offset, const void* data, size_t size, int* partly)
+// Writes the slots' bytes into the save file itself, opened for update, and closes it; flushed to the disk before
+// it counts as done. Gives 1 when every byte reached the disk; 0 with *error set, and *partly 1 when some of them
+// may have gone in.
+static int WriteInPlace(const StagedWriteCalls* c, const char* savePath, uint64_t offset, const void* data,
+                        size_t size, int* partly, int* error)
 {
     *partly = 0;
-    int done = setvbuf(stream, NULL, _IONBF, 0) == 0 && fseek(stream, offset, SEEK_SET) == 0;
-    if (done) {
-        size_t written = fwrite(data, 1, size, stream);
-        done = written == size && FlushStreamToDisk(stream);
-        *partly = written > 0 && !done;
-    }
-    int code = errno;
-    if (fclose(stream) != 0 && done) {
+    FileHandle file;
+    FileFacts facts;
+    if (!OpenRegularFile(c, savePath, kOpenToUpdate, &file, &facts, error)) return 0;
+    size_t written = 0;
+    int done = c->writeAt(file, offset, data, size, &written, error) && c->flush(file, error);
+    *partly = written > 0 && !done;
+    int closeError = 0;
+    if (!c->close(file, &closeError) && done) {
         done = 0;
         *partly = 1;
-    } else {
-        errno = code;
+        *error = closeError;
     }
     return done;
 }
@@ -76,12 +73,11 @@ static int WriteInPlace(FILE* stream, long offset, const void* data, size_t size
 static void NoteLeftChanged(char* out, size_t size, const FileWriteError* error);
 
 // Where the backup of a write to savePath went: beside the file that a link names, by the staged write's own rule.
-static void BackupPathOf(const char* savePath, char* out, size_t size)
+static void BackupPathOf(const StagedWriteCalls* c, const char* savePath, char* out, size_t size)
 {
     char target[kStagedPathSize], backup[kStagedPathSize];
-    if (!StagedTarget(&kPlatformWriteCalls, savePath, target) ||
-        !StagedBackupName(&kPlatformWriteCalls, target, backup))
-        backup[0] = '\0';
+    int error = 0;
+    if (!StagedTarget(c, savePath, target) || !StagedBackupName(c, target, backup, &error)) backup[0] = '\0';
     snprintf(out, size, "%s", backup);
 }
 
@@ -90,26 +86,27 @@ static void BackupPathOf(const char* savePath, char* out, size_t size)
 // as the backup when asked (its path in notes); only where its folder takes no new file are the slots written in
 // place (noted in notes), as one write from the first slot's start to the last one's end. Gives 1 when written; 0
 // with failure noted.
-static int WriteLockedSlots(const SlotTable* table, const SlotWrite* write, SaveBackup backup, SaveFailure* failure,
-                            WriteNotes* notes)
+static int WriteLockedSlots(const StagedWriteCalls* c, const SlotTable* table, const SlotWrite* write,
+                            SaveBackup backup, SaveFailure* failure, WriteNotes* notes)
 {
     const char* savePath = table->savePath;
-    // A save file that cannot be opened for update is refused, though a rename could still replace it.
-    ClearSystemError();
-    FILE* save = OpenStream(savePath, "r+b");
-    if (!save) return NoteSaveFailure(failure, write->code, savePath);
     unsigned char* image = (unsigned char*)malloc(kSaveFileSize + 1);
-    // One byte more than a save file holds, to see that it has not grown.
-    size_t got = image ? fread(image, 1, kSaveFileSize + 1, save) : 0;
-    int readFailed = !image || ferror(save);
-    fclose(save);
-    if (readFailed || got != (size_t)kSaveFileSize) {
+    if (!image)
+        return NoteFailure(failure, write->code, kSentenceSaveCannotOpen, kCaptionFileOpenError, "out of memory");
+    // A save file that cannot be opened for update is refused, though a rename could still replace it. One byte
+    // more than a save file holds is read, to see that it has not grown.
+    FileRead read;
+    int readDone = ReadRegularFile(c, savePath, kOpenToUpdate, 0, image, kSaveFileSize + 1, &read);
+    if (!readDone || read.got != (size_t)kSaveFileSize) {
         free(image);
         // A read that went well found a file of another size: the reason says so, as nothing else would.
-        if (!readFailed)
+        if (readDone)
             return NoteFailure(failure, write->code, kSentenceSaveCannotOpen, kCaptionFileOpenError,
                                kReasonSaveResized);
-        return NoteSaveFailure(failure, write->code, savePath);
+        if (!read.error)
+            return NoteFailure(failure, write->code, kSentenceSaveCannotOpen, kCaptionFileOpenError,
+                               DescribeFileKind(read.open.kind));
+        return NoteSaveFailure(failure, write->code, savePath, read.error);
     }
     if (!SlotsAreAsShown(image, table, write)) {
         free(image);
@@ -124,17 +121,18 @@ static int WriteLockedSlots(const SlotTable* table, const SlotWrite* write, Save
     FileWriteError error = {0, 0};
     FileWriteLeft left;
     error.left = &left;
-    int done = ReplaceFileWhole(savePath, image, kSaveFileSize, backup == kKeepSaveBackup, &error);
+    int done = ReplaceFileWholeWith(c, savePath, image, kSaveFileSize, backup == kKeepSaveBackup, &error);
     if (done) {
         free(image);
         notes->ownerNotKept = error.ownerNotKept;
         // A save that already held these bytes is left as it was, and so is its backup.
-        if (backup == kKeepSaveBackup && changes) BackupPathOf(savePath, notes->backupPath, sizeof notes->backupPath);
+        if (backup == kKeepSaveBackup && changes)
+            BackupPathOf(c, savePath, notes->backupPath, sizeof notes->backupPath);
         return 1;
     }
     if (!error.folderRefused) {
         free(image);
-        NoteSaveFailure(failure, write->code, savePath);
+        NoteSaveFailure(failure, write->code, savePath, error.systemError);
         NoteLeftChanged(failure->leftChanged, sizeof failure->leftChanged, &error);
         return 0;
     }
@@ -143,13 +141,11 @@ static int WriteLockedSlots(const SlotTable* table, const SlotWrite* write, Save
     notes->writtenInPlace = 1;
     long start = SlotStart(write->slots[0]);
     size_t span = (size_t)(SlotStart(write->slots[write->count - 1]) - start) + write->size;
-    ClearSystemError();
-    save = OpenStream(savePath, "r+b");
-    int partly = 0;
-    done = save && WriteInPlace(save, start, image + start, span, &partly);
+    int partly = 0, code = 0;
+    done = WriteInPlace(c, savePath, (uint64_t)start, image + start, span, &partly, &code);
     free(image);
     if (done) return 1;
-    NoteSaveFailure(failure, write->code, savePath);
+    NoteSaveFailure(failure, write->code, savePath, code);
     failure->slotPartlyWritten = partly;
     return 0;
 }
@@ -171,12 +167,11 @@ static void NoteLeftChanged(char* out, size_t size, const FileWriteError* error)
 }
 
 // A write goes on only once what an interrupted one left is done with (core/ops/save_restore.h).
-static int FinishFirst(const char* savePath, uint32_t code, SaveFailure* failure)
+static int FinishFirst(const StagedWriteCalls* c, const char* savePath, uint32_t code, SaveFailure* failure)
 {
-    int finished = 0;
-    ClearSystemError();
-    if (FinishInterruptedWrites(savePath, &finished)) return 1;
-    return NoteSaveFailure(failure, code, savePath);
+    int finished = 0, error = 0;
+    if (FinishInterruptedWrites(c, savePath, &finished, &error)) return 1;
+    return NoteSaveFailure(failure, code, savePath, error);
 }
 
 int WriteSaveSlots(const QuestUi* ui, const SlotTable* table, const SlotWrite* write, SaveBackup backup)
@@ -188,8 +183,9 @@ int WriteSaveSlots(const QuestUi* ui, const SlotTable* table, const SlotWrite* w
     memset(&notes, 0, sizeof notes);
     int done = LockForOperation(table->savePath, write->code, &lock, &failure);
     if (done) {
-        done = FinishFirst(table->savePath, write->code, &failure) &&
-               WriteLockedSlots(table, write, backup, &failure, &notes);
+        const StagedWriteCalls* c = FileCallsOf(ui);
+        done = FinishFirst(c, table->savePath, write->code, &failure) &&
+               WriteLockedSlots(c, table, write, backup, &failure, &notes);
         UnlockSaveFile(&lock);
     }
     if (!done) {

@@ -5,7 +5,6 @@
 #include <string.h>
 
 #include "messages.h"
-#include "platform/system_error.h"
 #include "quest_ui.h"
 #include "save/slot_table.h"
 #include "write/staged_write.h"
@@ -15,11 +14,11 @@ int AskBeforeSlotWrite(const QuestUi* ui, const SlotTable* table, const char* te
 {
     // Kept until the question has been answered, as the subject's pointers are.
     WritePlace place;
-    ClearSystemError();
     // A path with no room for the write's own names is left for the write, which says so.
-    if (FindWritePlace(table->savePath, &place)) {
+    if (FindWritePlaceWith(FileCallsOf(ui), table->savePath, &place)) {
         if (!place.targetMayBeWritten) {
-            ReportFileError(ui, code, kSentenceSaveCannotOpen, kCaptionFileOpenError, table->savePath);
+            ReportFileErrorCode(ui, code, kSentenceSaveCannotOpen, kCaptionFileOpenError, table->savePath,
+                                place.targetError);
             return 0;
         }
         subject->inPlace = !place.folderTakesNewFile;

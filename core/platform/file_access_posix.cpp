@@ -1,6 +1,6 @@
 // File access outside Windows, and in the page, whose files live in the module's memory (emscripten's in-memory
-// file system) and never reach the device. POSIX has no sharing modes, so the exclusive open is an ordinary
-// read-only open; a rename or removal that a busy file refuses for a moment (EBUSY, on some shared and network file
+// file system) and never reach the device. POSIX has no sharing modes, so the held open is an ordinary read-only
+// open; a rename or removal that a busy file refuses for a moment (EBUSY, on some shared and network file
 // systems) is tried again as the retry policy says. The staged write's steps are core/write/staged_write.cpp; here are
 // the calls it makes.
 #include "file_access.h"
@@ -8,6 +8,7 @@
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -18,46 +19,6 @@
 #include "fresh_name.h"
 #include "path.h"
 #include "retry_policy.h"
-
-// A folder opens for reading here, where Windows refuses it; it is no save or quest file either way.
-FILE* OpenStream(const char* path, const char* mode)
-{
-    FILE* stream = fopen(path, mode);
-    if (!stream) return NULL;
-    struct stat info;
-    if (fstat(fileno(stream), &info) != 0 || S_ISDIR(info.st_mode)) {
-        fclose(stream);
-        return NULL;
-    }
-    return stream;
-}
-
-int OpenExclusiveFile(const char* path, ExclusiveFile* file)
-{
-    int fd = open(path, O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return 0;
-    struct stat info;
-    // A folder opens for reading here but is no file to test.
-    if (fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        close(fd);
-        return 0;
-    }
-    file->handle = fd;
-    return 1;
-}
-
-uint64_t ExclusiveFileSize(const ExclusiveFile* file)
-{
-    struct stat info;
-    if (fstat((int)file->handle, &info) != 0) return 0;
-    return (uint64_t)info.st_size;
-}
-
-void CloseExclusiveFile(ExclusiveFile* file)
-{
-    close((int)file->handle);
-    file->handle = -1;
-}
 
 static int Copy(char* out, size_t size, const char* text)
 {
@@ -89,6 +50,13 @@ static uint64_t FreshSeed(void)
     return ((uint64_t)getpid() << 32) ^ (uint64_t)now.tv_nsec ^ ((uint64_t)now.tv_sec << 20);
 }
 
+// A failed call's code, given back as the call's error.
+static int Failed(int* error)
+{
+    *error = errno;
+    return 0;
+}
+
 // Tries a rename or removal again while the file system says the file is busy.
 static int Retried(int done, int attempt)
 {
@@ -115,74 +83,108 @@ static int RenameOver(const char* from, const char* to)
 // file comes back once the new one is removed: no rename here goes over another file. The other file first goes
 // aside under a fresh name, and is removed once the new one is in place, or put back when it cannot be. Should it
 // not go back either, its name is told, and the write puts it back.
-static int RenameFile(const char* from, const char* to, char* displaced)
+static int RenameFile(const char* from, const char* to, char* displaced, int* error)
 {
     displaced[0] = '\0';
     struct stat info;
-    if (stat(to, &info) != 0) return errno == ENOENT && RenameOver(from, to);
+    if (stat(to, &info) != 0) return errno == ENOENT && RenameOver(from, to) ? 1 : Failed(error);
     char aside[kStagedPathSize];
     if (!MakeFreshName(to, kPathSeparators, ".", FreshSeed(), aside, sizeof aside)) {
-        errno = ENAMETOOLONG;
+        *error = ENAMETOOLONG;
         return 0;
     }
-    if (!RenameOver(to, aside)) return 0;
+    if (!RenameOver(to, aside)) return Failed(error);
     if (!RenameOver(from, to)) {
-        int code = errno;
+        Failed(error);
         if (!RenameOver(aside, to)) memcpy(displaced, aside, sizeof aside);
-        errno = code;
         return 0;
     }
     (void)unlink(aside);
     return 1;
 }
 #else
-static int RenameFile(const char* from, const char* to, char* displaced)
+static int RenameFile(const char* from, const char* to, char* displaced, int* error)
 {
     displaced[0] = '\0';
-    return RenameOver(from, to);
+    return RenameOver(from, to) ? 1 : Failed(error);
 }
 #endif
 
-static int RemoveFile(const char* path)
+static int RemoveFile(const char* path, int* error)
 {
     for (int attempt = 0;; attempt++) {
         int failed = unlink(path) != 0 && errno != ENOENT;
-        if (!Retried(failed, attempt)) return !failed;
+        if (!Retried(failed, attempt)) return failed ? Failed(error) : 1;
     }
 }
 
-static int Look(const char* path, FileFacts* facts)
+static FileKind KindOf(mode_t mode)
+{
+    if (S_ISREG(mode)) return kKindRegular;
+    if (S_ISDIR(mode)) return kKindFolder;
+    if (S_ISFIFO(mode)) return kKindFifo;
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return kKindDevice;
+    if (S_ISSOCK(mode)) return kKindSocket;
+    return kKindOther;
+}
+
+static void FactsOf(const struct stat* info, FileFacts* facts)
+{
+    facts->exists = 1;
+    facts->kind = KindOf(info->st_mode);
+    facts->size = (uint64_t)info->st_size;
+    facts->identity.volume = (uint64_t)info->st_dev;
+    facts->identity.index = (uint64_t)info->st_ino;
+    facts->mode = info->st_mode & 07777;
+    facts->owner = info->st_uid;
+    facts->group = info->st_gid;
+}
+
+static int Look(const char* path, FileFacts* facts, int* error)
 {
     struct stat info;
     memset(facts, 0, sizeof *facts);
-    if (stat(path, &info) != 0) return errno == ENOENT;
-    facts->exists = 1;
-    facts->folder = S_ISDIR(info.st_mode);
-    facts->mode = info.st_mode & 07777;
-    facts->owner = info.st_uid;
-    facts->group = info.st_gid;
+    if (stat(path, &info) != 0) return errno == ENOENT ? 1 : Failed(error);
+    FactsOf(&info, facts);
     return 1;
 }
 
-static int MayWrite(const char* path)
+static int MayWrite(const char* path, int* error)
 {
     int fd = open(path, O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return 0;
+    if (fd < 0) return Failed(error);
     struct stat info;
     int regular = fstat(fd, &info) == 0 && S_ISREG(info.st_mode);
     close(fd);
-    if (!regular) errno = EINVAL;
+    if (!regular) *error = EINVAL;
     return regular;
+}
+
+// Opened without waiting for a FIFO's writer and without taking a terminal; the reads that follow wait as usual.
+static int OpenFile(const char* path, FileOpening how, FileHandle* file, int* error)
+{
+    int access = how == kOpenToUpdate ? O_RDWR : O_RDONLY;
+    int fd = open(path, access | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) return Failed(error);
+    int flags = fcntl(fd, F_GETFL);
+    if (flags == -1 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == -1) {
+        Failed(error);
+        close(fd);
+        return 0;
+    }
+    file->value = fd;
+    return 1;
 }
 
 // What a folder that takes no new file answers: no permission, or a read-only file system.
 static int IsFolderRefusal(int code) { return code == EACCES || code == EPERM || code == EROFS; }
 
-static int CreateNew(const char* path, const FileFacts* like, intptr_t* file)
+static int CreateNew(const char* path, const FileFacts* like, FileHandle* file, int* error)
 {
     int fd = open(path, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, like ? (mode_t)like->mode : 0666);
-    *file = fd;
+    file->value = fd;
     if (fd >= 0) return kCallDone;
+    *error = errno;
     if (errno == EEXIST) return kCallNameTaken;
     return IsFolderRefusal(errno) ? kCallFolderRefused : kCallFailed;
 }
@@ -211,14 +213,14 @@ static int ProbeFolder(const char* path)
 #endif
 }
 
-static int WriteAll(intptr_t file, const void* data, size_t size)
+static int WriteAll(FileHandle file, const void* data, size_t size, int* error)
 {
     const unsigned char* next = (const unsigned char*)data;
     while (size > 0) {
-        ssize_t n = write((int)file, next, size);
+        ssize_t n = write((int)file.value, next, size);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
-            if (n == 0) errno = EIO;
+            *error = n == 0 ? EIO : errno;
             return 0;
         }
         next += n;
@@ -227,31 +229,56 @@ static int WriteAll(intptr_t file, const void* data, size_t size)
     return 1;
 }
 
-// The flush asks nothing of the page's memory, but it is the step where a disk reports a failed write.
-static int Flush(intptr_t file) { return fsync((int)file) == 0; }
-static int Close(intptr_t file) { return close((int)file) == 0; }
-
-static int OpenRead(const char* path, intptr_t* file)
+static int WriteAt(FileHandle file, uint64_t offset, const void* data, size_t size, size_t* written, int* error)
 {
-    *file = open(path, O_RDONLY | O_CLOEXEC);
-    return *file >= 0;
+    const unsigned char* next = (const unsigned char*)data;
+    *written = 0;
+    while (*written < size) {
+        ssize_t n = pwrite((int)file.value, next + *written, size - *written, (off_t)(offset + *written));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            *error = n == 0 ? EIO : errno;
+            return 0;
+        }
+        *written += (size_t)n;
+    }
+    return 1;
 }
 
-static int Read(intptr_t file, void* buffer, size_t size, size_t* got)
+static int Seek(FileHandle file, uint64_t offset, int* error)
+{
+    return lseek((int)file.value, (off_t)offset, SEEK_SET) == (off_t)offset ? 1 : Failed(error);
+}
+
+// The flush asks nothing of the page's memory, but it is the step where a disk reports a failed write.
+static int Flush(FileHandle file, int* error) { return fsync((int)file.value) == 0 ? 1 : Failed(error); }
+static int Close(FileHandle file, int* error) { return close((int)file.value) == 0 ? 1 : Failed(error); }
+
+static int Facts(FileHandle file, FileFacts* facts, int* error)
+{
+    struct stat info;
+    memset(facts, 0, sizeof *facts);
+    if (fstat((int)file.value, &info) != 0) return Failed(error);
+    FactsOf(&info, facts);
+    return 1;
+}
+
+static int Read(FileHandle file, void* buffer, size_t size, size_t* got, int* error)
 {
     for (;;) {
-        ssize_t n = read((int)file, buffer, size);
+        ssize_t n = read((int)file.value, buffer, size);
         if (n < 0 && errno == EINTR) continue;
         *got = n > 0 ? (size_t)n : 0;
-        return n >= 0;
+        return n >= 0 ? 1 : Failed(error);
     }
 }
 
 // The replacement takes the place of the former file, so it takes its group, its owner where this user may give
 // it (root, or a file that is already this user's), and its mode last, as a change of owner clears set-id bits.
 // The group alone goes first: a member of it may give it even where the owner cannot be kept.
-static int Carry(const char* path, const FileFacts* facts, int* ownerNotKept)
+static int Carry(const char* path, const FileFacts* facts, int* ownerNotKept, int* error)
 {
+    (void)error;
     struct stat made;
     int kept = lstat(path, &made) == 0;
     if (kept && made.st_gid != facts->group && lchown(path, (uid_t)-1, facts->group) != 0) kept = 0;
@@ -262,27 +289,21 @@ static int Carry(const char* path, const FileFacts* facts, int* ownerNotKept)
 }
 
 // A file system without links (FAT32, exFAT, the page's memory) is given a copy instead.
-static int LinkFile(const char* existing, const char* name)
+static int LinkFile(const char* existing, const char* name, int* error)
 {
     if (link(existing, name) == 0) return kCallDone;
+    *error = errno;
     if (errno == EEXIST) return kCallNameTaken;
     int none = errno == EPERM || errno == EOPNOTSUPP || errno == ENOTSUP || errno == EMLINK || errno == ENOSYS ||
                errno == EXDEV;
     return none ? kCallNoLinks : kCallFailed;
 }
 
-static int SameFile(const char* a, const char* b, int* same)
-{
-    struct stat first, second;
-    if (stat(a, &first) != 0 || stat(b, &second) != 0) return 0;
-    *same = first.st_dev == second.st_dev && first.st_ino == second.st_ino;
-    return 1;
-}
-
 int IsSameFile(const char* a, const char* b)
 {
-    int same = 0;
-    return SameFile(a, b, &same) && same;
+    FileFacts first, second;
+    int error = 0;
+    return Look(a, &first, &error) && Look(b, &second, &error) && SameIdentity(&first, &second);
 }
 
 // The folder's entry of a renamed file reaches the disk only with the folder's own flush.
@@ -298,65 +319,63 @@ static void FlushFolder(const char* target)
 
 // Linux swaps two names in one step where the file system can; elsewhere, and on a file system that cannot (it
 // says EINVAL), the swap is made of moves.
-static int Exchange(const char* a, const char* b)
+static int Exchange(const char* a, const char* b, int* error)
 {
 #if defined(__linux__) && defined(RENAME_EXCHANGE) && !defined(__EMSCRIPTEN__)
     for (int attempt = 0;; attempt++) {
         int failed = renameat2(AT_FDCWD, a, AT_FDCWD, b, RENAME_EXCHANGE) != 0;
         if (!failed) return kCallDone;
         if (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP || errno == ENOTSUP) return kCallUnsupported;
-        if (!Retried(failed, attempt)) return kCallFailed;
+        if (!Retried(failed, attempt)) return Failed(error);
     }
 #else
     (void)a;
     (void)b;
+    (void)error;
     return kCallUnsupported;
 #endif
 }
 
-static int ListFolder(const char* path, void (*visit)(void* context, const char* name), void* context)
+static int ListFolder(const char* path, void (*visit)(void* context, const char* name), void* context, int* error)
 {
     char folder[kStagedPathSize];
     FolderOf(path, folder);
     DIR* dir = opendir(folder);
-    if (!dir) return 0;
+    if (!dir) return Failed(error);
     errno = 0;
     for (struct dirent* entry; (entry = readdir(dir)) != NULL; errno = 0)
         if (strcmp(entry->d_name, ".") != 0 && strcmp(entry->d_name, "..") != 0) visit(context, entry->d_name);
     int code = errno;
     closedir(dir);
-    errno = code;
+    if (code != 0) *error = code;
     return code == 0;
 }
-
-static int LastError(void) { return errno; }
-static void SetError(int code) { errno = code; }
 
 extern const StagedWriteCalls kPlatformWriteCalls = {
     .separators = kPathSeparators,
     .lead = ".",
     .nameTooLong = ENAMETOOLONG,
-    .lastError = LastError,
-    .setLastError = SetError,
     .freshSeed = FreshSeed,
     .resolve = ResolveTarget,
     .look = Look,
     .mayWrite = MayWrite,
+    .open = OpenFile,
     .createNew = CreateNew,
     .probeFolder = ProbeFolder,
-    .write = WriteAll,
-    .flush = Flush,
-    .close = Close,
-    .openRead = OpenRead,
-    .read = Read,
     .carry = Carry,
     .link = LinkFile,
     .readyToReplace = NULL,
     .moveOver = RenameFile,
-    .sameFile = SameFile,
     .remove = RemoveFile,
     .removeTogether = NULL,
     .flushFolder = FlushFolder,
     .exchange = Exchange,
     .listFolder = ListFolder,
+    .facts = Facts,
+    .read = Read,
+    .write = WriteAll,
+    .writeAt = WriteAt,
+    .seek = Seek,
+    .flush = Flush,
+    .close = Close,
 };

@@ -1,10 +1,9 @@
-// File access on Windows: the runtime's _wfopen_s, and the platform's own handles for the exclusive size test and
-// the calls of the whole-file writes (whose steps are core/write/staged_write.cpp). Paths come in UTF-8 and reach the
+// File access on Windows: the platform's own handles for every read of a save or quest file and for the calls of
+// the whole-file writes (whose steps are core/write/staged_write.cpp). Paths come in UTF-8 and reach the
 // file system only in the wide form. Calls that another program can block for a moment (a scanner or sync client
 // holding the file) are tried again for a while.
 #include "file_access.h"
 
-#include <errno.h>
 #include <stdio.h>
 #include <string.h>
 
@@ -17,6 +16,13 @@
 #include "retry_policy.h"
 #include "wide_path_win32.h"
 #include "wide_text_win32.h"
+
+// A failed call's code, given back as the call's error.
+static int Failed(int* error)
+{
+    *error = (int)GetLastError();
+    return 0;
+}
 
 // Another program holds the file, or it is being deleted: what a short wait can cure.
 static int IsBriefHold(DWORD code)
@@ -66,22 +72,21 @@ static BOOL SetAttributesOf(const char* path, DWORD attributes)
 }
 
 // A read-only file under to (an older backup) loses that attribute for the move, and keeps it should it stay.
-static int MoveOver(const char* from, const char* to, char* displaced)
+static int MoveOver(const char* from, const char* to, char* displaced, int* error)
 {
     displaced[0] = '\0'; // MoveFileExW replaces in one step
     wchar_t wideFrom[kWidePathUnits], wideTo[kWidePathUnits];
-    if (!WidePath(from, wideFrom) || !WidePath(to, wideTo)) return 0;
+    if (!WidePath(from, wideFrom) || !WidePath(to, wideTo)) return Failed(error);
     DWORD attributes = GetFileAttributesW(wideTo);
     int readOnly = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
-    if (readOnly && !SetAttributesOf(to, attributes & ~(DWORD)FILE_ATTRIBUTE_READONLY)) return 0;
+    if (readOnly && !SetAttributesOf(to, attributes & ~(DWORD)FILE_ATTRIBUTE_READONLY)) return Failed(error);
     for (int attempt = 0;; attempt++) {
         if (MoveFileExW(wideFrom, wideTo, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return 1;
         if (!WaitToRetry(attempt)) {
-            DWORD code = GetLastError();
+            Failed(error);
             // Only a file that is still under to gets its attribute back: the move may have been made after all.
             if (readOnly && GetFileAttributesW(wideFrom) != INVALID_FILE_ATTRIBUTES)
                 SetFileAttributesW(wideTo, attributes);
-            SetLastError(code);
             return 0;
         }
     }
@@ -114,13 +119,13 @@ void RemoveNameIfStill(const wchar_t* wide)
 
 // Gives 1 when path names no file any more, also when it named none. A read-only file (a kept older backup) loses
 // that attribute first, and gets it back should it stay.
-static int RemoveFile(const char* path)
+static int RemoveFile(const char* path, int* error)
 {
     wchar_t wide[kWidePathUnits];
-    if (!WidePath(path, wide)) return 0;
+    if (!WidePath(path, wide)) return Failed(error);
     DWORD attributes = GetFileAttributesW(wide);
     int readOnly = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY);
-    if (readOnly && !SetAttributesOf(path, attributes & ~(DWORD)FILE_ATTRIBUTE_READONLY)) return 0;
+    if (readOnly && !SetAttributesOf(path, attributes & ~(DWORD)FILE_ATTRIBUTE_READONLY)) return Failed(error);
     for (int attempt = 0;; attempt++) {
         if (DeleteFileW(wide)) {
             RemoveNameIfStill(wide);
@@ -129,8 +134,8 @@ static int RemoveFile(const char* path)
         DWORD code = GetLastError();
         if (code == ERROR_FILE_NOT_FOUND || code == ERROR_PATH_NOT_FOUND) return 1;
         if (!WaitToRetry(attempt)) {
+            *error = (int)code;
             if (readOnly) SetFileAttributesW(wide, attributes);
-            SetLastError(code);
             return 0;
         }
     }
@@ -157,73 +162,24 @@ static BOOL LinkFile(const char* link, const char* existing)
     }
 }
 
-FILE* OpenStream(const char* path, const char* mode)
+// What an open handle leads to: a pipe or a device by its type, a folder or a regular file by its information.
+static int HandleFacts(HANDLE handle, FileFacts* facts)
 {
-    wchar_t wide[kWidePathUnits];
-    wchar_t wideMode[8];
-    size_t length = strlen(mode);
-    if (length >= sizeof wideMode / sizeof wideMode[0]) {
-        errno = EINVAL;
-        return NULL;
+    memset(facts, 0, sizeof *facts);
+    facts->exists = 1;
+    DWORD type = GetFileType(handle);
+    if (type == FILE_TYPE_CHAR || type == FILE_TYPE_PIPE) {
+        facts->kind = type == FILE_TYPE_CHAR ? kKindDevice : kKindFifo;
+        return 1;
     }
-    for (size_t i = 0; i <= length; i++) wideMode[i] = (wchar_t)(unsigned char)mode[i];
-    if (!WidePath(path, wide)) {
-        errno = EINVAL;
-        return NULL;
-    }
-    for (int attempt = 0;; attempt++) {
-        FILE* stream = NULL;
-        SetLastError(NO_ERROR);
-        if (_wfopen_s(&stream, wide, wideMode) == 0) return stream;
-        int code = errno;
-        DWORD systemCode = GetLastError();
-        // A read-only file or a folder stays refused, without the wait.
-        DWORD attributes = GetFileAttributesW(wide);
-        int settled =
-            attributes != INVALID_FILE_ATTRIBUTES && ((attributes & FILE_ATTRIBUTE_DIRECTORY) ||
-                                                      ((attributes & FILE_ATTRIBUTE_READONLY) && strpbrk(mode, "wa+")));
-        SetLastError(systemCode);
-        if (settled || !WaitToRetry(attempt)) {
-            errno = code;
-            return NULL;
-        }
-    }
-}
-
-int OpenExclusiveFile(const char* path, ExclusiveFile* file)
-{
-    HANDLE handle = OpenHandle(path, GENERIC_READ, 0, OPEN_EXISTING);
-    if (handle == INVALID_HANDLE_VALUE) return 0;
-    file->handle = (intptr_t)handle;
+    BY_HANDLE_FILE_INFORMATION info;
+    if (!GetFileInformationByHandle(handle, &info)) return 0;
+    facts->kind = (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) ? kKindFolder : kKindRegular;
+    facts->size = ((uint64_t)info.nFileSizeHigh << 32) | info.nFileSizeLow;
+    facts->identity.volume = info.dwVolumeSerialNumber;
+    facts->identity.index = ((uint64_t)info.nFileIndexHigh << 32) | info.nFileIndexLow;
+    facts->mode = info.dwFileAttributes;
     return 1;
-}
-
-uint64_t ExclusiveFileSize(const ExclusiveFile* file)
-{
-    // The high half too: a file 4 GiB larger than a save file is not a save file.
-    DWORD high = 0;
-    DWORD low = GetFileSize((HANDLE)file->handle, &high);
-    if (low == INVALID_FILE_SIZE && GetLastError() != NO_ERROR) return 0;
-    return ((uint64_t)high << 32) | low;
-}
-
-void CloseExclusiveFile(ExclusiveFile* file)
-{
-    CloseHandle((HANDLE)file->handle);
-    file->handle = (intptr_t)INVALID_HANDLE_VALUE;
-}
-
-// Identifies a file by its volume and index, which every spelling of its path shares.
-static int IdentifyFile(const char* path, BY_HANDLE_FILE_INFORMATION* info)
-{
-    wchar_t wide[kWidePathUnits];
-    if (!WidePath(path, wide)) return 0;
-    HANDLE handle = CreateFileW(wide, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, NULL, OPEN_EXISTING,
-                                FILE_ATTRIBUTE_NORMAL, NULL);
-    if (handle == INVALID_HANDLE_VALUE) return 0;
-    BOOL done = GetFileInformationByHandle(handle, info);
-    CloseHandle(handle);
-    return done ? 1 : 0;
 }
 
 static uint64_t FreshSeed(void)
@@ -233,30 +189,64 @@ static uint64_t FreshSeed(void)
     return ((uint64_t)GetCurrentProcessId() << 32) ^ (uint64_t)now.QuadPart;
 }
 
-static int Look(const char* path, FileFacts* facts)
+// The attributes first, which tell whether anything is there; then the file's size and identity from a handle
+// that asks for no access, which no sharing refuses. A file that gives no handle (one being deleted) is there,
+// of the kind its attributes say, with no identity: it is the same as no other.
+static int Look(const char* path, FileFacts* facts, int* error)
 {
     memset(facts, 0, sizeof *facts);
-    DWORD attributes = AttributesOf(path);
-    if (attributes == INVALID_FILE_ATTRIBUTES) return IsMissing(GetLastError());
-    facts->exists = 1;
-    facts->folder = (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    wchar_t wide[kWidePathUnits];
+    if (!WidePath(path, wide)) return Failed(error);
+    DWORD attributes = GetFileAttributesW(wide);
+    if (attributes == INVALID_FILE_ATTRIBUTES) return IsMissing(GetLastError()) ? 1 : Failed(error);
+    HANDLE handle = CreateFileW(wide, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, NULL, OPEN_EXISTING,
+                                FILE_FLAG_BACKUP_SEMANTICS, NULL);
+    if (handle == INVALID_HANDLE_VALUE || !HandleFacts(handle, facts)) {
+        memset(facts, 0, sizeof *facts);
+        facts->exists = 1;
+        facts->kind = (attributes & FILE_ATTRIBUTE_DIRECTORY) ? kKindFolder : kKindRegular;
+    }
+    if (handle != INVALID_HANDLE_VALUE) CloseHandle(handle);
     facts->mode = attributes;
     return 1;
 }
 
-static int MayWrite(const char* path)
+static int MayWrite(const char* path, int* error)
 {
     DWORD attributes = AttributesOf(path);
-    if (attributes == INVALID_FILE_ATTRIBUTES) return 0;
+    if (attributes == INVALID_FILE_ATTRIBUTES) return Failed(error);
     if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY)) {
-        SetLastError(ERROR_ACCESS_DENIED);
+        *error = ERROR_ACCESS_DENIED;
         return 0;
     }
     HANDLE file =
         OpenHandle(path, GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING);
-    if (file == INVALID_HANDLE_VALUE) return 0;
+    if (file == INVALID_HANDLE_VALUE) return Failed(error);
     CloseHandle(file);
     return 1;
+}
+
+// A folder, or a read-only file opened for update, stays refused without the wait for a brief hold.
+static int OpenFile(const char* path, FileOpening how, FileHandle* file, int* error)
+{
+    wchar_t wide[kWidePathUnits];
+    if (!WidePath(path, wide)) return Failed(error);
+    DWORD access = how == kOpenToUpdate ? GENERIC_READ | GENERIC_WRITE : GENERIC_READ;
+    DWORD share = how == kOpenToReadHeld ? 0 : FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    for (int attempt = 0;; attempt++) {
+        HANDLE handle = CreateFileW(wide, access, share, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
+        if (handle != INVALID_HANDLE_VALUE) {
+            file->value = (intptr_t)handle;
+            return 1;
+        }
+        DWORD code = GetLastError();
+        DWORD attributes = GetFileAttributesW(wide);
+        int settled = attributes != INVALID_FILE_ATTRIBUTES &&
+                      ((attributes & FILE_ATTRIBUTE_DIRECTORY) ||
+                       ((attributes & FILE_ATTRIBUTE_READONLY) && how == kOpenToUpdate));
+        SetLastError(code);
+        if (settled || !WaitToRetry(attempt)) return Failed(error);
+    }
 }
 
 // What a folder that takes no new file answers: no permission, or a write-protected volume.
@@ -276,23 +266,27 @@ static int NameRefused(const wchar_t* wide)
 // path is a fresh name. A copy of a read-only file is read-only too; its handle still writes. A folder that
 // refuses the name is asked once more at once, so that one passing fault does not cost the backup, and not waited
 // for.
-static int CreateNew(const char* path, const FileFacts* like, intptr_t* file)
+static int CreateNew(const char* path, const FileFacts* like, FileHandle* file, int* error)
 {
     DWORD kept = FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_ARCHIVE |
                  FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
-    *file = (intptr_t)INVALID_HANDLE_VALUE;
+    file->value = (intptr_t)INVALID_HANDLE_VALUE;
     wchar_t wide[kWidePathUnits];
-    if (!WidePath(path, wide)) return kCallFailed;
+    if (!WidePath(path, wide)) {
+        *error = (int)GetLastError();
+        return kCallFailed;
+    }
     int refusals = 0;
     for (int attempt = 0;; attempt++) {
         HANDLE handle = CreateFileW(wide, GENERIC_WRITE, 0, NULL, CREATE_NEW,
                                     like && (like->mode & kept) ? (like->mode & kept) : FILE_ATTRIBUTE_NORMAL, NULL);
         if (handle != INVALID_HANDLE_VALUE) {
-            *file = (intptr_t)handle;
+            file->value = (intptr_t)handle;
             return kCallDone;
         }
         RemoveOwnFreshName(attempt, wide);
         DWORD code = GetLastError();
+        *error = (int)code;
         if (code == ERROR_FILE_EXISTS || code == ERROR_ALREADY_EXISTS) return kCallNameTaken;
         if (NameRefused(wide)) {
             if (++refusals == 2) return kCallFolderRefused;
@@ -329,15 +323,15 @@ static int ProbeFolder(const char* path)
     return refused ? kCallFolderRefused : kCallFailed;
 }
 
-static int WriteAll(intptr_t file, const void* data, size_t size)
+static int WriteAll(FileHandle file, const void* data, size_t size, int* error)
 {
     const char* next = (const char*)data;
     while (size > 0) {
         DWORD written = 0;
         DWORD chunk = size > 0x100000 ? 0x100000 : (DWORD)size;
-        if (!WriteFile((HANDLE)file, next, chunk, &written, NULL) || written == 0) {
+        if (!WriteFile((HANDLE)file.value, next, chunk, &written, NULL) || written == 0) {
             if (GetLastError() == NO_ERROR) SetLastError(ERROR_WRITE_FAULT);
-            return 0;
+            return Failed(error);
         }
         next += written;
         size -= written;
@@ -345,34 +339,61 @@ static int WriteAll(intptr_t file, const void* data, size_t size)
     return 1;
 }
 
-static int Flush(intptr_t file) { return FlushFileBuffers((HANDLE)file) != 0; }
-static int Close(intptr_t file) { return CloseHandle((HANDLE)file) != 0; }
-
-static int OpenRead(const char* path, intptr_t* file)
+// Each piece at its own offset, so that the count written is known after any failure.
+static int WriteAt(FileHandle file, uint64_t offset, const void* data, size_t size, size_t* written, int* error)
 {
-    HANDLE handle =
-        OpenHandle(path, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, OPEN_EXISTING);
-    *file = (intptr_t)handle;
-    return handle != INVALID_HANDLE_VALUE;
+    const char* next = (const char*)data;
+    *written = 0;
+    while (*written < size) {
+        DWORD piece = 0;
+        size_t left = size - *written;
+        DWORD chunk = left > 0x100000 ? 0x100000 : (DWORD)left;
+        OVERLAPPED at;
+        memset(&at, 0, sizeof at);
+        uint64_t where = offset + *written;
+        at.Offset = (DWORD)where;
+        at.OffsetHigh = (DWORD)(where >> 32);
+        if (!WriteFile((HANDLE)file.value, next + *written, chunk, &piece, &at) || piece == 0) {
+            if (GetLastError() == NO_ERROR) SetLastError(ERROR_WRITE_FAULT);
+            return Failed(error);
+        }
+        *written += piece;
+    }
+    return 1;
 }
 
-static int Read(intptr_t file, void* buffer, size_t size, size_t* got)
+static int Seek(FileHandle file, uint64_t offset, int* error)
+{
+    LARGE_INTEGER to;
+    to.QuadPart = (LONGLONG)offset;
+    return SetFilePointerEx((HANDLE)file.value, to, NULL, FILE_BEGIN) ? 1 : Failed(error);
+}
+
+static int Flush(FileHandle file, int* error) { return FlushFileBuffers((HANDLE)file.value) ? 1 : Failed(error); }
+static int Close(FileHandle file, int* error) { return CloseHandle((HANDLE)file.value) ? 1 : Failed(error); }
+
+static int Facts(FileHandle file, FileFacts* facts, int* error)
+{
+    return HandleFacts((HANDLE)file.value, facts) ? 1 : Failed(error);
+}
+
+static int Read(FileHandle file, void* buffer, size_t size, size_t* got, int* error)
 {
     DWORD read = 0;
-    BOOL done = ReadFile((HANDLE)file, buffer, size > 0x100000 ? 0x100000 : (DWORD)size, &read, NULL);
+    BOOL done = ReadFile((HANDLE)file.value, buffer, size > 0x100000 ? 0x100000 : (DWORD)size, &read, NULL);
     *got = done ? read : 0;
-    return done != 0;
+    return done ? 1 : Failed(error);
 }
 
 // The target's hidden and system attributes go over to the new file, with archive whatever the former file had:
 // the content changed, and backup programs go by it.
-static int Carry(const char* path, const FileFacts* facts, int* ownerNotKept)
+static int Carry(const char* path, const FileFacts* facts, int* ownerNotKept, int* error)
 {
     *ownerNotKept = 0;
     DWORD carried =
         (facts->mode & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED)) |
         FILE_ATTRIBUTE_ARCHIVE;
-    return SetAttributesOf(path, carried);
+    return SetAttributesOf(path, carried) ? 1 : Failed(error);
 }
 
 // Volumes without links (FAT32, exFAT) refuse a hard link with one of these, and some network shares with the
@@ -384,10 +405,11 @@ static int HasNoLinks(DWORD code)
            code == ERROR_INVALID_PARAMETER || code == ERROR_ACCESS_DENIED;
 }
 
-static int Link(const char* existing, const char* name)
+static int Link(const char* existing, const char* name, int* error)
 {
     if (LinkFile(name, existing)) return kCallDone;
     DWORD code = GetLastError();
+    *error = (int)code;
     if (code == ERROR_ALREADY_EXISTS || code == ERROR_FILE_EXISTS) return kCallNameTaken;
     return HasNoLinks(code) ? kCallNoLinks : kCallFailed;
 }
@@ -395,27 +417,19 @@ static int Link(const char* existing, const char* name)
 // Whether the file may go from under its name now: one that another program holds open at all, in any sharing
 // mode, refuses a move over it, and a link of it made before could not be moved or removed again while held.
 // Opened without sharing, so that any such hold is waited for, and then fails the write with nothing changed.
-static int MayBeReplaced(const char* target)
+static int MayBeReplaced(const char* target, int* error)
 {
     HANDLE probe = OpenHandle(target, DELETE | FILE_READ_ATTRIBUTES, 0, OPEN_EXISTING);
-    if (probe == INVALID_HANDLE_VALUE) return 0;
+    if (probe == INVALID_HANDLE_VALUE) return Failed(error);
     CloseHandle(probe);
-    return 1;
-}
-
-static int SameFile(const char* a, const char* b, int* same)
-{
-    BY_HANDLE_FILE_INFORMATION first, second;
-    if (!IdentifyFile(a, &first) || !IdentifyFile(b, &second)) return 0;
-    *same = first.dwVolumeSerialNumber == second.dwVolumeSerialNumber &&
-            first.nFileIndexHigh == second.nFileIndexHigh && first.nFileIndexLow == second.nFileIndexLow;
     return 1;
 }
 
 int IsSameFile(const char* a, const char* b)
 {
-    int same = 0;
-    return SameFile(a, b, &same) && same;
+    FileFacts first, second;
+    int error = 0;
+    return Look(a, &first, &error) && Look(b, &second, &error) && SameIdentity(&first, &second);
 }
 
 static int Mark(HANDLE file, BOOLEAN remove)
@@ -427,12 +441,12 @@ static int Mark(HANDLE file, BOOLEAN remove)
 // Removes the kept former files all or none: each is first opened for deletion (the step another program's hold
 // can refuse), then each is marked to go as it is closed. A mark that fails takes back those already set before
 // any handle closes, so that none goes.
-static int RemoveTogether(const StagedFile* files, int count, int* failed)
+static int RemoveTogether(const StagedFile* files, int count, int* failed, int* error)
 {
     HANDLE handles[16];
     if (count > (int)(sizeof handles / sizeof handles[0])) {
         *failed = (int)(sizeof handles / sizeof handles[0]);
-        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        *error = ERROR_NOT_ENOUGH_MEMORY;
         return 0;
     }
     int opened = 0, marked = 0;
@@ -459,23 +473,23 @@ static int RemoveTogether(const StagedFile* files, int count, int* failed)
         wchar_t wide[kWidePathUnits];
         if (files[i].previous[0] && WidePath(files[i].previous, wide)) RemoveNameIfStill(wide);
     }
-    if (!done) SetLastError(code);
+    if (!done) *error = (int)code;
     return done;
 }
 
 // The entries of the folder that holds path, each name in UTF-8; one that has no UTF-8 form is no name of ours.
-static int ListFolder(const char* path, void (*visit)(void* context, const char* name), void* context)
+static int ListFolder(const char* path, void (*visit)(void* context, const char* name), void* context, int* error)
 {
     char pattern[kStagedPathSize + 2];
     wchar_t wide[kWidePathUnits];
     if (!PathBeside(path, "*", kPathSeparators, pattern, sizeof pattern)) {
-        SetLastError(ERROR_FILENAME_EXCED_RANGE);
+        *error = ERROR_FILENAME_EXCED_RANGE;
         return 0;
     }
-    if (!WidePath(pattern, wide)) return 0;
+    if (!WidePath(pattern, wide)) return Failed(error);
     WIN32_FIND_DATAW found;
     HANDLE search = FindFirstFileW(wide, &found);
-    if (search == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_FILE_NOT_FOUND;
+    if (search == INVALID_HANDLE_VALUE) return GetLastError() == ERROR_FILE_NOT_FOUND ? 1 : Failed(error);
     do {
         char name[kStagedPathSize];
         if (wcscmp(found.cFileName, L".") != 0 && wcscmp(found.cFileName, L"..") != 0 &&
@@ -484,38 +498,35 @@ static int ListFolder(const char* path, void (*visit)(void* context, const char*
     } while (FindNextFileW(search, &found));
     DWORD code = GetLastError();
     FindClose(search);
-    SetLastError(code);
+    if (code != ERROR_NO_MORE_FILES) *error = (int)code;
     return code == ERROR_NO_MORE_FILES;
 }
-
-static int LastError(void) { return (int)GetLastError(); }
-static void SetError(int code) { SetLastError((DWORD)code); }
 
 extern const StagedWriteCalls kPlatformWriteCalls = {
     .separators = kPathSeparators,
     .lead = "",
     .nameTooLong = ERROR_FILENAME_EXCED_RANGE,
-    .lastError = LastError,
-    .setLastError = SetError,
     .freshSeed = FreshSeed,
     .resolve = NULL,
     .look = Look,
     .mayWrite = MayWrite,
+    .open = OpenFile,
     .createNew = CreateNew,
     .probeFolder = ProbeFolder,
-    .write = WriteAll,
-    .flush = Flush,
-    .close = Close,
-    .openRead = OpenRead,
-    .read = Read,
     .carry = Carry,
     .link = Link,
     .readyToReplace = MayBeReplaced,
     .moveOver = MoveOver,
-    .sameFile = SameFile,
     .remove = RemoveFile,
     .removeTogether = RemoveTogether,
     .flushFolder = NULL,
     .exchange = NULL,
     .listFolder = ListFolder,
+    .facts = Facts,
+    .read = Read,
+    .write = WriteAll,
+    .writeAt = WriteAt,
+    .seek = Seek,
+    .flush = Flush,
+    .close = Close,
 };

@@ -11,3 +11,6 @@ void ClearSystemError(void);
 // such a thing, else the system's error text without a final period. Empty when no error was recorded. Call it
 // right after the failure, before anything else can change the system's last error.
 void DescribeFileFailure(const char* path, char* out, size_t size);
+
+// As DescribeFileFailure, for the system's code that a call gave back (errno's, or GetLastError's on Windows).
+void DescribeFileError(int code, const char* path, char* out, size_t size);

@@ -9,14 +9,15 @@
 
 void ClearSystemError(void) { errno = 0; }
 
-void DescribeFileFailure(const char* path, char* out, size_t size)
+void DescribeFileError(int code, const char* path, char* out, size_t size)
 {
     int error = errno;
     struct stat info;
-    if (path && stat(path, &info) == 0 && !S_ISREG(info.st_mode)) {
+    if (path && stat(path, &info) == 0 && !S_ISREG(info.st_mode))
         snprintf(out, size, "%s", S_ISDIR(info.st_mode) ? "a folder, not a file" : "not a regular file");
-        return;
-    }
-    snprintf(out, size, "%s", error ? strerror(error) : "");
+    else
+        snprintf(out, size, "%s", code ? strerror(code) : "");
     errno = error;
 }
+
+void DescribeFileFailure(const char* path, char* out, size_t size) { DescribeFileError(errno, path, out, size); }

@@ -66,10 +66,9 @@ static int EnglishSystemText(DWORD code, char* out, size_t size)
     return length > 0;
 }
 
-void DescribeFileFailure(const char* path, char* out, size_t size)
+// The reason for the system's code, or for the runtime's error where the system has none.
+static void Describe(DWORD code, int error, const char* path, char* out, size_t size)
 {
-    DWORD code = GetLastError();
-    int error = errno;
     if (size == 0) return;
     out[0] = '\0';
 
@@ -89,6 +88,20 @@ void DescribeFileFailure(const char* path, char* out, size_t size)
         // The runtime's own refusals, which set no system error; its texts are English.
         snprintf(out, size, "%s", strerror(error));
     }
+}
+
+void DescribeFileFailure(const char* path, char* out, size_t size)
+{
+    DWORD code = GetLastError();
+    int error = errno;
+    Describe(code, error, path, out, size);
     SetLastError(code);
     errno = error;
+}
+
+void DescribeFileError(int code, const char* path, char* out, size_t size)
+{
+    DWORD last = GetLastError();
+    Describe((DWORD)code, 0, path, out, size);
+    SetLastError(last);
 }

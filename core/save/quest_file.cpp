@@ -2,31 +2,38 @@
 #include "save/quest_file.h"
 
 #include <stdio.h>
+#include <stdlib.h>
 #include <string.h>
 
 #include "messages.h"
-#include "platform/file_access.h"
-#include "platform/system_error.h"
+#include "platform/file_read.h"
+#include "quest_ui.h"
 
-// The quest file must be exactly one slot image; the test holds it without sharing, as the save file's does.
+static const char kReasonQuestChanged[] = "no longer 26,640 bytes: the quest file has changed since its size test";
+
+// The quest file must be a regular file of exactly one slot image; the test holds it without sharing, as the save
+// file's does.
 int TestQuestFile(const QuestUi* ui, const char* path)
 {
-    ClearSystemError();
-    ExclusiveFile file;
-    if (!OpenExclusiveFile(path, &file)) {
-        ReportFileError(ui, kErrorQuestOpenTest, kSentenceQuestCannotOpen, kCaptionFileOpenError, path);
+    const StagedWriteCalls* c = FileCallsOf(ui);
+    FileHandle file;
+    FileFacts facts;
+    int error = 0;
+    if (!OpenRegularFile(c, path, kOpenToReadHeld, &file, &facts, &error)) {
+        if (error)
+            ReportFileErrorCode(ui, kErrorQuestOpenTest, kSentenceQuestCannotOpen, kCaptionFileOpenError, path, error);
+        else
+            ReportErrorAbout(ui, kErrorQuestOpenTest, kSentenceQuestCannotOpen, kCaptionFileOpenError, path,
+                             DescribeFileKind(facts.kind));
         return 0;
     }
-    uint64_t size = ExclusiveFileSize(&file);
-    if (size != kQuestFileSize) {
+    if (facts.size != kQuestFileSize) {
         char reason[kErrorReasonSize];
-        DescribeQuestFileSize(size, reason, sizeof reason);
+        DescribeQuestFileSize(facts.size, reason, sizeof reason);
         ReportErrorAbout(ui, kErrorQuestWrongSize, kSentenceWrongSize, kCaptionFileOpenError, path, reason);
-        CloseExclusiveFile(&file);
-        return 0;
     }
-    CloseExclusiveFile(&file);
-    return 1;
+    c->close(file, &error);
+    return facts.size == kQuestFileSize;
 }
 
 void QuestInfoFromImage(const unsigned char* image, QuestFileInfo* info)
@@ -43,13 +50,22 @@ int ReadQuestFile(const QuestUi* ui, const char* path, unsigned char image[kSlot
 {
     memset(image, 0, kSlotSize);
     if (!TestQuestFile(ui, path)) return 0;
-    ClearSystemError();
-    FILE* quest = OpenStream(path, "rb");
-    // A quest file that shrank after its size test would put zeros into the slot.
-    int whole = quest && fread(image, 1, kSlotSize, quest) == (size_t)kSlotSize;
-    if (quest) fclose(quest);
+    // A quest file that shrank after its size test would put zeros into the slot, and one that grew is no longer
+    // the file tested: the read takes one byte more to see it.
+    unsigned char* bytes = (unsigned char*)malloc(kSlotSize + 1);
+    FileRead read;
+    memset(&read, 0, sizeof read);
+    int done = bytes && ReadRegularFile(FileCallsOf(ui), path, kOpenToRead, 0, bytes, kSlotSize + 1, &read);
+    int whole = done && read.got == (size_t)kSlotSize;
+    if (whole) memcpy(image, bytes, kSlotSize);
+    free(bytes);
     if (!whole) {
-        ReportFileError(ui, kErrorQuestRead, kSentenceQuestCannotOpen, kCaptionFileOpenError, path);
+        const char* reason = done ? kReasonQuestChanged : read.error || !bytes ? "" : DescribeFileKind(read.open.kind);
+        if (reason[0])
+            ReportErrorAbout(ui, kErrorQuestRead, kSentenceQuestCannotOpen, kCaptionFileOpenError, path, reason);
+        else
+            ReportFileErrorCode(ui, kErrorQuestRead, kSentenceQuestCannotOpen, kCaptionFileOpenError, path,
+                                read.error);
         return 0;
     }
     return 1;

@@ -5,7 +5,7 @@
 #include <stdlib.h>
 #include <string.h>
 
-#include "platform/file_access.h"
+#include "platform/file_read.h"
 #include "save/quest_name.h"
 
 SaveSizeClass ClassifySaveSize(uint64_t size)
@@ -15,22 +15,23 @@ SaveSizeClass ClassifySaveSize(uint64_t size)
     return kSaveWrongSize;
 }
 
-// Reads the name field and the number of every slot through one stream. A byte that a short file does not deliver
-// keeps the value it had, so the number is read into its own two bytes rather than into a fresh variable; a read
-// that fails (not the end of the file) gives 0, for a slot not read is no empty slot.
-static int ReadSlots(SlotTable* table, FILE* stream)
+// Copies the bytes of the save at from..from+size that the file delivered (got bytes of it) to out.
+static void CopyDelivered(const unsigned char* image, size_t got, long from, size_t size, unsigned char* out)
+{
+    for (size_t i = 0; i < size && (size_t)from + i < got; i++) out[i] = image[(size_t)from + i];
+}
+
+// Takes the name field and the number of every slot from the image read. A byte that a short file does not
+// deliver keeps the value it had, so the number is taken into its own two bytes rather than into a fresh variable.
+static void TakeSlots(SlotTable* table, const unsigned char* image, size_t got)
 {
     for (int slot = 1; slot <= kSlotCount; slot++) {
         QuestSlot* row = &table->slots[slot - 1];
-        if (fseek(stream, SlotStart(slot) + kQuestNameOffset, SEEK_SET) != 0) return 0;
-        if (fread(row->rawName, 1, kQuestNameSize, stream) != kQuestNameSize && ferror(stream)) return 0;
-
+        CopyDelivered(image, got, SlotStart(slot) + kQuestNameOffset, kQuestNameSize, (unsigned char*)row->rawName);
         unsigned char bytes[2] = {(unsigned char)(row->number & 0xFF), (unsigned char)((row->number >> 8) & 0xFF)};
-        if (fseek(stream, SlotStart(slot) + kQuestNumberOffset, SEEK_SET) != 0) return 0;
-        if (fread(bytes, 1, sizeof bytes, stream) != sizeof bytes && ferror(stream)) return 0;
+        CopyDelivered(image, got, SlotStart(slot) + kQuestNumberOffset, sizeof bytes, bytes);
         row->number = DecodeQuestNumber(bytes);
     }
-    return 1;
 }
 
 static void MakeSlotTexts(SlotTable* table, int displayNames)
@@ -52,13 +53,22 @@ static void MakeSlotTexts(SlotTable* table, int displayNames)
     }
 }
 
-// Read into a copy, so that a file that cannot be read leaves the table as it was.
-static int ReadSaveFile(SlotTable* table, const char* path, int clearFirst, int displayNames)
+// Read into a copy, so that a file that cannot be read leaves the table as it was; a read that fails (not the end
+// of the file) gives 0, for a slot not read is no empty slot.
+int ReadSlotTableWith(const StagedWriteCalls* c, SlotTable* table, const char* path, SlotTableRead how, int* error)
 {
-    FILE* stream = OpenStream(path, "rb");
-    if (!stream) return 0;
+    *error = 0;
+    unsigned char* image = (unsigned char*)malloc(kSaveFileSize);
+    if (!image) return 0;
+    FileRead done;
+    int whole = ReadRegularFile(c, path, kOpenToRead, 0, image, kSaveFileSize, &done);
+    *error = done.error;
+    if (!whole) {
+        free(image);
+        return 0;
+    }
     SlotTable read = *table;
-    if (clearFirst) {
+    if (how != kRefreshSlots) {
         for (int i = 0; i < kSlotCount; i++) {
             QuestSlot* row = &read.slots[i];
             row->number = 0;
@@ -66,16 +76,24 @@ static int ReadSaveFile(SlotTable* table, const char* path, int clearFirst, int 
             memset(row->rawName, 0, sizeof row->rawName);
         }
     }
-    int done = ReadSlots(&read, stream);
-    fclose(stream);
-    if (!done) return 0;
-    MakeSlotTexts(&read, displayNames);
+    TakeSlots(&read, image, done.got);
+    free(image);
+    MakeSlotTexts(&read, how != kLoadSlotsWithoutDisplayNames);
     *table = read;
     return 1;
 }
 
-int LoadSaveFile(SlotTable* table, const char* path) { return ReadSaveFile(table, path, 1, 1); }
+static int ReadSaveFile(SlotTable* table, const char* path, SlotTableRead how)
+{
+    int error = 0;
+    return ReadSlotTableWith(&kPlatformWriteCalls, table, path, how, &error);
+}
 
-int LoadSaveFileWithoutDisplayNames(SlotTable* table, const char* path) { return ReadSaveFile(table, path, 1, 0); }
+int LoadSaveFile(SlotTable* table, const char* path) { return ReadSaveFile(table, path, kLoadSlots); }
 
-int RefreshSlotTable(SlotTable* table, const char* path) { return ReadSaveFile(table, path, 0, 1); }
+int LoadSaveFileWithoutDisplayNames(SlotTable* table, const char* path)
+{
+    return ReadSaveFile(table, path, kLoadSlotsWithoutDisplayNames);
+}
+
+int RefreshSlotTable(SlotTable* table, const char* path) { return ReadSaveFile(table, path, kRefreshSlots); }

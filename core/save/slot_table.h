@@ -43,3 +43,14 @@ int LoadSaveFileWithoutDisplayNames(SlotTable* table, const char* path);
 // Re-reads all six rows without clearing them first; results as LoadSaveFile. On a full-sized file the result is
 // the same as a load; a byte that a shortened file no longer holds keeps the value it had.
 int RefreshSlotTable(SlotTable* table, const char* path);
+
+// The reads above, over a table of file calls, with the system's code in *error when a call failed (0 for a file
+// that is no regular file).
+enum SlotTableRead {
+    kLoadSlots,
+    kLoadSlotsWithoutDisplayNames,
+    kRefreshSlots,
+};
+struct StagedWriteCalls;
+int ReadSlotTableWith(const StagedWriteCalls* calls, SlotTable* table, const char* path, SlotTableRead how,
+                      int* error);

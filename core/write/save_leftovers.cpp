@@ -18,10 +18,10 @@ static int FreshPrefix(const StagedWriteCalls* c, const char* target, char* pref
     return 1;
 }
 
-int InFlightRestoreName(const StagedWriteCalls* c, const char* target, char* name)
+int InFlightRestoreName(const StagedWriteCalls* c, const char* target, char* name, int* error)
 {
     if (MakeEntryName(target, c->separators, c->lead, ".restoring.tmp", name, kStagedPathSize)) return 1;
-    c->setLastError(c->nameTooLong);
+    *error = c->nameTooLong;
     return 0;
 }
 
@@ -76,33 +76,32 @@ static void RemoveLeftovers(const StagedWriteCalls* c, const char* target, const
     search->backupFresh = backupFresh + folder;
     search->saveName = target + folder;
     search->backupName = backup + folder;
-    int code = c->lastError();
-    if (c->listFolder(target, NoteLeftover, search)) {
+    int ignored = 0;
+    if (c->listFolder(target, NoteLeftover, search, &ignored)) {
         for (int i = 0; i < search->count; i++) {
             char path[kStagedPathSize];
             if (!(search->ofBackup[i] ? search->backupThere : search->saveThere)) continue;
-            if (PathBeside(target, search->found[i], c->separators, path, sizeof path)) (void)c->remove(path);
+            if (PathBeside(target, search->found[i], c->separators, path, sizeof path)) (void)c->remove(path, &ignored);
         }
     }
     free(search);
-    c->setLastError(code);
 }
 
-int FinishInterruptedWritesWith(const StagedWriteCalls* c, const char* target, int* finished)
+int FinishInterruptedWritesWith(const StagedWriteCalls* c, const char* target, int* finished, int* error)
 {
     *finished = 0;
     char inFlight[kStagedPathSize], backup[kStagedPathSize];
-    if (!InFlightRestoreName(c, target, inFlight) || !StagedBackupName(c, target, backup)) return 0;
+    if (!InFlightRestoreName(c, target, inFlight, error) || !StagedBackupName(c, target, backup, error)) return 0;
     FileFacts held, kept;
-    if (!c->look(inFlight, &held)) return 0;
+    if (!c->look(inFlight, &held, error)) return 0;
     if (held.exists) {
-        if (!c->look(backup, &kept)) return 0;
+        if (!c->look(backup, &kept, error)) return 0;
         if (!kept.exists) {
             // Killed once the backup had moved over the save: the save as it was goes where the backup was.
-            if (!MoveIntoPlace(c, inFlight, backup)) return 0;
+            if (!MoveIntoPlace(c, inFlight, backup, error)) return 0;
             if (c->flushFolder) c->flushFolder(backup);
             *finished = 1;
-        } else if (!c->remove(inFlight)) {
+        } else if (!c->remove(inFlight, error)) {
             // Killed before the backup moved: the in-flight file is a second name of the save, never used.
             return 0;
         }
@@ -111,20 +110,20 @@ int FinishInterruptedWritesWith(const StagedWriteCalls* c, const char* target, i
     return 1;
 }
 
-int FinishInterruptedWrites(const char* savePath, int* finished)
+int FinishInterruptedWrites(const StagedWriteCalls* c, const char* savePath, int* finished, int* error)
 {
     char target[kStagedPathSize];
-    if (!StagedTarget(&kPlatformWriteCalls, savePath, target)) {
-        kPlatformWriteCalls.setLastError(kPlatformWriteCalls.nameTooLong);
+    if (!StagedTarget(c, savePath, target)) {
+        *error = c->nameTooLong;
         return 0;
     }
-    return FinishInterruptedWritesWith(&kPlatformWriteCalls, target, finished);
+    return FinishInterruptedWritesWith(c, target, finished, error);
 }
 
 void RemoveFreshLeftoversWith(const StagedWriteCalls* c, const char* target) { RemoveLeftovers(c, target, target); }
 
-void RemoveFreshLeftovers(const char* path)
+void RemoveFreshLeftovers(const StagedWriteCalls* c, const char* path)
 {
     char target[kStagedPathSize];
-    if (StagedTarget(&kPlatformWriteCalls, path, target)) RemoveFreshLeftoversWith(&kPlatformWriteCalls, target);
+    if (StagedTarget(c, path, target)) RemoveFreshLeftoversWith(c, target);
 }

@@ -8,19 +8,20 @@
 #include "fresh_name.h"
 #include "platform/path.h"
 
-int StagedFreshName(const StagedWriteCalls* c, const char* target, char* name)
+int StagedFreshName(const StagedWriteCalls* c, const char* target, char* name, int* error)
 {
     if (MakeFreshName(target, c->separators, c->lead, c->freshSeed(), name, kStagedPathSize)) return 1;
     name[0] = '\0';
-    c->setLastError(c->nameTooLong);
+    *error = c->nameTooLong;
     return 0;
 }
 
-int CreateFreshFile(const StagedWriteCalls* c, const char* target, const FileFacts* like, char* name, intptr_t* file)
+int CreateFreshFile(const StagedWriteCalls* c, const char* target, const FileFacts* like, char* name,
+                    FileHandle* file, int* error)
 {
     for (int attempt = 0; attempt < 100; attempt++) {
-        if (!StagedFreshName(c, target, name)) return 0;
-        int made = c->createNew(name, like, file);
+        if (!StagedFreshName(c, target, name, error)) return 0;
+        int made = c->createNew(name, like, file, error);
         if (made == kCallDone) return made;
         if (made != kCallNameTaken) {
             name[0] = '\0';
@@ -31,39 +32,36 @@ int CreateFreshFile(const StagedWriteCalls* c, const char* target, const FileFac
     return kCallFailed;
 }
 
-int FinishFreshFile(const StagedWriteCalls* c, intptr_t file, const void* data, size_t size)
+int FinishFreshFile(const StagedWriteCalls* c, FileHandle file, const void* data, size_t size, int* error)
 {
-    int done = (size == 0 || c->write(file, data, size)) && c->flush(file);
-    int code = c->lastError();
-    if (!c->close(file) && done) return 0;
-    c->setLastError(code);
+    int done = (size == 0 || c->write(file, data, size, error)) && c->flush(file, error);
+    int closeError = 0;
+    if (!c->close(file, &closeError) && done) {
+        *error = closeError;
+        return 0;
+    }
     return done;
 }
 
-
 // A flushed copy of the file at from (described by facts) under a fresh name beside it, for a volume without links.
-static int CopyFresh(const StagedWriteCalls* c, const char* from, const FileFacts* facts, char* name)
+static int CopyFresh(const StagedWriteCalls* c, const char* from, const FileFacts* facts, char* name, int* error)
 {
     unsigned char buffer[16384];
-    intptr_t in, out;
-    if (!c->openRead(from, &in)) return 0;
-    if (CreateFreshFile(c, from, facts, name, &out) != kCallDone) {
-        int code = c->lastError();
-        c->close(in);
-        c->setLastError(code);
+    FileHandle in, out;
+    int ignored = 0;
+    if (!c->open(from, kOpenToRead, &in, error)) return 0;
+    if (CreateFreshFile(c, from, facts, name, &out, error) != kCallDone) {
+        c->close(in, &ignored);
         return 0;
     }
     size_t got = 0;
     int done = 1;
-    while (done && (done = c->read(in, buffer, sizeof buffer, &got)) && got > 0) done = c->write(out, buffer, got);
-    int code = c->lastError();
-    c->close(in);
-    c->setLastError(code);
-    if (!FinishFreshFile(c, out, NULL, 0) || !done) {
-        if (done) code = c->lastError();
-        c->remove(name);
+    while (done && (done = c->read(in, buffer, sizeof buffer, &got, error)) && got > 0)
+        done = c->write(out, buffer, got, error);
+    c->close(in, &ignored);
+    if (!FinishFreshFile(c, out, NULL, 0, done ? error : &ignored) || !done) {
+        c->remove(name, &ignored);
         name[0] = '\0';
-        c->setLastError(code);
         return 0;
     }
     return 1;
@@ -71,13 +69,13 @@ static int CopyFresh(const StagedWriteCalls* c, const char* from, const FileFact
 
 // The file at target under a fresh name of its own: a second link to it, or a flushed copy where the volume has no
 // links.
-int KeepPreviousFile(const StagedWriteCalls* c, const char* target, const FileFacts* facts, char* name)
+int KeepPreviousFile(const StagedWriteCalls* c, const char* target, const FileFacts* facts, char* name, int* error)
 {
     for (int attempt = 0; attempt < 100; attempt++) {
-        if (!StagedFreshName(c, target, name)) return 0;
-        int linked = c->link(target, name);
+        if (!StagedFreshName(c, target, name, error)) return 0;
+        int linked = c->link(target, name, error);
         if (linked == kCallDone) return 1;
-        if (linked == kCallNoLinks) return CopyFresh(c, target, facts, name);
+        if (linked == kCallNoLinks) return CopyFresh(c, target, facts, name, error);
         if (linked != kCallNameTaken) break;
     }
     name[0] = '\0';
@@ -85,21 +83,22 @@ int KeepPreviousFile(const StagedWriteCalls* c, const char* target, const FileFa
 }
 
 // Moves from over to in one step (to may be missing). A move that is said to have failed may still have been made
-// (a file server that reports the error of a later step of its own): when from is gone and to is there, it was. A
-// failed move that left to missing (the platform's own steps could not put back the file they had moved aside)
-// is undone here: that file goes back under to, so that every caller finds to as it was (should that fail too, it
-// stays under its fresh name, which the save's clean-up keeps while to holds no file).
-int MoveIntoPlace(const StagedWriteCalls* c, const char* from, const char* to)
+// (a file server that reports the error of a later step of its own): it was when to now has the identity that
+// from had before the move. A source that another program removed first is no move made, whatever stands under
+// to. A failed move that left to missing (the platform's own steps could not put back the file they had moved
+// aside) is undone here: that file goes back under to, so that every caller finds to as it was (should that fail
+// too, it stays under its fresh name, which the save's clean-up keeps while to holds no file).
+int MoveIntoPlace(const StagedWriteCalls* c, const char* from, const char* to, int* error)
 {
     char displaced[kStagedPathSize], again[kStagedPathSize];
-    if (c->moveOver(from, to, displaced)) return 1;
-    int code = c->lastError();
-    FileFacts left, there;
+    int ignored = 0;
+    FileFacts source, there;
+    if (!c->look(from, &source, error)) return 0;
+    if (c->moveOver(from, to, displaced, error)) return 1;
     if (displaced[0])
-        (void)c->moveOver(displaced, to, again);
-    else if (c->look(from, &left) && !left.exists && c->look(to, &there) && there.exists)
+        (void)c->moveOver(displaced, to, again, &ignored);
+    else if (c->look(to, &there, &ignored) && SameIdentity(&there, &source))
         return 1;
-    c->setLastError(code);
     return 0;
 }
 
@@ -107,10 +106,9 @@ int MoveIntoPlace(const StagedWriteCalls* c, const char* from, const char* to)
 int StagedTarget(const StagedWriteCalls* c, const char* path, char* target) { return ResolvedPath(c, path, target); }
 
 // The backup's name beside the target.
-int StagedBackupName(const StagedWriteCalls* c, const char* target, char* backup)
+int StagedBackupName(const StagedWriteCalls* c, const char* target, char* backup, int* error)
 {
     if (MakeEntryName(target, c->separators, "", ".bak", backup, kStagedPathSize)) return 1;
-    c->setLastError(c->nameTooLong);
+    *error = c->nameTooLong;
     return 0;
 }
-

@@ -36,7 +36,7 @@
 // The platform's file calls this protocol runs over.
 #include "platform/file_calls.h"
 
-// Why a whole-file write failed; the system's error code is also left in errno (GetLastError on Windows).
+// Why a whole-file write failed: the system's code of the call that failed, as the call gave it back.
 // After a write that was done, ownerNotKept tells whether the file now belongs to another owner than before.
 struct FileWriteError {
     int systemError;      // errno, or GetLastError() on Windows
@@ -78,10 +78,11 @@ struct WritePlace {
     int folderTakesNewFile;       // 0: the folder plainly takes no new file (no permission, read-only), so a write
                                   // of the save must go into the file in place; 1 also when that cannot be told
     int targetMayBeWritten;       // 0: the file replaced is missing or cannot be opened for writing, which the write
-                                  // would refuse (the system's code then left as the last)
+                                  // would refuse, with the system's code in targetError
+    int targetError;
 };
 
-// Gives 1 with place filled; 0 when path or its backup's name has no room (the system's code left as for a write).
+// Gives 1 with place filled; 0 when path or its backup's name has no room.
 int FindWritePlace(const char* path, WritePlace* place);
 int FindWritePlaceWith(const StagedWriteCalls* calls, const char* path, WritePlace* place);
 

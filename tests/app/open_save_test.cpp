@@ -224,8 +224,7 @@ TEST_F(MainWindowTest, UnreadableFileLeavesThePreviousOneCurrent)
 {
     CreateMainWindow({pathA});
     {
-        ExhaustedStreams streams(pathFiller);
-        ASSERT_GT(streams.count(), 0u);
+        FailingReads reads;
         EXPECT_EQ(OpenThroughDialog(pathB), FALSE);
     }
     ExpectOnlyError(kTextSaveCannotOpen400, "File Open Error!", "unreadable file");
@@ -258,8 +257,7 @@ TEST_F(MainWindowTest, UnreadableFileLeavesThePreviousOneCurrent)
 TEST_F(MainWindowTest, UnreadableFileAtStartLeavesNothingLoaded)
 {
     {
-        ExhaustedStreams streams(pathFiller);
-        ASSERT_GT(streams.count(), 0u);
+        FailingReads reads;
         CreateMainWindow({pathA});
     }
     ExpectOnlyError(kTextSaveCannotOpen400, "File Open Error!", "unreadable file at start");

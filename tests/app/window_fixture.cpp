@@ -84,24 +84,39 @@ HDROP MakeDrop(const std::vector<std::string>& paths)
     return (HDROP)memory;
 }
 
-ExhaustedStreams::ExhaustedStreams(const std::string& path)
+// The file calls that a window made now runs on: null for the platform's own.
+static const StagedWriteCalls* g_windowFiles = nullptr;
+
+static int FailingRead(FileHandle, void*, size_t, size_t* got, int* error)
 {
-    for (int i = 0; i < 10000; i++) {
-        FILE* stream = fopen(path.c_str(), "rb");
-        if (!stream) break;
-        streams_.push_back(stream);
-    }
+    *got = 0;
+    *error = ERROR_READ_FAULT;
+    return 0;
 }
 
-ExhaustedStreams::~ExhaustedStreams()
+static const StagedWriteCalls kFailingReads = [] {
+    StagedWriteCalls calls = kPlatformWriteCalls;
+    calls.read = FailingRead;
+    return calls;
+}();
+
+FailingReads::FailingReads()
 {
-    for (FILE* stream : streams_) fclose(stream);
+    g_windowFiles = &kFailingReads;
+    g_app.ui.files = &kFailingReads;
+}
+
+FailingReads::~FailingReads()
+{
+    g_windowFiles = nullptr;
+    g_app.ui.files = nullptr;
 }
 
 static void InitScriptedUi(QuestUi* ui, void* owner)
 {
     InitFakeUi(&g_fake, owner);
     *ui = g_fake.ui;
+    ui->files = g_windowFiles;
 }
 
 // WM_DESTROY posts WM_QUIT, which would end the next modal loop at once.
@@ -125,7 +140,6 @@ void MainWindowTest::SetUp()
     pathEncrypted = Path("encrypted.bin");
     pathShort = Path("short.bin");
     pathMissing = Path("missing.bin");
-    pathFiller = Path("filler.bin");
     saveA = MakeSave(kQuestsA);
     saveB = MakeSave(kQuestsB);
     ASSERT_TRUE(WriteFileBytes(pathA, saveA));
@@ -141,7 +155,6 @@ void MainWindowTest::SetUp()
     Bytes shorter = saveB;
     shorter.pop_back();
     ASSERT_TRUE(WriteFileBytes(pathShort, shorter));
-    ASSERT_TRUE(WriteFileBytes(pathFiller, Bytes(16, 0)));
 }
 
 void MainWindowTest::TearDown()

@@ -45,15 +45,12 @@ std::wstring Cp932ToWide(const std::string& cp932);
 // A drop of these paths as the shell hands it over (ANSI names, ended by an empty one).
 HDROP MakeDrop(const std::vector<std::string>& paths);
 
-// Holds every stream the runtime can open, so that the next fopen fails, until it is destroyed.
-class ExhaustedStreams {
+// Every read of a file through the window's file calls fails (ERROR_READ_FAULT) until it is destroyed: the
+// window's own table is the platform's with a read that fails, for a window made before or while it lives.
+class FailingReads {
 public:
-    explicit ExhaustedStreams(const std::string& path);
-    ~ExhaustedStreams();
-    size_t count() const { return streams_.size(); }
-
-private:
-    std::vector<FILE*> streams_;
+    FailingReads();
+    ~FailingReads();
 };
 
 class MainWindowTest : public ::testing::Test {
@@ -91,7 +88,7 @@ protected:
 
 public:  // the files, named in tables of cases
     std::string dir;
-    std::string pathA, pathB, pathEncrypted, pathShort, pathMissing, pathFiller;
+    std::string pathA, pathB, pathEncrypted, pathShort, pathMissing;
     std::string pathLong, pathCutLong;  // over 259 bytes, and its first 259 bytes: a copy of file B
     Bytes saveA, saveB;
     HWND window = NULL;

@@ -14,8 +14,7 @@
 
 #include "fixtures.h"
 #include "ops/quest_transfer.h"
-#include "platform/file_access.h"
-#include "platform/stream_flush.h"
+#include "platform/file_calls.h"
 #include "quest_ui.h"
 #include "save/quest_name.h"
 #include "save/slot_table.h"
@@ -137,12 +136,12 @@ void WriteSlot(benchmark::State& state, SlotWrite kind, const char* base)
     bench.questPath = JoinPath(save.dir, "quest.que");
     WriteFileBytes(bench.questPath, PatternQuest(3, 9999, "q"));
     Bytes image = PatternQuest(3, 9999, "q");
-    // Every round writes what the last one did, so the slot is always as the table shows it and is never refused
-    // as changed since it was read.
+    // Every import writes what the last one did, so the slot is always as the table shows it and is never refused
+    // as changed since it was read. A cleared slot is empty, and an empty slot is not cleared again: its quest is
+    // put back between rounds, outside the time.
     Bytes start;
     ReadFileBytes(save.path, &start);
-    if (kind == kImportWrite) std::copy(image.begin(), image.end(), start.begin() + SlotStart(3));
-    if (kind == kClearWrite) std::fill(start.begin() + SlotStart(3), start.begin() + SlotStart(3) + kSlotSize - 1, 0);
+    std::copy(image.begin(), image.end(), start.begin() + SlotStart(3));
     WriteFileBytes(save.path, start);
     SlotTable table;
     LoadSaveFile(&table, save.path.c_str());
@@ -154,20 +153,19 @@ void WriteSlot(benchmark::State& state, SlotWrite kind, const char* base)
         switch (kind) {
         case kImportWrite: done = ImportQuest(&bench.ui, &table, 3); break;
         case kClearWrite: done = ClearQuestSlot(&bench.ui, &table, 3); break;
-        case kInPlaceWrite: {
-            // The write that import and clear did before: 26,640 bytes into the open save file, no flush.
-            FILE* stream = OpenStream(save.path.c_str(), "r+b");
-            done = stream && fseek(stream, SlotStart(3), SEEK_SET) == 0 &&
-                   fwrite(image.data(), 1, image.size(), stream) == image.size();
-            if (stream && fclose(stream) != 0) done = 0;
-            break;
-        }
+        case kInPlaceWrite:
         case kInPlaceFlushedWrite: {
-            // The fallback where the folder takes no new file: the same write, unbuffered and flushed to the disk.
-            FILE* stream = OpenStream(save.path.c_str(), "r+b");
-            done = stream && setvbuf(stream, NULL, _IONBF, 0) == 0 && fseek(stream, SlotStart(3), SEEK_SET) == 0 &&
-                   fwrite(image.data(), 1, image.size(), stream) == image.size() && FlushStreamToDisk(stream);
-            if (stream && fclose(stream) != 0) done = 0;
+            // The write that import and clear did before: 26,640 bytes into the open save file, no flush; and the
+            // fallback where the folder takes no new file: the same write, flushed to the disk.
+            const StagedWriteCalls* c = &kPlatformWriteCalls;
+            FileHandle file;
+            int error = 0;
+            size_t written = 0;
+            done = c->open(save.path.c_str(), kOpenToUpdate, &file, &error);
+            if (!done) break;
+            done = c->writeAt(file, SlotStart(3), image.data(), image.size(), &written, &error) &&
+                   (kind == kInPlaceWrite || c->flush(file, &error));
+            if (!c->close(file, &error)) done = 0;
             break;
         }
         case kLockOnly: {
@@ -180,6 +178,11 @@ void WriteSlot(benchmark::State& state, SlotWrite kind, const char* base)
         }
         }
         if (!done || bench.errors) state.SkipWithError("the write failed");
+        if (kind == kClearWrite) {
+            state.PauseTiming();
+            WriteFileBytes(save.path, start);
+            state.ResumeTiming();
+        }
     }
 }
 

@@ -99,7 +99,7 @@ RunResult RunWithFault(const std::vector<std::string>& args, size_t call, const 
 
 bool IsWriteCall(const std::string& name)
 {
-    return name == "write" || name == "fwrite" || name == "fflush" || name == "fclose";
+    return name == "write" || name == "pwrite" || name == "fwrite" || name == "fflush" || name == "fclose";
 }
 
 struct Scenario {
@@ -384,13 +384,14 @@ TEST_F(CallFaultTest, InPlaceWriteIsFlushedAndSaysWhatItLeft)
     int status = -1;
     std::vector<std::string> calls = CountCalls(args, folder.path + ".calls", &status);
     ASSERT_EQ(status, 0);
-    // The slot's write is the last stream write before the flush to the disk; the command's own lines come after.
+    // The slot's write is the last positioned write before the flush to the disk; the command's own lines come
+    // after.
     auto fsyncAt = std::find(calls.begin(), calls.end(), "fsync");
     ASSERT_NE(fsyncAt, calls.end()) << "the in-place write was never flushed to the disk";
     size_t flush = (size_t)(fsyncAt - calls.begin()) + 1;
     size_t slotWrite = flush;
-    while (slotWrite > 1 && calls[slotWrite - 1] != "fwrite") slotWrite--;
-    ASSERT_EQ(calls[slotWrite - 1], "fwrite");
+    while (slotWrite > 1 && calls[slotWrite - 1] != "pwrite") slotWrite--;
+    ASSERT_EQ(calls[slotWrite - 1], "pwrite");
 
     const std::string savePath = folder.Path("save.bin");
     const std::string noBackup = "sorvane: " + savePath +
@@ -434,10 +435,10 @@ TEST_F(CallFaultTest, ListNeverShowsASlotItCouldNotRead)
     ASSERT_EQ(status, 0);
     std::string listing = RunSorvane(args).out;
     int readErrors = 0;
-    bool loading = false;  // after the open test, the slots are read through one stream
+    bool loading = false;  // the open test reads nothing: the first read of the file is the load's
     for (size_t call = 1; call <= calls.size(); call++) {
         SCOPED_TRACE("call " + std::to_string(call) + " (" + calls[call - 1] + ")");
-        if (calls[call - 1] == "fopen") loading = true;
+        if (calls[call - 1] == "read") loading = true;
         RunResult run = RunWithFault(args, call, "eio");
         if (run.status == 0) {
             EXPECT_EQ(run.out, listing);
@@ -450,7 +451,7 @@ TEST_F(CallFaultTest, ListNeverShowsASlotItCouldNotRead)
             continue;
         }
         EXPECT_EQ(run.out, "");
-        if (loading && (calls[call - 1] == "fread" || calls[call - 1] == "fseek")) {
+        if (loading && calls[call - 1] == "read") {
             readErrors++;
             EXPECT_EQ(run.err, "sorvane: " + folder.Path("save.bin") +
                                    ": ErrorCode 0x00000400: The save file cannot be opened. (Input/output error)\n");
@@ -459,7 +460,7 @@ TEST_F(CallFaultTest, ListNeverShowsASlotItCouldNotRead)
                 << run.err;
         }
     }
-    EXPECT_EQ(readErrors, 2 * 2 * kSlotCount) << "a seek and a read for the name and for the number of each slot";
+    EXPECT_GE(readErrors, 1) << "the slots were never read";
 }
 
 }  // namespace

@@ -140,6 +140,30 @@ ssize_t write(int fd, const void* buffer, size_t size)
     return REAL(write)(fd, buffer, size);
 }
 
+ssize_t pwrite(int fd, const void* buffer, size_t size, off_t offset)
+{
+    FAIL_INT("pwrite", 1);
+    return REAL(pwrite)(fd, buffer, size, offset);
+}
+
+ssize_t pwrite64(int fd, const void* buffer, size_t size, off64_t offset)
+{
+    FAIL_INT("pwrite", 1);
+    return REAL(pwrite64)(fd, buffer, size, offset);
+}
+
+int fstat(int fd, struct stat* info)
+{
+    FAIL_INT("fstat", 0);
+    return REAL(fstat)(fd, info);
+}
+
+int fstat64(int fd, struct stat64* info)
+{
+    FAIL_INT("fstat", 0);
+    return REAL(fstat64)(fd, info);
+}
+
 off_t lseek(int fd, off_t offset, int whence)
 {
     FAIL_INT("lseek", 0);

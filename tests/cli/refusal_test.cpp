@@ -1,4 +1,7 @@
 // Every refusal: its exit status, its one stderr line, and the save file (and quest file) left as they were.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -112,7 +115,41 @@ TEST(Refusals, ADeviceIsNoSaveFile)
     if (UnderWine()) GTEST_SKIP() << "a POSIX device file";
     RunResult run = RunSorvane({"list", "/dev/null"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "sorvane: /dev/null: ErrorCode 0x00000100: The save file cannot be opened. (not a regular file)\n");
+    EXPECT_EQ(run.err, "sorvane: /dev/null: ErrorCode 0x00000100: The save file cannot be opened. (not a regular file: a device)\n");
+}
+
+// A save or quest file that is no regular file (a FIFO that no program writes, a link to a device that never ends)
+// is refused at once with a reason that says what it is, before anything is read from it.
+TEST(Refusals, SaveAndQuestFilesThatAreNoRegularFiles)
+{
+    if (UnderWine()) GTEST_SKIP() << "POSIX special files";
+    TempFolder folder;
+    std::string save = folder.Path("save.bin"), fifo = folder.Path("fifo"), zero = folder.Path("zero");
+    Bytes bytes = MakeSave(kStandardSlots);
+    WriteFileBytes(save, bytes);
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(symlink("/dev/zero", zero.c_str()), 0);
+    const std::string saveRefused = ": ErrorCode 0x00000100: The save file cannot be opened. (not a regular file: ";
+    const std::string questRefused = ": ErrorCode 0x00000C00: The quest file cannot be opened. (not a regular file: ";
+    const struct {
+        std::vector<std::string> args;
+        std::string err;
+    } cases[] = {
+        {{"list", fifo}, "sorvane: " + fifo + saveRefused + "a FIFO)\n"},
+        {{"list", zero}, "sorvane: " + zero + saveRefused + "a device)\n"},
+        {{"import", save, "2", fifo, "--yes"}, "sorvane: " + fifo + questRefused + "a FIFO)\n"},
+        {{"import", save, "2", zero, "--yes"}, "sorvane: " + zero + questRefused + "a device)\n"},
+        {{"add", save, fifo, "--yes"}, "sorvane: " + fifo + questRefused + "a FIFO)\n"},
+        {{"info", zero}, "sorvane: " + zero + questRefused + "a device)\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args[c.args.size() > 2 ? c.args.size() - 2 : 1]);
+        RunResult run = RunSorvaneStoppedIfStuck(c.args);
+        EXPECT_EQ(run.status, 1) << "a status of -1: the command did not end, and was stopped";
+        EXPECT_EQ(run.err, c.err);
+        EXPECT_TRUE(FileBytes(save) == bytes);
+        EXPECT_EQ(FolderNames(folder.path), (std::set<std::string>{"fifo", "save.bin", "zero"}));
+    }
 }
 
 TEST(Refusals, ImportOfAQuestFileThatTheCoreRefuses)

@@ -1,5 +1,8 @@
 // `sorvane restore` as a user runs it: twice is where it started, byte for byte; every refusal changes nothing in
 // the folder (the save, its backup and the listing); the question names every slot that differs.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -52,6 +55,39 @@ TEST(Restore, TwiceIsWhereItStartedByteForByte)
 
 // The question names slot, quest now and quest it gets back, for every slot that differs and no other; No keeps
 // everything as it was.
+// A backup that is no regular file, a FIFO that no program writes or a link to a device that never ends, is never
+// read: the restore refuses it at once, saying what it is, and nothing changes.
+TEST(Restore, ABackupThatIsNoRegularFileIsRefusedAtOnce)
+{
+    if (UnderWine()) GTEST_SKIP() << "POSIX special files";
+    const struct {
+        const char* what;
+        const char* linkTo; // null: a FIFO
+        const char* kind;
+    } cases[] = {
+        {"a FIFO", nullptr, "a FIFO"},
+        {"a link to /dev/zero", "/dev/zero", "a device"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        std::string save = folder.Path("save.bin"), backup = folder.Path("save.bin.bak");
+        Bytes now = MakeSave(kStandardSlots);
+        WriteFileBytes(save, now);
+        ASSERT_EQ(c.linkTo ? symlink(c.linkTo, backup.c_str()) : mkfifo(backup.c_str(), 0600), 0);
+        RunResult run = RunSorvaneStoppedIfStuck({"restore", save, "--yes"});
+        EXPECT_EQ(run.status, 1) << "a status of -1: the restore did not end, and was stopped";
+        EXPECT_EQ(run.out, "");
+        EXPECT_EQ(run.err, "sorvane: " + backup + ": ErrorCode 0x05000007: The backup (.bak) cannot be opened. "
+                           "(save.bin.bak is not a regular file: " + c.kind + ")\n");
+        EXPECT_TRUE(FileBytes(save) == now);
+        EXPECT_EQ(FolderNames(folder.path), (std::set<std::string>{"save.bin", "save.bin.bak"}));
+        struct stat info;
+        ASSERT_EQ(lstat(backup.c_str(), &info), 0);
+        EXPECT_TRUE(c.linkTo ? S_ISLNK(info.st_mode) : S_ISFIFO(info.st_mode)) << "the backup itself changed";
+    }
+}
+
 TEST(Restore, TheQuestionNamesEverySlotThatDiffers)
 {
     TempFolder folder;

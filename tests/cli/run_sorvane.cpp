@@ -7,6 +7,7 @@
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <time.h>
@@ -191,6 +192,21 @@ static RunResult Run(const std::vector<std::string>& args, const std::string* ou
 }
 
 RunResult RunSorvane(const std::vector<std::string>& args) { return Run(args, nullptr); }
+
+RunResult RunSorvaneStoppedIfStuck(const std::vector<std::string>& args)
+{
+    StartedRun run = Start(args, nullptr);
+    // Looked at without being waited for, so that WaitForSorvane still finds its status.
+    bool ended = false;
+    for (int tick = 0; tick < 3000 && !ended; tick++) {
+        siginfo_t info;
+        memset(&info, 0, sizeof info);
+        ended = waitid(P_PID, (id_t)run.pid, &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == run.pid;
+        if (!ended) usleep(20000);
+    }
+    if (!ended) kill(run.pid, SIGKILL);
+    return WaitForSorvane(&run);
+}
 
 RunResult RunSorvaneWithStdin(const std::vector<std::string>& args, const std::string& inPath, long* readTo)
 {

@@ -41,6 +41,10 @@ std::string CliProgram();
 // Runs the program with args and stdin from /dev/null: no terminal to ask on.
 RunResult RunSorvane(const std::vector<std::string>& args);
 
+// As RunSorvane, but a run that has not ended after a minute is stopped (status -1), so that a program that would
+// never end fails its test instead of holding the whole run. No test asserts on how long a run took.
+RunResult RunSorvaneStoppedIfStuck(const std::vector<std::string>& args);
+
 // As RunSorvane, with stdout going to the file at outPath (opened for writing as it is, not emptied).
 RunResult RunSorvaneWithStdout(const std::vector<std::string>& args, const std::string& outPath);
 

@@ -23,13 +23,14 @@ struct Companions {
     explicit Companions(const std::string& save)
     {
         char name[kStagedPathSize];
-        EXPECT_EQ(StagedFreshName(&kPlatformWriteCalls, save.c_str(), name), 1);
+        int error = 0;
+        EXPECT_EQ(StagedFreshName(&kPlatformWriteCalls, save.c_str(), name, &error), 1);
         fresh = name;
-        EXPECT_EQ(InFlightRestoreName(&kPlatformWriteCalls, save.c_str(), name), 1);
+        EXPECT_EQ(InFlightRestoreName(&kPlatformWriteCalls, save.c_str(), name, &error), 1);
         inFlight = name;
-        EXPECT_EQ(StagedBackupName(&kPlatformWriteCalls, save.c_str(), name), 1);
+        EXPECT_EQ(StagedBackupName(&kPlatformWriteCalls, save.c_str(), name, &error), 1);
         backup = name;
-        EXPECT_EQ(StagedFreshName(&kPlatformWriteCalls, backup.c_str(), name), 1);
+        EXPECT_EQ(StagedFreshName(&kPlatformWriteCalls, backup.c_str(), name, &error), 1);
         backupFresh = name;
     }
     std::string fresh, inFlight, backup, backupFresh;
@@ -88,8 +89,8 @@ TEST(EntryNames, TheFirstStepOfAWriteFindsALongSavesOwnNamesAndNoOther)
     ASSERT_TRUE(WriteFileBytes(theirs.inFlight, theirsLeft));
     ASSERT_TRUE(WriteFileBytes(theirs.backupFresh, theirsLeft));
 
-    int finished = 0;
-    ASSERT_EQ(FinishInterruptedWrites(save.c_str(), &finished), 1);
+    int finished = 0, error = 0;
+    ASSERT_EQ(FinishInterruptedWrites(&kPlatformWriteCalls, save.c_str(), &finished, &error), 1);
     EXPECT_EQ(finished, 1);
     EXPECT_EQ(FileBytes(save), now);
     EXPECT_EQ(FileBytes(own.backup), was) << "the save as it was goes where the backup was";

@@ -16,6 +16,7 @@
 #include "fixtures.h"
 #include "fresh_name.h"
 #include "platform/file_access.h"
+#include "platform/file_read.h"
 #include "temp_dir.h"
 #include "write/staged_write.h"
 
@@ -224,6 +225,70 @@ TEST_F(FileAccessPosixTest, NameAtTheFolderLimitIsWritten)
     EXPECT_EQ(ReplaceFileWhole(longSave.c_str(), after.data(), after.size(), 0, &error), 1) << error.systemError;
     EXPECT_TRUE(FileBytes(longSave) == after);
     EXPECT_EQ(ListFolder(dir).size(), 2u);
+}
+
+// What the table's looks and opens tell of a file: its kind, its size, and its identity, which a link shares and a
+// copy does not. A FIFO opens without waiting for a writer, and neither it nor a device is read as a save file.
+TEST_F(FileAccessPosixTest, LooksTellTheKindSizeAndIdentity)
+{
+    const StagedWriteCalls& c = kPlatformWriteCalls;
+    const std::string fifo = JoinPath(dir, "fifo"), zero = JoinPath(dir, "zero"), link = JoinPath(dir, "link"),
+                      copy = JoinPath(dir, "copy");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    ASSERT_EQ(symlink("/dev/zero", zero.c_str()), 0);
+    ASSERT_EQ(::link(save.c_str(), link.c_str()), 0);
+    ASSERT_TRUE(WriteFileBytes(copy, before));
+    const struct {
+        std::string path;
+        FileKind kind;
+    } cases[] = {{save, kKindRegular}, {dir, kKindFolder}, {fifo, kKindFifo}, {zero, kKindDevice}};
+    // A regression that waits on the FIFO ends the test here rather than holding the run.
+    alarm(60);
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.path);
+        FileFacts looked, opened;
+        FileHandle file;
+        int error = 0;
+        ASSERT_EQ(c.look(k.path.c_str(), &looked, &error), 1);
+        EXPECT_EQ(looked.kind, k.kind);
+        ASSERT_EQ(c.open(k.path.c_str(), kOpenToRead, &file, &error), 1) << error;
+        ASSERT_EQ(c.facts(file, &opened, &error), 1);
+        c.close(file, &error);
+        EXPECT_EQ(opened.kind, k.kind);
+        EXPECT_EQ(SameIdentity(&looked, &opened), 1);
+        unsigned char buffer[16];
+        FileRead read;
+        EXPECT_EQ(ReadRegularFile(&c, k.path.c_str(), kOpenToRead, 0, buffer, sizeof buffer, &read), k.kind == kKindRegular);
+        EXPECT_EQ(read.open.kind, k.kind);
+    }
+    alarm(0);
+    FileFacts a, b, d;
+    int error = 0;
+    ASSERT_EQ(c.look(save.c_str(), &a, &error), 1);
+    ASSERT_EQ(c.look(link.c_str(), &b, &error), 1);
+    ASSERT_EQ(c.look(copy.c_str(), &d, &error), 1);
+    EXPECT_EQ(a.size, before.size());
+    EXPECT_EQ(SameIdentity(&a, &b), 1) << "a link is the same file";
+    EXPECT_EQ(SameIdentity(&a, &d), 0) << "a copy is another file";
+    EXPECT_STREQ(DescribeFileKind(kKindFifo), "not a regular file: a FIFO");
+    EXPECT_STREQ(DescribeFileKind(kKindDevice), "not a regular file: a device");
+}
+
+// A read takes what the file holds from its offset, never more than asked.
+TEST_F(FileAccessPosixTest, AReadTakesWhatTheFileHoldsFromItsOffset)
+{
+    Bytes buffer(before.size() + 100);
+    FileRead read;
+    ASSERT_EQ(ReadRegularFile(&kPlatformWriteCalls, save.c_str(), kOpenToRead, 0, buffer.data(), buffer.size(), &read), 1);
+    EXPECT_EQ(read.got, before.size());
+    EXPECT_EQ(read.open.size, before.size());
+    ASSERT_EQ(ReadRegularFile(&kPlatformWriteCalls, save.c_str(), kOpenToRead, 100, buffer.data(), 10, &read), 1);
+    EXPECT_EQ(read.got, 10u);
+    EXPECT_EQ(buffer[0], 0x5B);
+    ASSERT_EQ(ReadRegularFile(&kPlatformWriteCalls, save.c_str(), kOpenToRead, before.size() - 5, buffer.data(), 100,
+                              &read),
+              1);
+    EXPECT_EQ(read.got, 5u) << "only what the file holds past the offset";
 }
 
 } // namespace

@@ -45,6 +45,18 @@ struct Open {
     bool reading;
 };
 
+// What a look tells of a node: its identity is the node itself.
+void FactsOf(const NodeRef& node, FileFacts* facts)
+{
+    memset(facts, 0, sizeof *facts);
+    facts->exists = 1;
+    facts->kind = node->folder ? kKindFolder : kKindRegular;
+    facts->size = node->bytes.size();
+    facts->identity.volume = 1;
+    facts->identity.index = (uint64_t)(uintptr_t)node.get();
+    facts->mode = node->readOnly ? 1 : 0;
+}
+
 // The folder and the fault plan the calls below work on.
 struct Fake {
     Manner manner;
@@ -60,6 +72,7 @@ struct Fake {
     long killAt = 0; // the call at which the process ends: it and every later call do nothing
     bool dead = false;
     bool folderRefuses = false; // the folder takes no new file, as a read-only folder is to its user
+    std::string vanishBeforeMoveTo; // another program removes the source of the next move to this name first
     std::vector<std::string> log;
 };
 Fake fake;
@@ -96,8 +109,6 @@ NodeRef Find(const char* path)
 // The mode a look gives a read-only file, as Windows gives its attributes.
 const uint32_t kReadOnlyMode = 1;
 
-int LastError(void) { return fake.error; }
-void SetError(int code) { fake.error = code; }
 uint64_t FreshSeed(void) { return ++fake.seed * 7919; }
 
 int Look(const char* path, FileFacts* facts)
@@ -105,11 +116,7 @@ int Look(const char* path, FileFacts* facts)
     if (!Enter("look")) return 0;
     memset(facts, 0, sizeof *facts);
     NodeRef node = Find(path);
-    if (node) {
-        facts->exists = 1;
-        facts->mode = node->readOnly ? kReadOnlyMode : 0;
-        facts->folder = node->folder;
-    }
+    if (node) FactsOf(node, facts);
     return 1;
 }
 
@@ -122,7 +129,7 @@ int MayWrite(const char* path)
 }
 
 // The new file is made with the attributes (or mode) of like, read-only too, and still written through its handle.
-int CreateNew(const char* path, const FileFacts* like, intptr_t* file)
+int CreateNew(const char* path, const FileFacts* like, FileHandle* handle)
 {
     if (!Enter("createNew")) return 0;
     if (fake.folderRefuses) {
@@ -135,45 +142,72 @@ int CreateNew(const char* path, const FileFacts* like, intptr_t* file)
     }
     NodeRef node = std::make_shared<Node>(Node{std::string(), like && (like->mode & kReadOnlyMode)});
     fake.names[path] = node;
-    *file = fake.nextHandle++;
-    fake.open[*file] = Open{node, 0, false};
+    intptr_t file = fake.nextHandle++;
+    handle->value = file;
+    fake.open[file] = Open{node, 0, false};
     return kCallDone;
 }
 
-int Write(intptr_t file, const void* data, size_t size)
+int Write(FileHandle file, const void* data, size_t size)
 {
     if (!Enter("write")) return 0;
-    fake.open.at(file).node->bytes.append((const char*)data, size);
+    fake.open.at(file.value).node->bytes.append((const char*)data, size);
     return 1;
 }
 
-int Flush(intptr_t) { return Enter("flush") ? 1 : 0; }
+int Flush(FileHandle) { return Enter("flush") ? 1 : 0; }
 
 // A handle goes with its process, whatever the close gives.
-int Close(intptr_t file)
+int Close(FileHandle file)
 {
-    bool reading = fake.open.at(file).reading;
-    fake.open.erase(file);
+    bool reading = fake.open.at(file.value).reading;
+    fake.open.erase(file.value);
     return Enter(reading ? "close after reading" : "close") ? 1 : 0;
 }
 
-int OpenRead(const char* path, intptr_t* file)
+int OpenFile(const char* path, FileOpening how, FileHandle* handle)
 {
-    if (!Enter("openRead")) return 0;
+    if (!Enter(how == kOpenToUpdate ? "openUpdate" : "openRead")) return 0;
     NodeRef node = Find(path);
     if (!node) return Failing(kMissing);
-    *file = fake.nextHandle++;
-    fake.open[*file] = Open{node, 0, true};
+    intptr_t file = fake.nextHandle++;
+    handle->value = file;
+    fake.open[file] = Open{node, 0, how != kOpenToUpdate};
     return 1;
 }
 
-int Read(intptr_t file, void* buffer, size_t size, size_t* got)
+int Facts(FileHandle file, FileFacts* facts)
+{
+    if (!Enter("facts")) return 0;
+    FactsOf(fake.open.at(file.value).node, facts);
+    return 1;
+}
+
+int Seek(FileHandle file, uint64_t offset)
+{
+    if (!Enter("seek")) return 0;
+    fake.open.at(file.value).at = (size_t)offset;
+    return 1;
+}
+
+int WriteAt(FileHandle file, uint64_t offset, const void* data, size_t size, size_t* written)
+{
+    *written = 0;
+    if (!Enter("writeAt")) return 0;
+    std::string& bytes = fake.open.at(file.value).node->bytes;
+    if (bytes.size() < offset + size) bytes.resize((size_t)offset + size);
+    bytes.replace((size_t)offset, size, (const char*)data, size);
+    *written = size;
+    return 1;
+}
+
+int Read(FileHandle file, void* buffer, size_t size, size_t* got)
 {
     if (!Enter("read")) return 0;
-    Open& handle = fake.open.at(file);
+    Open& handle = fake.open.at(file.value);
     // Small pieces of a small file, so that a read in the middle of a file can fail too; a save-sized file in the
     // reader's own pieces.
-    size_t left = handle.node->bytes.size() - handle.at;
+    size_t left = handle.at < handle.node->bytes.size() ? handle.node->bytes.size() - handle.at : 0;
     *got = left < size ? left : size;
     if (*got > 4 && handle.node->bytes.size() < 1000) *got = 4;
     memcpy(buffer, handle.node->bytes.data() + handle.at, *got);
@@ -250,16 +284,11 @@ int PageMoveOver(const char* from, const char* to, char* displaced)
 int MoveOver(const char* from, const char* to, char* displaced)
 {
     displaced[0] = '\0';
+    if (!fake.vanishBeforeMoveTo.empty() && fake.vanishBeforeMoveTo == to) {
+        fake.names.erase(from);
+        fake.vanishBeforeMoveTo.clear();
+    }
     return fake.manner == kPage ? PageMoveOver(from, to, displaced) : Rename("moveOver", from, to);
-}
-
-int SameFile(const char* a, const char* b, int* same)
-{
-    if (!Enter("sameFile")) return 0;
-    NodeRef first = Find(a), second = Find(b);
-    if (!first || !second) return Failing(kMissing);
-    *same = first == second;
-    return 1;
 }
 
 int Remove(const char* path)
@@ -312,42 +341,92 @@ int ListFolder(const char*, void (*visit)(void* context, const char* name), void
     return 1;
 }
 
+// The calls as the table takes them: the system's code of a call that was not done goes back as its error.
+int Told(int result, int* error)
+{
+    if (result != kCallDone) *error = fake.error;
+    return result;
+}
+int LookCall(const char* path, FileFacts* facts, int* error) { return Told(Look(path, facts), error); }
+int MayWriteCall(const char* path, int* error) { return Told(MayWrite(path), error); }
+int OpenCall(const char* path, FileOpening how, FileHandle* file, int* error)
+{
+    return Told(OpenFile(path, how, file), error);
+}
+int CreateNewCall(const char* path, const FileFacts* like, FileHandle* file, int* error)
+{
+    return Told(CreateNew(path, like, file), error);
+}
+int CarryCall(const char* path, const FileFacts* facts, int* ownerNotKept, int* error)
+{
+    return Told(Carry(path, facts, ownerNotKept), error);
+}
+int LinkCall(const char* existing, const char* name, int* error) { return Told(Link(existing, name), error); }
+int ReadyToReplaceCall(const char* path, int* error) { return Told(ReadyToReplace(path), error); }
+int MoveOverCall(const char* from, const char* to, char* displaced, int* error)
+{
+    return Told(MoveOver(from, to, displaced), error);
+}
+int RemoveCall(const char* path, int* error) { return Told(Remove(path), error); }
+int RemoveTogetherCall(const StagedFile* files, int count, int* failed, int* error)
+{
+    return Told(RemoveTogether(files, count, failed), error);
+}
+int ExchangeCall(const char* a, const char* b, int* error) { return Told(Exchange(a, b), error); }
+int ListFolderCall(const char* path, void (*visit)(void* context, const char* name), void* context, int* error)
+{
+    return Told(ListFolder(path, visit, context), error);
+}
+int FactsCall(FileHandle file, FileFacts* facts, int* error) { return Told(Facts(file, facts), error); }
+int ReadCall(FileHandle file, void* buffer, size_t size, size_t* got, int* error)
+{
+    return Told(Read(file, buffer, size, got), error);
+}
+int WriteCall(FileHandle file, const void* data, size_t size, int* error) { return Told(Write(file, data, size), error); }
+int WriteAtCall(FileHandle file, uint64_t offset, const void* data, size_t size, size_t* written, int* error)
+{
+    return Told(WriteAt(file, offset, data, size, written), error);
+}
+int SeekCall(FileHandle file, uint64_t offset, int* error) { return Told(Seek(file, offset), error); }
+int FlushCall(FileHandle file, int* error) { return Told(Flush(file), error); }
+int CloseCall(FileHandle file, int* error) { return Told(Close(file), error); }
+
 // The fake file layer as each platform has it: POSIX in full, the others by what they do otherwise.
 const StagedWriteCalls kPosixCalls = {
     .separators = "/",
     .lead = ".",
     .nameTooLong = kTooLong,
-    .lastError = LastError,
-    .setLastError = SetError,
     .freshSeed = FreshSeed,
     .resolve = NULL,
-    .look = Look,
-    .mayWrite = MayWrite,
-    .createNew = CreateNew,
+    .look = LookCall,
+    .mayWrite = MayWriteCall,
+    .open = OpenCall,
+    .createNew = CreateNewCall,
     .probeFolder = NULL,
-    .write = Write,
-    .flush = Flush,
-    .close = Close,
-    .openRead = OpenRead,
-    .read = Read,
-    .carry = Carry,
-    .link = Link,
+    .carry = CarryCall,
+    .link = LinkCall,
     .readyToReplace = NULL,
-    .moveOver = MoveOver,
-    .sameFile = SameFile,
-    .remove = Remove,
+    .moveOver = MoveOverCall,
+    .remove = RemoveCall,
     .removeTogether = NULL,
     .flushFolder = FlushFolder,
-    .exchange = Exchange,
-    .listFolder = ListFolder,
+    .exchange = ExchangeCall,
+    .listFolder = ListFolderCall,
+    .facts = FactsCall,
+    .read = ReadCall,
+    .write = WriteCall,
+    .writeAt = WriteAtCall,
+    .seek = SeekCall,
+    .flush = FlushCall,
+    .close = CloseCall,
 };
 // Windows: no leading "." on a hidden name, a file made ready before it is replaced, two names removed together,
 // and no folder to flush nor names to swap.
 const StagedWriteCalls kWindowsCalls = [] {
     StagedWriteCalls calls = kPosixCalls;
     calls.lead = "";
-    calls.readyToReplace = ReadyToReplace;
-    calls.removeTogether = RemoveTogether;
+    calls.readyToReplace = ReadyToReplaceCall;
+    calls.removeTogether = RemoveTogetherCall;
     calls.flushFolder = NULL;
     calls.exchange = NULL;
     return calls;
@@ -535,7 +614,6 @@ TEST_P(StagedWriteTest, EveryWriteKindCleanFailingAtEachCallAndKilledAtEachCall)
             } else {
                 EXPECT_EQ(Snapshot(), before) << "a failed write changed the folder";
                 EXPECT_EQ(failure.systemError, kInjected);
-                EXPECT_EQ(fake.error, kInjected);
             }
         }
 
@@ -818,9 +896,9 @@ TEST_P(StagedWriteTest, FinishingAnInterruptedRestoreWithEveryPairOfFailingCalls
     const std::map<std::string, std::string> cut = {
         {"save.bin", kSaveBack}, {inFlight, kSaveNow}, {leftover, "new content never put in place"}};
     const std::map<std::string, std::string> namesFinished = {{"save.bin", "back"}, {"save.bin.bak", "now"}};
-    int wasFinished = 0;
+    int wasFinished = 0, error = 0;
     SetUpRestore(manner, cut);
-    ASSERT_EQ(FinishInterruptedWritesWith(calls, "save.bin", &wasFinished), 1);
+    ASSERT_EQ(FinishInterruptedWritesWith(calls, "save.bin", &wasFinished, &error), 1);
     ASSERT_EQ(Versions(), namesFinished);
     const long count = fake.calls;
     for (long first = 1; first <= count; first++) {
@@ -829,7 +907,7 @@ TEST_P(StagedWriteTest, FinishingAnInterruptedRestoreWithEveryPairOfFailingCalls
             SetUpRestore(manner, cut);
             fake.failAt = first;
             fake.failAlsoAt = second;
-            int done = FinishInterruptedWritesWith(calls, "save.bin", &wasFinished);
+            int done = FinishInterruptedWritesWith(calls, "save.bin", &wasFinished, &error);
             EXPECT_TRUE(HeldSomewhere(kSaveNow) && HeldSomewhere(kSaveBack)) << "a version is lost";
             EXPECT_EQ(fake.names.at("save.bin")->bytes, kSaveBack);
             const std::map<std::string, std::string> now = WithoutLeftovers(Versions());
@@ -840,10 +918,46 @@ TEST_P(StagedWriteTest, FinishingAnInterruptedRestoreWithEveryPairOfFailingCalls
                     << "the save as it was is under no known name";
             }
             NewProcess();
-            ASSERT_EQ(FinishInterruptedWritesWith(calls, "save.bin", &wasFinished), 1) << "the next write finishes it";
+            ASSERT_EQ(FinishInterruptedWritesWith(calls, "save.bin", &wasFinished, &error), 1) << "the next write finishes it";
             EXPECT_EQ(WithoutLeftovers(Versions()), namesFinished);
         }
     }
+}
+
+// Another program removes the file that a move is about to put in place: the move fails with "no such file", and
+// however the target looks then, the write says so and every file is as it was; so does a restore whose backup goes
+// before its move over the save.
+TEST_P(StagedWriteTest, ASourceRemovedBeforeItsMoveIsNoMoveMade)
+{
+    Manner manner = (Manner)GetParam();
+    const struct {
+        const Case& c;
+        const char* target;
+    } writes[] = {{kCases[0], "save.bin"}, {kCases[0], "save.bin.bak"}, {kCases[1], "save.bin"}, {kCases[4], "q2.que"}};
+    for (const auto& w : writes) {
+        SCOPED_TRACE(std::string(kMannerNames[manner]) + ", " + w.c.what + ", the move to " + w.target);
+        SetUpFolder(manner, w.c);
+        const Folder before = Snapshot();
+        fake.vanishBeforeMoveTo = w.target;
+        FileWriteError error = {0, 0};
+        EXPECT_EQ(RunWrite(manner, w.c, &error), 0) << "a move that was not made was counted as made";
+        EXPECT_TRUE(fake.vanishBeforeMoveTo.empty()) << "the move was never reached";
+        EXPECT_EQ(error.systemError, kMissing);
+        EXPECT_EQ(Snapshot(), before);
+        EXPECT_TRUE(fake.open.empty());
+    }
+
+    // Where the names are swapped in one step, there is no move to lose its source.
+    if (CallsOf(manner)->exchange && manner != kPosixWithoutExchange) return;
+    SetUpRestore(manner, {{"save.bin", kSaveNow}, {"save.bin.bak", kSaveBack}});
+    fake.vanishBeforeMoveTo = "save.bin";
+    RestoreState state;
+    EXPECT_EQ(RunRestore(manner, &state), 0) << "a restore whose backup was gone was counted as made";
+    EXPECT_TRUE(fake.vanishBeforeMoveTo.empty()) << "the move was never reached";
+    EXPECT_EQ(state.code, kErrorRestoreSave);
+    EXPECT_EQ(state.systemError, kMissing);
+    EXPECT_EQ(state.leftChanged[0], '\0');
+    EXPECT_EQ(Contents(), (std::map<std::string, std::string>{{"save.bin", kSaveNow}}));
 }
 
 // Every refusal leaves the folder as it was, with its own code.
@@ -910,15 +1024,15 @@ TEST_P(StagedWriteTest, AWriteFirstFinishesAnInterruptedRestore)
                           {lead + "save.bin.k3x9aa.tmp", "new content never put in place"},
                           {lead + "save.bin.bak.zz0912.tmp", "an older backup"},
                           {"save.bin.notours.tmp", "another program's"}});
-    int finished = 0;
-    ASSERT_EQ(FinishInterruptedWritesWith(calls, "save.bin", &finished), 1);
+    int finished = 0, error = 0;
+    ASSERT_EQ(FinishInterruptedWritesWith(calls, "save.bin", &finished, &error), 1);
     EXPECT_EQ(finished, 1);
     EXPECT_EQ(Contents(),
               (std::map<std::string, std::string>{
                   {"save.bin", kSaveBack}, {"save.bin.bak", kSaveNow}, {"save.bin.notours.tmp", "another program's"}}));
     // An in-flight file beside a backup that never moved is a second name of the save: it goes.
     SetUpRestore(manner, {{"save.bin", kSaveNow}, {"save.bin.bak", kSaveBack}, {inFlight, kSaveNow}});
-    ASSERT_EQ(FinishInterruptedWritesWith(calls, "save.bin", &finished), 1);
+    ASSERT_EQ(FinishInterruptedWritesWith(calls, "save.bin", &finished, &error), 1);
     EXPECT_EQ(finished, 0);
     EXPECT_EQ(Contents(), (std::map<std::string, std::string>{{"save.bin", kSaveNow}, {"save.bin.bak", kSaveBack}}));
 }

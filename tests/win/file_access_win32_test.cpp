@@ -1,10 +1,12 @@
-// The platform's file access on Windows: the exclusive open and the identity of a file under several spellings.
+// The platform's file calls on Windows: the held open, the facts of an open file, and the identity of a file
+// under several spellings.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include "fixtures.h"
 #include "platform/file_access.h"
+#include "platform/file_calls.h"
 #include "platform/path_limit.h"
 #include "platform/wide_path_win32.h"
 #include "temp_dir.h"
@@ -12,6 +14,34 @@
 #include "write/staged_write.h"
 
 namespace {
+
+const StagedWriteCalls& calls = kPlatformWriteCalls;
+
+// The size of the file at path as the held open finds it, or -1 when it does not open.
+long long HeldSize(const std::string& path)
+{
+    FileHandle file;
+    FileFacts facts;
+    int error = 0;
+    if (!calls.open(path.c_str(), kOpenToReadHeld, &file, &error)) return -1;
+    long long size = calls.facts(file, &facts, &error) ? (long long)facts.size : -1;
+    calls.close(file, &error);
+    return size;
+}
+
+// Up to size bytes of the file at path, read through the table.
+Bytes ReadThroughTable(const std::string& path, size_t size)
+{
+    Bytes bytes(size);
+    FileHandle file;
+    int error = 0;
+    size_t got = 0;
+    if (!calls.open(path.c_str(), kOpenToRead, &file, &error)) return Bytes();
+    if (!calls.read(file, bytes.data(), size, &got, &error)) got = 0;
+    calls.close(file, &error);
+    bytes.resize(got);
+    return bytes;
+}
 
 class FileAccessWin32Test : public ::testing::Test {
 protected:
@@ -28,39 +58,53 @@ protected:
     std::string path;
 };
 
-TEST_F(FileAccessWin32Test, ExclusiveOpenGivesTheSize)
+TEST_F(FileAccessWin32Test, HeldOpenGivesTheFacts)
 {
-    ExclusiveFile file;
-    ASSERT_EQ(OpenExclusiveFile(path.c_str(), &file), 1);
-    EXPECT_EQ(ExclusiveFileSize(&file), 1234u);
+    FileHandle file;
+    FileFacts facts, looked;
+    int error = 0;
+    ASSERT_EQ(calls.open(path.c_str(), kOpenToReadHeld, &file, &error), 1);
+    ASSERT_EQ(calls.facts(file, &facts, &error), 1);
+    EXPECT_EQ(facts.kind, kKindRegular);
+    EXPECT_EQ(facts.size, 1234u);
+    ASSERT_EQ(calls.look(path.c_str(), &looked, &error), 1);
+    EXPECT_EQ(SameIdentity(&facts, &looked), 1) << "the look and the open file agree on which file it is";
     // While it is held nobody else opens the file, not even for reading.
     HANDLE other = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, NULL, OPEN_EXISTING,
                                FILE_ATTRIBUTE_NORMAL, NULL);
     EXPECT_EQ(other, INVALID_HANDLE_VALUE);
     if (other != INVALID_HANDLE_VALUE) CloseHandle(other);
-    CloseExclusiveFile(&file);
+    calls.close(file, &error);
 }
 
-TEST_F(FileAccessWin32Test, ExclusiveOpenFailsWhileAnotherHandleIsOpen)
+TEST_F(FileAccessWin32Test, HeldOpenFailsWhileAnotherHandleIsOpen)
 {
     for (DWORD share : {(DWORD)0, (DWORD)(FILE_SHARE_READ | FILE_SHARE_WRITE)}) {
         HANDLE held =
             CreateFileA(path.c_str(), GENERIC_READ, share, NULL, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, NULL);
         ASSERT_NE(held, INVALID_HANDLE_VALUE);
-        ExclusiveFile file;
-        EXPECT_EQ(OpenExclusiveFile(path.c_str(), &file), 0) << "share " << share;
+        EXPECT_EQ(HeldSize(path), -1) << "share " << share;
         CloseHandle(held);
     }
-    ExclusiveFile file;
-    ASSERT_EQ(OpenExclusiveFile(path.c_str(), &file), 1);
-    CloseExclusiveFile(&file);
+    EXPECT_EQ(HeldSize(path), 1234);
 }
 
-TEST_F(FileAccessWin32Test, ExclusiveOpenOfMissingFileOrFolderFails)
+TEST_F(FileAccessWin32Test, HeldOpenOfMissingFileOrFolderFails)
 {
-    ExclusiveFile file;
-    EXPECT_EQ(OpenExclusiveFile(JoinPath(dir, "missing.bin").c_str(), &file), 0);
-    EXPECT_EQ(OpenExclusiveFile(dir.c_str(), &file), 0);
+    EXPECT_EQ(HeldSize(JoinPath(dir, "missing.bin")), -1);
+    EXPECT_EQ(HeldSize(dir), -1);
+}
+
+// A device opens, and its facts say it is one: no read takes it for a save or quest file.
+TEST_F(FileAccessWin32Test, ADeviceIsToldApart)
+{
+    FileHandle file;
+    FileFacts facts;
+    int error = 0;
+    ASSERT_EQ(calls.open("NUL", kOpenToRead, &file, &error), 1) << error;
+    ASSERT_EQ(calls.facts(file, &facts, &error), 1) << error;
+    EXPECT_EQ(facts.kind, kKindDevice);
+    calls.close(file, &error);
 }
 
 TEST_F(FileAccessWin32Test, SameFileUnderSeveralSpellings)
@@ -86,17 +130,26 @@ TEST_F(FileAccessWin32Test, SameFileUnderSeveralSpellings)
     for (const auto& c : cases) EXPECT_EQ(IsSameFile(c.a.c_str(), c.b.c_str()), c.same) << c.a << " / " << c.b;
 }
 
-// The streams are the runtime's, untranslated: a line feed is written as one byte.
-TEST_F(FileAccessWin32Test, StreamsAreUntranslated)
+// The writes are the system's, untranslated: a line feed is written as one byte, at the offset asked.
+TEST_F(FileAccessWin32Test, WritesAreUntranslated)
 {
-    FILE* stream = OpenStream(path.c_str(), "w+b");
-    ASSERT_NE(stream, nullptr);
-    fputs("a\nb", stream);
-    fclose(stream);
+    FileHandle file;
+    int error = 0;
+    size_t written = 0;
+    ASSERT_EQ(calls.open(path.c_str(), kOpenToUpdate, &file, &error), 1);
+    EXPECT_EQ(calls.writeAt(file, 1000, "a\nb", 3, &written, &error), 1);
+    EXPECT_EQ(written, 3u);
+    EXPECT_EQ(calls.flush(file, &error), 1);
+    EXPECT_EQ(calls.close(file, &error), 1);
     Bytes bytes;
     ASSERT_TRUE(ReadFileBytes(path, &bytes));
-    EXPECT_TRUE(bytes == Bytes({'a', '\n', 'b'}));
-    EXPECT_EQ(OpenStream(JoinPath(dir, "missing.bin").c_str(), "rb"), nullptr);
+    Bytes expected(1234, 7);
+    expected[1000] = 'a';
+    expected[1001] = '\n';
+    expected[1002] = 'b';
+    EXPECT_TRUE(bytes == expected);
+    EXPECT_EQ(calls.open(JoinPath(dir, "missing.bin").c_str(), kOpenToRead, &file, &error), 0);
+    EXPECT_EQ(error, ERROR_FILE_NOT_FOUND);
 }
 
 }  // namespace
@@ -142,16 +195,9 @@ TEST_F(WidePathWin32Test, NameThatTheCodePageCannotSpellIsReadAndReplacedBesideI
     ASSERT_TRUE(WriteWide(named, namedBytes));
     ASSERT_TRUE(WriteWide(decoy, decoyBytes));
 
-    ExclusiveFile file;
-    ASSERT_EQ(OpenExclusiveFile(named.c_str(), &file), 1);
-    EXPECT_EQ(ExclusiveFileSize(&file), 3000u);
-    CloseExclusiveFile(&file);
-
-    FILE* stream = OpenStream(named.c_str(), "rb");
-    ASSERT_NE(stream, nullptr);
-    unsigned char first[4] = {0};
-    EXPECT_EQ(fread(first, 1, sizeof first, stream), sizeof first);
-    fclose(stream);
+    EXPECT_EQ(HeldSize(named), 3000);
+    Bytes first = ReadThroughTable(named, 4);
+    ASSERT_EQ(first.size(), 4u);
     EXPECT_EQ(first[0], 0x11);
 
     EXPECT_EQ(IsSameFile(named.c_str(), decoy.c_str()), 0);
@@ -181,11 +227,13 @@ TEST_F(WidePathWin32Test, PathThatIsNotUtf8FailsAsAnInvalidName)
     FileWriteError error = {0, 0};
     EXPECT_EQ(ReplaceFileWhole(cp932.c_str(), bytes.data(), bytes.size(), 1, &error), 0);
     EXPECT_EQ(error.systemError, ERROR_INVALID_NAME);
-    EXPECT_EQ(OpenStream(cp932.c_str(), "w+b"), nullptr);
-    ExclusiveFile file;
-    SetLastError(NO_ERROR);
-    EXPECT_EQ(OpenExclusiveFile(cp932.c_str(), &file), 0);
-    EXPECT_EQ(GetLastError(), (DWORD)ERROR_INVALID_NAME);
+    FileHandle file;
+    int code = 0;
+    EXPECT_EQ(calls.open(cp932.c_str(), kOpenToUpdate, &file, &code), 0);
+    EXPECT_EQ(code, ERROR_INVALID_NAME);
+    code = 0;
+    EXPECT_EQ(calls.open(cp932.c_str(), kOpenToReadHeld, &file, &code), 0);
+    EXPECT_EQ(code, ERROR_INVALID_NAME);
     EXPECT_EQ(ListFolder(dir), std::vector<std::string>{"file.bin"});
 }
 
@@ -200,19 +248,11 @@ TEST_F(FileAccessWin32Test, PathNearTheLimitIsWrittenWithItsBackup)
         save += std::string(length - save.size() - 4, 'n') + ".bin";
         ASSERT_EQ(save.size(), length);
         ASSERT_TRUE(WriteFileBytes(save, Bytes(500, 1)));
-        ExclusiveFile file;
-        ASSERT_EQ(OpenExclusiveFile(save.c_str(), &file), 1);
-        CloseExclusiveFile(&file);
+        ASSERT_EQ(HeldSize(save), 500);
         const Bytes next(600, 2);
         FileWriteError error;
         EXPECT_EQ(ReplaceFileWhole(save.c_str(), next.data(), next.size(), 1, &error), 1) << error.systemError;
-        Bytes bytes;
-        FILE* stream = OpenStream(save.c_str(), "rb");
-        ASSERT_NE(stream, nullptr);
-        bytes.resize(1000);
-        bytes.resize(fread(bytes.data(), 1, bytes.size(), stream));
-        fclose(stream);
-        EXPECT_TRUE(bytes == next);
+        EXPECT_TRUE(ReadThroughTable(save, 1000) == next);
         std::string base = save.substr(dir.size() + 1);
         EXPECT_EQ(ListFolder(dir), (std::vector<std::string>{"file.bin", base, base + ".bak"}));
         EXPECT_EQ(IsSameFile(save.c_str(), (save + ".bak").c_str()), 0);
@@ -256,12 +296,13 @@ TEST(EntryNamesWin32Test, AFolderEntryIsCountedInUtf16Units)
     std::string kana;
     for (int i = 0; i < 250; i++) kana += "\xE3\x82\xAF";
     char name[kStagedPathSize];
+    int error = 0;
     const std::string hundred = "C:\\d\\" + kana.substr(0, 300) + ".bin";
-    ASSERT_EQ(StagedBackupName(&kPlatformWriteCalls, hundred.c_str(), name), 1);
+    ASSERT_EQ(StagedBackupName(&kPlatformWriteCalls, hundred.c_str(), name, &error), 1);
     EXPECT_EQ(std::string(name), hundred + ".bak");
     // 254 units: ".bak" does not fit, so 234 kana are kept before the mark.
     const std::string longest = "C:\\d\\" + kana + ".bin";
-    ASSERT_EQ(StagedBackupName(&kPlatformWriteCalls, longest.c_str(), name), 1);
+    ASSERT_EQ(StagedBackupName(&kPlatformWriteCalls, longest.c_str(), name, &error), 1);
     const std::string entry = std::string(name).substr(5);
     EXPECT_EQ(entry.substr(0, 3 * 234 + 1), kana.substr(0, 3 * 234) + "~");
     EXPECT_EQ(FolderEntryLength(entry.c_str(), entry.size()), 255u);

@@ -1,5 +1,5 @@
 // The platform's file access on Windows with a fault point before each Win32 step of its whole-file writes and
-// in its streams. The real source is compiled here again with those calls renamed to the wrappers below, so it
+// its reads. The real source is compiled here again with those calls renamed to the wrappers below, so it
 // defines every function of the file access and the core library's own object is never linked in beside it.
 #include "file_faults_win32.h"
 
@@ -22,7 +22,7 @@ static BOOL WINAPI FaultyCreateHardLinkW(LPCWSTR, LPCWSTR, LPSECURITY_ATTRIBUTES
 static BOOL WINAPI FaultyMoveFileExW(LPCWSTR, LPCWSTR, DWORD);
 static BOOL WINAPI FaultyDeleteFileW(LPCWSTR);
 static BOOL WINAPI FaultySetFileInformationByHandle(HANDLE, FILE_INFO_BY_HANDLE_CLASS, LPVOID, DWORD);
-static errno_t FaultyWfopenS(FILE**, const wchar_t*, const wchar_t*);
+static BOOL WINAPI FaultyReadFile(HANDLE, LPVOID, DWORD, LPDWORD, LPOVERLAPPED);
 #define CreateFileW FaultyCreateFileW
 #define GetFileAttributesW FaultyGetFileAttributesW
 #define SetFileAttributesW FaultySetFileAttributesW
@@ -32,7 +32,7 @@ static errno_t FaultyWfopenS(FILE**, const wchar_t*, const wchar_t*);
 #define MoveFileExW FaultyMoveFileExW
 #define DeleteFileW FaultyDeleteFileW
 #define SetFileInformationByHandle FaultySetFileInformationByHandle
-#define _wfopen_s FaultyWfopenS
+#define ReadFile FaultyReadFile
 #include "platform/file_access_win32.cpp"
 #undef CreateFileW
 #undef GetFileAttributesW
@@ -43,7 +43,7 @@ static errno_t FaultyWfopenS(FILE**, const wchar_t*, const wchar_t*);
 #undef MoveFileExW
 #undef DeleteFileW
 #undef SetFileInformationByHandle
-#undef _wfopen_s
+#undef ReadFile
 
 namespace
 {
@@ -180,16 +180,12 @@ static BOOL WINAPI FaultySetFileInformationByHandle(HANDLE file, FILE_INFO_BY_HA
     return SetFileInformationByHandle(file, kind, info, size);
 }
 
-// A stream for reading whose descriptor is then swapped for one open for writing only: it seeks as usual, but
-// every read of the file is an error.
-static errno_t FaultyWfopenS(FILE** stream, const wchar_t* path, const wchar_t* mode)
+// A read of a file fails (ERROR_READ_FAULT) once armed.
+static BOOL WINAPI FaultyReadFile(HANDLE file, LPVOID buffer, DWORD size, LPDWORD got, LPOVERLAPPED overlapped)
 {
-    errno_t opened = _wfopen_s(stream, path, mode);
-    if (opened != 0 || wcscmp(mode, L"rb") != 0 || !Take(kWin32ReadFails)) return opened;
-    int writeOnly = _wopen(path, _O_WRONLY | _O_BINARY);
-    if (writeOnly >= 0) {
-        _dup2(writeOnly, _fileno(*stream));
-        _close(writeOnly);
+    if (Fails(kWin32ReadFails, ERROR_READ_FAULT)) {
+        if (got) *got = 0;
+        return FALSE;
     }
-    return 0;
+    return ReadFile(file, buffer, size, got, overlapped);
 }

@@ -20,7 +20,7 @@ enum Win32FaultKind {
     kWin32BackupMoveFails, // moving the former file to "<target>.bak" fails (ERROR_WRITE_FAULT)
     kWin32RemoveFails,     // removing a former file or what is left fails (ERROR_WRITE_FAULT)
     kWin32MarkFails,       // marking a former file to go once closed fails (ERROR_WRITE_FAULT)
-    kWin32ReadFails,       // the next stream opened for reading reports an error on every read
+    kWin32ReadFails,       // the next read of a file reports an error (ERROR_READ_FAULT)
     // What a file server that reports a later step's error does: the call is made, and then said to have failed.
     kWin32MoveDoneButFails,   // a move over a target is made, and fails (ERROR_WRITE_FAULT)
     kWin32RemoveDoneButFails, // a file is removed, and that fails (ERROR_WRITE_FAULT)

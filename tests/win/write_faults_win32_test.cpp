@@ -267,9 +267,9 @@ TEST_F(WriteFaultsWin32Test, OneFaultAnywhereIsNeverLeftUnsaid)
                     if (now == after) continue;
                     leftover++;
                     // The next write of the save, holding its lock, removes what this one left.
-                    int finished = 0;
+                    int finished = 0, error = 0;
                     if (write == kWithBackup || write == kWithoutBackup)
-                        FinishInterruptedWrites(JoinPath(dir, "save.bin").c_str(), &finished);
+                        FinishInterruptedWrites(&kPlatformWriteCalls, JoinPath(dir, "save.bin").c_str(), &finished, &error);
                     if (Snapshot(dir) != after) leftBehind++;
                     EXPECT_EQ(Snapshot(dir), after) << "a leftover stays for good";
                     continue;

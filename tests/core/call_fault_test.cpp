@@ -1,12 +1,15 @@
-// Faults no real file shows on cue: a file shrinking after its size test, a write or a close that fails. Each
-// is reported as that step's error, and the operation gives 0.
+// Faults no real file shows on cue, put into the file calls that the core runs on (faulty_calls.h): a file
+// shrinking after its size test, a read, a write or a close that fails. Each is reported as that step's error, and
+// the operation gives 0.
+#include <errno.h>
+
 #include <gtest/gtest.h>
 
+#include "faulty_calls.h"
 #include "ops/quest_add.h"
 #include "ops/quest_transfer.h"
 #include "ops/save_open.h"
 #include "save_fixture.h"
-#include "stream_faults.h"
 
 namespace {
 
@@ -16,34 +19,33 @@ const char kQuestReadError[] = "ErrorCode 0x00000E00\n\nクエストデータが
 const char kImportSaveError[] = "ErrorCode 0x00001000\n\nセーブデータが開けません。";
 const char kLoadError[] = "ErrorCode 0x00000400\n\nセーブデータが開けません。";
 
-class StreamFaultTest : public SaveFileTest {
+class CallFaultTest : public SaveFileTest {
 protected:
     void SetUp() override
     {
-        DisarmStreamFaults();
+        DisarmCallFaults();
         SaveFileTest::SetUp();
+        fake.ui.files = &kFaultyCalls;
     }
     void TearDown() override
     {
-        DisarmStreamFaults();
+        DisarmCallFaults();
         SaveFileTest::TearDown();
     }
 
-    // The folder takes no new file, so a write goes in place; there the first update open of the save reads it
-    // whole and the second, which writes the slots, meets kind. No box is left from before.
-    void ArmInPlaceWriteFault(StreamFaultKind kind)
+    // The folder takes no new file, so a write goes in place, where it meets kind. No box is left from before.
+    void ArmInPlaceWriteFault(CallFaultKind kind)
     {
-        DisarmStreamFaults();
+        DisarmCallFaults();
         fake.boxes.clear();
-        ArmFileFault(savePath, kFreshFileRefused);
-        ArmStreamFault(savePath, "r+b", kNoFault);
-        ArmStreamFault(savePath, "r+b", kind);
+        ArmCallFault(savePath, kFreshFileRefused);
+        ArmCallFault(savePath, kind);
     }
 
     // The last box is this error; the fault was used.
     void ExpectFaultReported(const std::string& text)
     {
-        EXPECT_EQ(StreamFaultsUsed(), 1) << "the fault was never reached";
+        EXPECT_EQ(CallFaultsUsed(), 1) << "the fault was never reached";
         ASSERT_FALSE(fake.boxes.empty());
         EXPECT_EQ(fake.boxes.back().kind, kFakeErrorBox);
         EXPECT_EQ(fake.boxes.back().text, text);
@@ -51,9 +53,9 @@ protected:
     }
 };
 
-TEST_F(StreamFaultTest, ExportOfASaveThatCannotBeOpened)
+TEST_F(CallFaultTest, ExportOfASaveThatCannotBeOpened)
 {
-    ArmStreamFault(savePath, "rb", kFailOpen);
+    ArmCallFault(savePath, kOpenFails);
     QueueFile(&fake, Path("out.que"));
     EXPECT_EQ(ExportQuest(&fake.ui, &table, 1), 0);
     ExpectFaultReported(kExportSaveError);
@@ -62,15 +64,15 @@ TEST_F(StreamFaultTest, ExportOfASaveThatCannotBeOpened)
 
 // Each step of the whole-file write that can fail, and whether a target was there before: the chosen name then
 // holds what it held, and nothing new is left beside it.
-const FileFaultKind kWriteSteps[] = {kFreshFileRefused, kFreshFileFails, kFlushFails, kRenameFails};
+const CallFaultKind kWriteSteps[] = {kFreshFileRefused, kFreshFileFails, kFlushFails, kRenameFails};
 
-TEST_F(StreamFaultTest, ExportWhoseWriteFails)
+TEST_F(CallFaultTest, ExportWhoseWriteFails)
 {
     const Bytes longer(kQuestFileSize + 100, 0x5A);
     for (bool existed : {false, true}) {
-        for (FileFaultKind kind : kWriteSteps) {
+        for (CallFaultKind kind : kWriteSteps) {
             SCOPED_TRACE(std::string(existed ? "over a file, " : "new file, ") + "step " + std::to_string(kind));
-            DisarmStreamFaults();
+            DisarmCallFaults();
             fake.boxes.clear();
             std::string quest = Path("out.que");
             remove(quest.c_str());
@@ -78,7 +80,7 @@ TEST_F(StreamFaultTest, ExportWhoseWriteFails)
                 ASSERT_TRUE(WriteFileBytes(quest, longer));
             }
             std::vector<std::string> before = ListFolder(dir);
-            ArmFileFault(quest, kind);
+            ArmCallFault(quest, kind);
             QueueFile(&fake, quest);
             EXPECT_EQ(ExportQuest(&fake.ui, &table, 2), 0);
             ExpectFaultReported(kExportQuestError);
@@ -93,15 +95,15 @@ TEST_F(StreamFaultTest, ExportWhoseWriteFails)
 }
 
 // The size test passed, then the file lost bytes before it was read: zeros must not go into the slot.
-TEST_F(StreamFaultTest, ImportOfAQuestFileThatShrank)
+TEST_F(CallFaultTest, ImportOfAQuestFileThatShrank)
 {
     for (long size : {(long)kQuestFileSize - 1, 200L, 0L}) {
         SCOPED_TRACE("cut to " + std::to_string(size));
-        DisarmStreamFaults();
+        DisarmCallFaults();
         fake.boxes.clear();
         std::string quest = Path("in.que");
         ASSERT_TRUE(WriteFileBytes(quest, PatternQuest(1, 9999, "q")));
-        ArmStreamFault(quest, "rb", kShrinkOnOpen, size);
+        ArmCallFault(quest, kShrinkOnOpen, size);
         QueueFile(&fake, quest);
         QueueAnswer(&fake, true);
         EXPECT_EQ(ImportQuest(&fake.ui, &table, 4), 0);
@@ -112,11 +114,11 @@ TEST_F(StreamFaultTest, ImportOfAQuestFileThatShrank)
     ExpectSaveUnchanged();
 }
 
-TEST_F(StreamFaultTest, ImportOfAQuestFileThatCannotBeOpenedAfterItsTest)
+TEST_F(CallFaultTest, ImportOfAQuestFileThatCannotBeOpenedAfterItsTest)
 {
     std::string quest = Path("in.que");
     ASSERT_TRUE(WriteFileBytes(quest, PatternQuest(1, 9999, "q")));
-    ArmStreamFault(quest, "rb", kFailOpen);
+    ArmCallFault(quest, kOpenFails);
     QueueFile(&fake, quest);
     EXPECT_EQ(ImportQuest(&fake.ui, &table, 4), 0);
     ExpectFaultReported(kQuestReadError);
@@ -125,18 +127,18 @@ TEST_F(StreamFaultTest, ImportOfAQuestFileThatCannotBeOpenedAfterItsTest)
 }
 
 // A failure before the save file is replaced leaves it and an older backup as they were, and nothing beside them.
-TEST_F(StreamFaultTest, ImportWhoseWriteFails)
+TEST_F(CallFaultTest, ImportWhoseWriteFails)
 {
     const Bytes olderBackup(kSaveFileSize, 0x42);
     ASSERT_TRUE(WriteFileBytes(savePath + ".bak", olderBackup));
     std::string quest = Path("in.que");
     ASSERT_TRUE(WriteFileBytes(quest, PatternQuest(1, 9999, "q")));
     std::vector<std::string> before = ListFolder(dir);
-    for (FileFaultKind kind : {kFreshFileFails, kFlushFails, kRenameFails}) {
+    for (CallFaultKind kind : {kFreshFileFails, kFlushFails, kRenameFails}) {
         SCOPED_TRACE(kind);
-        DisarmStreamFaults();
+        DisarmCallFaults();
         fake.boxes.clear();
-        ArmFileFault(savePath, kind);
+        ArmCallFault(savePath, kind);
         QueueFile(&fake, quest);
         QueueAnswer(&fake, true);
         EXPECT_EQ(ImportQuest(&fake.ui, &table, 4), 0);
@@ -149,11 +151,11 @@ TEST_F(StreamFaultTest, ImportWhoseWriteFails)
 }
 
 // An add of quest files into slots 2 and 5 at once, with 2 and 5 empty.
-class AddFaultTest : public StreamFaultTest {
+class AddFaultTest : public CallFaultTest {
 protected:
     void SetUp() override
     {
-        StreamFaultTest::SetUp();
+        CallFaultTest::SetUp();
         for (int slot : {2, 5}) PutSlotQuest(&save, slot, 0, "");
         WriteSave();
         LoadTable();
@@ -181,11 +183,11 @@ TEST_F(AddFaultTest, AddWhoseWriteFails)
     const Bytes olderBackup(kSaveFileSize, 0x42);
     ASSERT_TRUE(WriteFileBytes(savePath + ".bak", olderBackup));
     std::vector<std::string> before = ListFolder(dir);
-    for (FileFaultKind kind : {kFreshFileFails, kFlushFails, kRenameFails}) {
+    for (CallFaultKind kind : {kFreshFileFails, kFlushFails, kRenameFails}) {
         SCOPED_TRACE(kind);
-        DisarmStreamFaults();
+        DisarmCallFaults();
         fake.boxes.clear();
-        ArmFileFault(savePath, kind);
+        ArmCallFault(savePath, kind);
         EXPECT_EQ(Add(), 0);
         ExpectFaultReported("ErrorCode 0x04000005\n\nセーブデータが開けません。");
         EXPECT_EQ(fake.boxes.size(), 2u) << "the question, then the box";
@@ -200,9 +202,9 @@ TEST_F(AddFaultTest, AddWhoseWriteFails)
 // the slots may be partly written.
 TEST_F(AddFaultTest, FolderThatRefusesNewFilesGetsTheSlotsWrittenInPlace)
 {
-    ArmFileFault(savePath, kFreshFileRefused);
+    ArmCallFault(savePath, kFreshFileRefused);
     EXPECT_EQ(Add(), 1);
-    EXPECT_EQ(StreamFaultsUsed(), 1);
+    EXPECT_EQ(CallFaultsUsed(), 1);
     EXPECT_EQ(fake.writtenInPlace, 1);
     EXPECT_EQ(fake.backupPath, "") << "no backup was kept";
     Bytes written = save;
@@ -211,25 +213,26 @@ TEST_F(AddFaultTest, FolderThatRefusesNewFilesGetsTheSlotsWrittenInPlace)
     EXPECT_EQ(ListFolder(dir), (std::vector<std::string>{"a.que", "b.que", "save.bin"}));
 
     WriteSave();
-    for (StreamFaultKind kind : {kFailWrite, kFailClose}) {
+    for (CallFaultKind kind : {kInPlaceWriteFails, kInPlaceCloseFails}) {
         SCOPED_TRACE(kind);
         ArmInPlaceWriteFault(kind);
         EXPECT_EQ(Add(), 0);
+        EXPECT_EQ(CallFaultsUsed(), 2);
         ASSERT_EQ(ErrorBoxes(&fake).size(), 1u);
         EXPECT_EQ(ErrorBoxes(&fake)[0].text, "ErrorCode 0x04000005\n\nセーブデータが開けません。");
-        EXPECT_EQ(ErrorBoxes(&fake)[0].slotPartlyWritten, kind == kFailClose);
-        if (kind == kFailWrite) ExpectSaveUnchanged();
+        EXPECT_EQ(ErrorBoxes(&fake)[0].slotPartlyWritten, kind == kInPlaceCloseFails);
+        if (kind == kInPlaceWriteFails) ExpectSaveUnchanged();
     }
 }
 
-TEST_F(StreamFaultTest, ClearWhoseWriteFails)
+TEST_F(CallFaultTest, ClearWhoseWriteFails)
 {
-    for (FileFaultKind kind : {kFreshFileFails, kFlushFails, kRenameFails}) {
+    for (CallFaultKind kind : {kFreshFileFails, kFlushFails, kRenameFails}) {
         for (int slot = 1; slot <= kSlotCount; slot++) {
             SCOPED_TRACE("slot " + std::to_string(slot) + " step " + std::to_string(kind));
-            DisarmStreamFaults();
+            DisarmCallFaults();
             fake.boxes.clear();
-            ArmFileFault(savePath, kind);
+            ArmCallFault(savePath, kind);
             QueueAnswer(&fake, true);
             EXPECT_EQ(ClearQuestSlot(&fake.ui, &table, slot), 0);
             char code[16];
@@ -242,22 +245,22 @@ TEST_F(StreamFaultTest, ClearWhoseWriteFails)
 }
 
 // A folder that takes no new file: the slot is written in place, as before, and no backup is made.
-TEST_F(StreamFaultTest, FolderThatRefusesNewFilesGetsTheSlotWrittenInPlace)
+TEST_F(CallFaultTest, FolderThatRefusesNewFilesGetsTheSlotWrittenInPlace)
 {
-    ArmFileFault(savePath, kFreshFileRefused);
+    ArmCallFault(savePath, kFreshFileRefused);
     QueueAnswer(&fake, true);
     EXPECT_EQ(ClearQuestSlot(&fake.ui, &table, 2), 1);
-    EXPECT_EQ(StreamFaultsUsed(), 1);
+    EXPECT_EQ(CallFaultsUsed(), 1);
     std::fill(save.begin() + SlotStart(2), save.begin() + SlotStart(2) + kSlotSize - 1, 0);
     ExpectSaveUnchanged();
 
     Bytes quest = PatternQuest(3, 9999, "q");
     ASSERT_TRUE(WriteFileBytes(Path("in.que"), quest));
-    ArmFileFault(savePath, kFreshFileRefused);
+    ArmCallFault(savePath, kFreshFileRefused);
     QueueFile(&fake, Path("in.que"));
     QueueAnswer(&fake, true);
     EXPECT_EQ(ImportQuest(&fake.ui, &table, 5), 1);
-    EXPECT_EQ(StreamFaultsUsed(), 2);
+    EXPECT_EQ(CallFaultsUsed(), 2);
     std::copy(quest.begin(), quest.end(), save.begin() + SlotStart(5));
     ExpectSaveUnchanged();
     EXPECT_EQ(ListFolder(dir), (std::vector<std::string>{"in.que", "save.bin"}));
@@ -272,29 +275,29 @@ TEST_F(StreamFaultTest, FolderThatRefusesNewFilesGetsTheSlotWrittenInPlace)
 
 // Written in place, the slot is still checked: a write that fails there is reported, and the fault layer itself
 // does not hide a write.
-TEST_F(StreamFaultTest, InPlaceWriteThatFails)
+TEST_F(CallFaultTest, InPlaceWriteThatFails)
 {
-    for (StreamFaultKind kind : {kFailWrite, kFailClose}) {
+    for (CallFaultKind kind : {kInPlaceWriteFails, kInPlaceCloseFails}) {
         SCOPED_TRACE(kind);
         ArmInPlaceWriteFault(kind);
         QueueAnswer(&fake, true);
         EXPECT_EQ(ClearQuestSlot(&fake.ui, &table, 1), 0);
-        EXPECT_EQ(StreamFaultsUsed(), 3);
+        EXPECT_EQ(CallFaultsUsed(), 2);
         ASSERT_EQ(ErrorBoxes(&fake).size(), 1u);
         EXPECT_EQ(ErrorBoxes(&fake)[0].text, "ErrorCode 0x00000500\n\nセーブデータが開けません。");
         // A write that put nothing in leaves the save file as it was; one that failed after its bytes went in
         // says that the slot may be partly written.
-        EXPECT_EQ(ErrorBoxes(&fake)[0].slotPartlyWritten, kind == kFailClose);
+        EXPECT_EQ(ErrorBoxes(&fake)[0].slotPartlyWritten, kind == kInPlaceCloseFails);
         EXPECT_EQ(fake.writtenInPlace, 0);
-        if (kind == kFailWrite) ExpectSaveUnchanged();
+        if (kind == kInPlaceWriteFails) ExpectSaveUnchanged();
     }
 }
 
 // The save file is read whole through the update open before anything is written; a read that fails there, or a
 // file that is no longer a save file's size, is the operation's own error.
-TEST_F(StreamFaultTest, SaveThatCannotBeReadWholeIsNotWritten)
+TEST_F(CallFaultTest, SaveThatCannotBeReadWholeIsNotWritten)
 {
-    ArmStreamFault(savePath, "r+b", kFailRead);
+    ArmCallFault(savePath, kReadFails);
     QueueAnswer(&fake, true);
     EXPECT_EQ(ClearQuestSlot(&fake.ui, &table, 3), 0);
     ExpectFaultReported("ErrorCode 0x00000700\n\nセーブデータが開けません。");
@@ -302,12 +305,12 @@ TEST_F(StreamFaultTest, SaveThatCannotBeReadWholeIsNotWritten)
     EXPECT_EQ(ListFolder(dir), std::vector<std::string>{"save.bin"});
 }
 
-TEST_F(StreamFaultTest, OpenOfASaveThatCannotBeReadAfterItsTest)
+TEST_F(CallFaultTest, OpenOfASaveThatCannotBeReadAfterItsTest)
 {
     std::string other = Path("other.bin");
     ASSERT_TRUE(WriteFileBytes(other, PatternSave()));
     SlotTable before = table;
-    ArmStreamFault(other, "rb", kFailOpen);
+    ArmCallFault(other, kOpenFails);
     EXPECT_EQ(OpenSaveFile(&fake.ui, &table, other.c_str()), 0);
     ExpectFaultReported(kLoadError);
     EXPECT_EQ(fake.boxes.size(), 1u);
@@ -315,24 +318,26 @@ TEST_F(StreamFaultTest, OpenOfASaveThatCannotBeReadAfterItsTest)
 }
 
 // A read that fails while the slots are read is no empty slot: the load and the re-read fail, the table as it was.
-TEST_F(StreamFaultTest, ReadErrorWhileTheSlotsAreRead)
+TEST_F(CallFaultTest, ReadErrorWhileTheSlotsAreRead)
 {
     std::string other = Path("other.bin");
     Bytes otherSave = PatternSave();
     PutSlotQuest(&otherSave, 1, 4321, "other");
     ASSERT_TRUE(WriteFileBytes(other, otherSave));
     SlotTable before = table;
-    ArmStreamFault(other, "rb", kFailRead);
+    ArmCallFault(other, kReadFails);
     EXPECT_EQ(OpenSaveFile(&fake.ui, &table, other.c_str()), 0);
     ExpectFaultReported(kLoadError);
     EXPECT_EQ(fake.boxes.size(), 1u);
     EXPECT_EQ(memcmp(&table, &before, sizeof table), 0);
 
-    ArmStreamFault(savePath, "rb", kFailRead);
+    ArmCallFault(savePath, kReadFails);
     WriteFileBytes(savePath, otherSave);
-    EXPECT_EQ(RefreshSlotTable(&table, savePath.c_str()), 0);
+    int error = 0;
+    EXPECT_EQ(ReadSlotTableWith(&kFaultyCalls, &table, savePath.c_str(), kRefreshSlots, &error), 0);
+    EXPECT_EQ(error, EIO);
     EXPECT_EQ(memcmp(&table, &before, sizeof table), 0);
-    EXPECT_EQ(RefreshSlotTable(&table, savePath.c_str()), 1);
+    EXPECT_EQ(ReadSlotTableWith(&kFaultyCalls, &table, savePath.c_str(), kRefreshSlots, &error), 1);
     EXPECT_EQ(table.slots[0].number, 4321);
 }
 
