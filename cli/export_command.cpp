@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "cli_text.h"
 #include "commands.h"
 #include "exit_status.h"
 #include "messages.h"
@@ -27,11 +28,11 @@ static void PrintRefusal(const char* path, const char* why) { PrintError(PathTex
 static int IsImpossibleTarget(const char* path, const char* savePath)
 {
     if (IsFolder(path)) {
-        PrintRefusal(path, " is a folder, not a quest file; nothing exported");
+        PrintRefusal(path, Say(kPhraseFolderNotQuestFile));
         return 1;
     }
     if (IsSameFile(path, savePath)) {
-        PrintRefusal(path, " is the save file itself; nothing exported");
+        PrintRefusal(path, Say(kPhraseIsTheSaveFile));
         return 1;
     }
     return 0;
@@ -40,7 +41,7 @@ static int IsImpossibleTarget(const char* path, const char* savePath)
 // "slot 1 (quest 1001 雪山の試練)": what an export took or an import replaced.
 static std::string SlotAndQuest(int slot, const QuestSlot* row)
 {
-    return "slot " + std::to_string(slot) + " (" + QuestLabel(row->number, row->rawName) + ")";
+    return Formatted(Say(kPhraseSlotAndQuest), slot, QuestLabel(row->number, row->rawName).c_str());
 }
 
 static int ExportSlot(QuestUi* ui, TerminalUiState* state, const SlotTable* table, int slot, const char* questPath)
@@ -56,15 +57,15 @@ static int ExportSlot(QuestUi* ui, TerminalUiState* state, const SlotTable* tabl
 static int ExportToStdout(QuestUi* ui, const SlotTable* table, int slot)
 {
     if (IsTerminalOutput(kStandardOutput)) {
-        PrintError("stdout is a terminal, which a quest file's bytes would garble: redirect it to a file or a "
-                   "program, or give the quest file's name; nothing exported");
+        PrintError(Say(kPhraseStdoutIsTerminal));
         return kExitRefused;
     }
     unsigned char image[kSlotSize];
     if (!ReadSlotImage(ui, table, slot, image)) return kExitRefused;
     PrintOut(std::string((const char*)image, sizeof image));
     if (!FlushOutput()) return kExitRefused; // FinishOutput says why
-    PrintPrompt(SlotAndQuest(slot, &table->slots[slot - 1]) + " -> " + kStdoutName + "\n");
+    PrintPrompt(Formatted(Say(kPhraseExported), SlotAndQuest(slot, &table->slots[slot - 1]).c_str(), kStdoutName) +
+                "\n");
     return kExitDone;
 }
 
@@ -78,21 +79,21 @@ int RunExport(const char* savePath, int slot, const char* questPath, int force)
     const QuestSlot* row = &table.slots[slot - 1];
     // The core's rule, asked first so that the refusal can be said.
     if (!SlotHoldsQuest(&table, slot)) {
-        char message[64];
-        snprintf(message, sizeof message, "slot %d is empty (quest number 0); nothing exported", slot);
-        PrintError(message);
+        PrintError(Formatted(Say(kPhraseSlotEmptyNotExported), slot));
         return kExitRefused;
     }
     if (IsStandardStream(questPath)) return ExportToStdout(&ui, &table, slot);
     if (IsImpossibleTarget(questPath, savePath)) return kExitRefused;
     // The core replaces whatever is there, as the window does after its overwrite question.
     if (!force && PathExists(questPath)) {
-        PrintRefusal(questPath, " exists; give --force to replace it");
+        PrintRefusal(questPath, Say(kPhraseExistsGiveForce));
         return kExitRefused;
     }
     if (!ExportSlot(&ui, &state, &table, slot, questPath)) return kExitRefused;
     NoteFilesWritten();
-    PrintOut(SlotAndQuest(slot, row) + " -> " + PathText(questPath, kNameForTerminal) + "\n");
+    PrintOut(Formatted(Say(kPhraseExported), SlotAndQuest(slot, row).c_str(),
+                       PathText(questPath, kNameForTerminal).c_str()) +
+             "\n");
     return kExitDone;
 }
 
@@ -101,14 +102,14 @@ static int PrepareFolder(const char* folder)
 {
     if (IsFolder(folder)) return 1;
     if (PathExists(folder)) {
-        PrintRefusal(folder, " is not a folder");
+        PrintRefusal(folder, Say(kPhraseNotAFolder));
         return 0;
     }
     ClearSystemError();
     if (MakeFolder(folder)) return 1;
     char reason[kErrorReasonSize];
     DescribeFileFailure(nullptr, reason, sizeof reason);
-    PrintError(PathText(folder, kNameForTerminal) + ": the folder cannot be made (" + reason + ")");
+    PrintError(PathText(folder, kNameForTerminal) + Formatted(Say(kPhraseFolderCannotBeMade), reason));
     return 0;
 }
 
@@ -130,7 +131,7 @@ int RunExportAll(const char* savePath, const char* folder, int force)
         count++;
     }
     if (count == 0) {
-        PrintOut("all six slots are empty; nothing exported\n");
+        PrintOut(std::string(Say(kPhraseAllSlotsEmpty)) + "\n");
         return kExitDone;
     }
 
@@ -143,13 +144,13 @@ int RunExportAll(const char* savePath, const char* folder, int force)
             continue;
         }
         if (force || !PathExists(paths[slot - 1].c_str())) continue;
-        PrintRefusal(paths[slot - 1].c_str(), " exists; give --force to replace it");
+        PrintRefusal(paths[slot - 1].c_str(), Say(kPhraseExistsGiveForce));
         clash = 1;
     }
     if (clash) return kExitRefused;
     for (int slot = 1; slot <= kSlotCount; slot++) {
         if (PathWithinLimit(paths[slot - 1].c_str())) continue;
-        PrintRefusal(paths[slot - 1].c_str(), ": the quest file path is longer than 259 bytes");
+        PrintRefusal(paths[slot - 1].c_str(), Say(kPhrasePathTooLong));
         return kExitRefused;
     }
     if (!PrepareFolder(folder)) return kExitRefused;
@@ -160,13 +161,14 @@ int RunExportAll(const char* savePath, const char* folder, int force)
         targets[slot - 1] = paths[slot - 1].empty() ? NULL : paths[slot - 1].c_str();
     int failedSlot = 0;
     if (!ExportQuests(&ui, &table, targets, &failedSlot)) {
-        if (failedSlot) PrintError("no quest file was written or replaced");
+        if (failedSlot) PrintError(Say(kPhraseNoQuestFileWritten));
         return kExitRefused;
     }
     NoteFilesWritten();
     for (int slot = 1; slot <= kSlotCount; slot++)
         if (targets[slot - 1])
-            PrintOut(SlotAndQuest(slot, &table.slots[slot - 1]) + " -> " +
-                     PathText(targets[slot - 1], kNameForTerminal) + "\n");
+            PrintOut(Formatted(Say(kPhraseExported), SlotAndQuest(slot, &table.slots[slot - 1]).c_str(),
+                               PathText(targets[slot - 1], kNameForTerminal).c_str()) +
+                     "\n");
     return kExitDone;
 }

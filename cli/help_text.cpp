@@ -98,6 +98,11 @@ static const char kOverview[] = "Lists, exports, imports, adds and clears the si
                                 "save file, and restores it from its backup, on the same core as the Sorvane\n"
                                 "window.\n";
 
+// The help is reference text and stays English, as the manual page made from it is; a run's exchange is not.
+static const char kLanguageNote[] = "Questions, results and errors are in Japanese when the locale says Japanese\n"
+                                    "(LC_ALL, LC_MESSAGES or LANG; on Windows the display language), in English\n"
+                                    "otherwise. This help is in English in both.\n";
+
 static const char kFooter[] = "SAVE is unencrypted save data of 462,848 bytes; encrypted save data (462,864\n"
                               "bytes) is refused. A quest file (.que) is one slot of 26,640 bytes. SLOT is a\n"
                               "number from 1 to 6.\n"
@@ -173,6 +178,8 @@ static std::string ProgramHelp()
     std::string out = UsageLines("");
     out += "\n";
     out += kOverview;
+    out += "\n";
+    out += kLanguageNote;
     out += "\nCommands:\n";
     for (const CommandHelp& command : kCommands) {
         std::string name = command.name;

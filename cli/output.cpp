@@ -1,6 +1,7 @@
 // The command line's output: stdout checked to the end, stderr for errors and questions.
 #include "output.h"
 
+#include "cli_text.h"
 #include "exit_status.h"
 #include "platform/console.h"
 #include "platform/system_error.h"
@@ -54,10 +55,10 @@ int FinishOutput(int status)
         if (!FlushText(kStandardOutput)) NoteOutputFailure();
     }
     if (!g_outputFailed) return status;
-    std::string message = "the output cannot be written";
+    std::string message = Say(kPhraseOutputFailed);
     if (g_outputReason[0]) message += std::string(" (") + g_outputReason + ")";
     if (g_filesWritten) {
-        PrintError(message + "; the files were written all the same");
+        PrintError(message + Say(kPhraseOutputFailedFilesWritten));
         return status;
     }
     // A slot that may be partly written keeps its own status: 1 would say that nothing changed.

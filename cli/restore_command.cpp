@@ -1,6 +1,7 @@
 // `sorvane restore`: the save file and its backup change places, through the core's restore and after its question.
 #include <string>
 
+#include "cli_text.h"
 #include "commands.h"
 #include "exit_status.h"
 #include "ops/save_restore.h"
@@ -27,7 +28,7 @@ int RunRestore(const char* savePath, int assumeYes)
     }
     NoteFilesWritten();
     std::string save = PathText(savePath, kNameForTerminal);
-    PrintOut(save + (finished ? " restored: an interrupted restore was finished\n" : " restored from its backup\n"));
+    PrintOut(Formatted(Say(finished ? kPhraseRestoreFinished : kPhraseRestored), save.c_str()) + "\n");
     state.backupPath = backup;
     ReportBackup(&state);
     return kExitDone;

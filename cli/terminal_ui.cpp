@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "cli_text.h"
 #include "exit_status.h"
 #include "messages.h"
 #include "output.h"
@@ -80,11 +81,50 @@ int IsYesAnswer(const char* typed)
     return 1;
 }
 
+// The quest as a question names it: its number and its name in full, "(empty)" for none.
+static std::string ChangeLabel(int32_t number, const char* rawName)
+{
+    return number ? QuestLabel(number, rawName) : Say(kPhraseEmptySlotName);
+}
+
+// The English questions, as a player would ask them; the same facts as the window's, every name in full.
+static std::string EnglishQuestion(const TerminalUiState* state, const QuestionSubject* subject)
+{
+    std::string question;
+    if (subject->kind == kQuestionAdd) {
+        for (int i = 0; i < subject->changeCount; i++) {
+            const QuestChange& change = subject->changes[i];
+            question +=
+                Formatted("Slot %d, now empty: %s\n", change.slot, QuestLabel(change.number, change.rawName).c_str());
+        }
+        return question + (subject->changeCount == 1 ? "\nAdd this quest?" : "\nAdd these quests?");
+    }
+    if (subject->kind == kQuestionRestore) {
+        for (int i = 0; i < subject->changeCount; i++) {
+            const QuestChange& change = subject->changes[i];
+            question += Formatted("Slot %d: %s, back to %s\n", change.slot,
+                                  ChangeLabel(change.replacedNumber, change.replacedName).c_str(),
+                                  ChangeLabel(change.number, change.rawName).c_str());
+        }
+        if (subject->changeCount == 0) question += "The quest slots are the same (other data differs).\n";
+        return question + "\nThe save file as it is now will become the backup.\nRestore the save file from its "
+                          "backup (.bak)?";
+    }
+    std::string name = QuestNameToUtf8(subject->rawName, kNameForTerminal);
+    if (subject->kind == kQuestionDelete) return Formatted("Delete %s from slot %d?", name.c_str(), subject->slot);
+    question = Formatted("Quest number: %d\nQuest name: %s", (int)subject->number, name.c_str());
+    const QuestSlot* row = state->table ? &state->table->slots[subject->slot - 1] : nullptr;
+    if (row && row->number != 0)
+        question += Formatted(Say(kPhraseReplaces), subject->slot, QuestLabel(row->number, row->rawName).c_str());
+    return question + Formatted("\n\nWrite this quest into slot %d?", subject->slot);
+}
+
 // The window's question, but from the name as stored, so that it shows in full; an import into an occupied slot
 // also says what it replaces. Put together as the core puts the window's together (text_builder.h); six changes
 // with two names in full each fit.
 static std::string QuestionText(const TerminalUiState* state, const QuestionSubject* subject)
 {
+    if (RunLanguage() != kLanguageJapanese) return EnglishQuestion(state, subject);
     char text[2 * kSlotCount * kQuestionTextSize];
     TextBuilder words;
     StartText(&words, text, sizeof text);
@@ -126,8 +166,8 @@ static std::string QuestionText(const TerminalUiState* state, const QuestionSubj
     const QuestSlot* row = state->table ? &state->table->slots[subject->slot - 1] : nullptr;
     size_t gap = question.find("\n\n");
     if (row && row->number != 0 && gap != std::string::npos)
-        question.insert(gap, "\nslot " + std::to_string(subject->slot) + " holds " +
-                                 QuestLabel(row->number, row->rawName) + ", which this replaces");
+        question.insert(gap,
+                        Formatted(Say(kPhraseReplaces), subject->slot, QuestLabel(row->number, row->rawName).c_str()));
     return question;
 }
 
@@ -139,20 +179,16 @@ static int LookAtSaveFolder(TerminalUiState* state, const char* savePath, const 
 {
     if (subject->inPlace) {
         if (!state->assumeYes) {
-            std::string slots = state->severalSlots ? "the slots" : "the slot";
-            PrintError(PathText(savePath, kNameForTerminal) +
-                       (state->keepBackup ? ": no backup will be kept: the folder takes no new file, so " + slots +
-                                                " will be written into the save file in place"
-                                          : ": the folder takes no new file, so " + slots +
-                                                " will be written into the save file in place"));
+            Phrase says = state->keepBackup
+                              ? (state->severalSlots ? kPhraseInPlaceNoBackupSlots : kPhraseInPlaceNoBackupSlot)
+                              : (state->severalSlots ? kPhraseInPlaceSlots : kPhraseInPlaceSlot);
+            PrintError(PathText(savePath, kNameForTerminal) + Say(says));
             state->inPlaceForeseen = 1;
         }
         return 1;
     }
     if (subject->backupPath[0] && IsFolder(subject->backupPath)) {
-        PrintError(PathText(subject->backupPath, kNameForTerminal) +
-                   " is a folder, so the save file as it was cannot be kept under that name; nothing written (give "
-                   "--no-backup to write without keeping it)");
+        PrintError(PathText(subject->backupPath, kNameForTerminal) + Say(kPhraseBackupIsFolder));
         state->errorShown = 1;
         return 0;
     }
@@ -190,19 +226,13 @@ static int AskOnTerminal(const QuestUi* ui, const char* text, const char* captio
 }
 
 // An encrypted save is a dead end unless the user learns how to get the unencrypted one: the README tells, and
-// elsewhere the manual page too (a package installs the README as /usr/share/doc/sorvane/README.md).
-#ifdef _WIN32
-static const char kEncryptedSaveHint[] = "; see \"Encrypted saves\" in the README (README.txt)";
-#else
-static const char kEncryptedSaveHint[] =
-    "; see \"Encrypted saves\" in the README or the section ENCRYPTED SAVES of 'man sorvane'";
-#endif
+// elsewhere the manual page too (a package installs the README as /usr/share/doc/sorvane/README.md); see
+// kPhraseEncryptedHint.
 
 // The window's sentence for a save file changed since it was read sends the user to its 更新; on the command line
 // every run reads the save file afresh, so running the command again is the way on.
 static const char kSaveChangedSentence[] =
     "読み込んだ後にセーブデータが変更されました。もう一度実行すると、今の内容を読み直します。";
-static const char kSaveChangedHint[] = "; run the command again: it reads the save file afresh";
 
 // A path as a word that the shell takes as it is: quoted when it holds anything but the plain characters.
 static std::string ShellWord(const std::string& path)
@@ -231,7 +261,7 @@ static std::string ReplaceHint(const QuestUi* ui, const ErrorDetail* detail)
                           " " + std::to_string(detail->holdingSlot) + " " +
                           ShellWord(PathText(quest, kNameForTerminal));
     if (IsStandardStream(quest)) command += " --yes";
-    return "; to replace slot " + std::to_string(detail->holdingSlot) + " instead, run: " + command;
+    return Formatted(Say(kPhraseReplaceHint), detail->holdingSlot, command.c_str());
 }
 
 // The window's box shows "ErrorCode 0x...", an empty line and the sentence; on one line the empty line becomes
@@ -250,6 +280,11 @@ static void PrintCoreError(const QuestUi* ui, const char* text, const char* capt
     } else {
         line = Cp932ToUtf8(text);
     }
+    // The code stays as the window shows it in both languages, so that reports of one error read alike.
+    size_t sentence = line.find("\n\n");
+    if (RunLanguage() != kLanguageJapanese && sentence != std::string::npos)
+        line = line.substr(0, sentence + 2) +
+               EnglishErrorSentence(detail->code, line.c_str() + sentence + 2, detail->holdingSlot);
     for (size_t at = line.find("\n\n"); at != std::string::npos; at = line.find("\n\n", at + 2))
         line.replace(at, 2, ": ");
     for (char& c : line)
@@ -261,13 +296,13 @@ static void PrintCoreError(const QuestUi* ui, const char* text, const char* capt
     // then calls its * or ? a name of the wrong form.
     if (detail->path && strpbrk(detail->path, "*?") &&
         (detail->code == kErrorSaveOpenTest || detail->code == kErrorQuestOpenTest))
-        reason = "no file matches this name";
+        reason = Say(kPhraseNoFileMatches);
 #endif
     // A reason may name a file too (an add's file given before).
     if (!reason.empty()) line += " (" + PathText(reason.c_str(), kNameForTerminal) + ")";
     if (detail->leftChanged && detail->leftChanged[0]) line += "; " + PathText(detail->leftChanged, kNameForTerminal);
-    if (detail->code == kErrorSaveEncrypted) line += kEncryptedSaveHint;
-    if (changed) line += kSaveChangedHint;
+    if (detail->code == kErrorSaveEncrypted) line += Say(kPhraseEncryptedHint);
+    if (changed) line += Say(kPhraseSaveChangedHint);
     if (detail->holdingSlot) line += ReplaceHint(ui, detail);
     PrintError(line);
 }
@@ -276,13 +311,13 @@ void ReportUnwritten(const TerminalUiState* state, const char* questPath)
 {
     if (state->errorShown) return;
     if (state->pathTooLong)
-        PrintError(PathText(questPath, kNameForTerminal) + ": the quest file path is longer than 259 bytes");
+        PrintError(PathText(questPath, kNameForTerminal) + Say(kPhrasePathTooLong));
     else if (state->noTerminal)
-        PrintError("stdin is not a terminal to answer on; give --yes to write without asking");
+        PrintError(Say(kPhraseNoTerminal));
     else if (state->answeredNo)
-        PrintError("answered No; the save file is unchanged");
+        PrintError(Say(kPhraseAnsweredNo));
     else
-        PrintError(PathText(questPath, kNameForTerminal) + ": not written");
+        PrintError(PathText(questPath, kNameForTerminal) + Say(kPhraseNotWritten));
 }
 
 static void NoteWrite(const QuestUi* ui, const WriteNotes* notes)
@@ -294,35 +329,36 @@ static void NoteWrite(const QuestUi* ui, const WriteNotes* notes)
 
 void ReportBackup(const TerminalUiState* state)
 {
-    if (!state->backupPath.empty()) PrintOut("backup: " + PathText(state->backupPath.c_str(), kNameForTerminal) + "\n");
+    if (!state->backupPath.empty())
+        PrintOut(Formatted(Say(kPhraseBackup), PathText(state->backupPath.c_str(), kNameForTerminal).c_str()) + "\n");
 }
 
 void ReportWriteNotes(const TerminalUiState* state, const char* savePath)
 {
     if (state->writtenInPlace && !state->inPlaceForeseen)
-        PrintError(PathText(savePath, kNameForTerminal) + ": no backup was kept: the folder takes no new file, so " +
-                   (state->severalSlots ? "the slots were" : "the slot was") + " written into the save file in place");
-    // The save was replaced by a new file of this user's; its former owner may no longer be able to write it.
-    if (state->ownerNotKept)
         PrintError(PathText(savePath, kNameForTerminal) +
-                   ": written, but its owner or group could not be kept: the save file now belongs to you");
+                   Say(state->severalSlots ? kPhraseWrittenInPlaceSlots : kPhraseWrittenInPlaceSlot));
+    // The save was replaced by a new file of this user's; its former owner may no longer be able to write it.
+    if (state->ownerNotKept) PrintError(PathText(savePath, kNameForTerminal) + Say(kPhraseOwnerNotKept));
 }
 
 int ReportSlotWriteFailure(const TerminalUiState* state, const char* savePath, int slot)
 {
     if (!state->slotPartlyWritten) return kExitRefused;
-    PrintError(PathText(savePath, kNameForTerminal) + ": slot " + std::to_string(slot) +
-               " may be partly written: the write into the save file in place failed part way");
+    PrintError(PathText(savePath, kNameForTerminal) +
+               Formatted(Say(kPhrasePartlyWritten), Formatted(Say(kPhraseSlotNumber), slot).c_str()));
     return kExitPartlyWritten;
 }
 
 int ReportSlotsWriteFailure(const TerminalUiState* state, const char* savePath, const int* slots, int count)
 {
     if (!state->slotPartlyWritten) return kExitRefused;
-    std::string which = count == 1 ? "slot " : "slots ";
-    for (int i = 0; i < count; i++) which += (i == 0 ? "" : i + 1 == count ? " and " : ", ") + std::to_string(slots[i]);
-    PrintError(PathText(savePath, kNameForTerminal) + ": " + which +
-               " may be partly written: the write into the save file in place failed part way");
+    std::string numbers;
+    for (int i = 0; i < count; i++)
+        numbers += (i == 0 ? "" : i + 1 == count ? Say(kPhraseAnd) : Say(kPhraseListComma)) + std::to_string(slots[i]);
+    std::string which =
+        count == 1 ? Formatted(Say(kPhraseSlotNumber), slots[0]) : Formatted(Say(kPhraseSlotsNumbers), numbers.c_str());
+    PrintError(PathText(savePath, kNameForTerminal) + Formatted(Say(kPhrasePartlyWritten), which.c_str()));
     return kExitPartlyWritten;
 }
 

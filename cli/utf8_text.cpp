@@ -2,6 +2,8 @@
 // that a Hangul or accented name that code page 932 cannot show is printed in full.
 #include "utf8_text.h"
 
+#include "cli_text.h"
+
 #include <stdlib.h>
 
 #include "platform/system_text.h"
@@ -54,7 +56,8 @@ std::string QuestNameToUtf8(const char* rawName, NameUse use)
 std::string QuestLabel(int32_t number, const char* rawName)
 {
     std::string name = QuestNameToUtf8(rawName, kNameForTerminal);
-    return "quest " + std::to_string((int)number) + (name.empty() ? "" : " ") + name;
+    if (name.empty()) return Formatted(Say(kPhraseQuestNumberOnly), (int)number);
+    return Formatted(Say(kPhraseQuestLabel), (int)number, name.c_str());
 }
 
 // Length of the well-formed UTF-8 sequence at p (at most n bytes), or 0 when there is none.

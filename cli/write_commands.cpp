@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "cli_text.h"
 #include "commands.h"
 #include "exit_status.h"
 #include "ops/quest_add.h"
@@ -43,8 +44,9 @@ int RunImport(const char* savePath, int slot, const char* questPath, int assumeY
     }
     NoteFilesWritten();
     ReportWriteNotes(&state, savePath);
-    PrintOut(PathText(questName, kNameForTerminal) + " (" + state.importedLabel + ") -> slot " +
-             std::to_string(slot) + "\n");
+    PrintOut(Formatted(Say(kPhraseWrittenTo), PathText(questName, kNameForTerminal).c_str(),
+                       state.importedLabel.c_str(), slot) +
+             "\n");
     ReportBackup(&state);
     return kExitDone;
 }
@@ -58,9 +60,7 @@ int RunClear(const char* savePath, int slot, int assumeYes, int noBackup)
 
     // The core's rule, asked first so that the refusal can be said.
     if (!SlotHoldsQuest(&table, slot)) {
-        char message[64];
-        snprintf(message, sizeof message, "slot %d is empty (quest number 0); nothing cleared", slot);
-        PrintError(message);
+        PrintError(Formatted(Say(kPhraseSlotEmptyNotCleared), slot));
         return kExitRefused;
     }
     state.assumeYes = assumeYes;
@@ -71,7 +71,7 @@ int RunClear(const char* savePath, int slot, int assumeYes, int noBackup)
     }
     NoteFilesWritten();
     ReportWriteNotes(&state, savePath);
-    PrintOut("slot " + std::to_string(slot) + " cleared\n");
+    PrintOut(Formatted(Say(kPhraseSlotCleared), slot) + "\n");
     ReportBackup(&state);
     return kExitDone;
 }
@@ -87,7 +87,7 @@ int RunAdd(const char* savePath, const std::vector<std::string>& questPaths, int
     std::vector<const char*> paths;
     for (const std::string& path : questPaths) {
         if (!PathWithinLimit(path.c_str())) {
-            PrintError(PathText(path.c_str(), kNameForTerminal) + ": the quest file path is longer than 259 bytes");
+            PrintError(PathText(path.c_str(), kNameForTerminal) + Say(kPhrasePathTooLong));
             return kExitRefused;
         }
         paths.push_back(path.c_str());
@@ -107,8 +107,9 @@ int RunAdd(const char* savePath, const std::vector<std::string>& questPaths, int
     ReportWriteNotes(&state, savePath);
     // The changes the question named, which are those written.
     for (size_t i = 0; i < state.addedLabels.size() && i < paths.size(); i++)
-        PrintOut(PathText(paths[i], kNameForTerminal) + " (" + state.addedLabels[i] + ") -> slot " +
-                 std::to_string(slots[i]) + "\n");
+        PrintOut(Formatted(Say(kPhraseWrittenTo), PathText(paths[i], kNameForTerminal).c_str(),
+                           state.addedLabels[i].c_str(), slots[i]) +
+                 "\n");
     ReportBackup(&state);
     return kExitDone;
 }

@@ -99,30 +99,30 @@ TEST(AddCommand, RefusalsSayWhichFileAndWhyAndWriteNothing)
          {{"a.que", PatternQuest(1, 301, "a")},
           {"b.que", PatternQuest(2, 302, "b")},
           {"c.que", PatternQuest(3, 303, "c")}},
-         "sorvane: @save: ErrorCode 0x04000001: クエストデータが3個ありますが、空きスロットは2個です。 (3 quest files "
+         "sorvane: @save: ErrorCode 0x04000001: There are 3 quest files, but 2 empty slots. (3 quest files "
          "for 2 empty slots)\n"},
         {"the second one byte short",
          {{"a.que", PatternQuest(1, 301, "a")}, {"b.que", PatternQuest(2, 302, "b", kQuestFileSize - 1)}},
-         "sorvane: @b: ErrorCode 0x00000D00: ファイルサイズが違います。 (26,639 bytes; a quest file has 26,640)\n"},
+         "sorvane: @b: ErrorCode 0x00000D00: The file is not the right size. (26,639 bytes; a quest file has 26,640)\n"},
         {"quest number 0",
          {{"a.que", PatternQuest(1, 0, "a")}},
-         "sorvane: @a: ErrorCode 0x04000002: クエスト番号が0のクエストは追加できません。 (quest number 0 marks an "
+         "sorvane: @a: ErrorCode 0x04000002: A quest of quest number 0 cannot be added. (quest number 0 marks an "
          "empty slot)\n"},
         {"a number that slot 4 holds",
          {{"a.que", PatternQuest(1, 301, "a")}, {"b.que", PatternQuest(2, 7, "b")}},
-         "sorvane: @b: ErrorCode 0x04000003: No.4とクエスト番号が重複しています。 (slot 4 already holds quest 7); to "
+         "sorvane: @b: ErrorCode 0x04000003: The quest number is the same as slot 4's. (slot 4 already holds quest 7); to "
          "replace slot 4 instead, run: @program import @save 4 @b\n"},
         {"the same number twice",
          {{"a.que", PatternQuest(1, 301, "a")}, {"b.que", PatternQuest(2, 301, "b")}},
-         "sorvane: @b: ErrorCode 0x04000004: 同じクエスト番号のクエストデータが複数あります。 (quest 301 is also the "
+         "sorvane: @b: ErrorCode 0x04000004: Two or more of the quest files have the same quest number. (quest 301 is also the "
          "number of @a, given before it)\n"},
         {"the same file twice",
          {{"a.que", PatternQuest(1, 301, "a")}, {"a.que", PatternQuest(1, 301, "a")}},
-         "sorvane: @a: ErrorCode 0x04000004: 同じクエスト番号のクエストデータが複数あります。 (the quest file is given "
+         "sorvane: @a: ErrorCode 0x04000004: Two or more of the quest files have the same quest number. (the quest file is given "
          "twice)\n"},
         {"the same file under another name",
          {{"a.que", PatternQuest(1, 301, "a")}, {"./a.que", PatternQuest(1, 301, "a")}},
-         "sorvane: @.: ErrorCode 0x04000004: 同じクエスト番号のクエストデータが複数あります。 (the same quest file as "
+         "sorvane: @.: ErrorCode 0x04000004: Two or more of the quest files have the same quest number. (the same quest file as "
          "@a, given before it)\n"},
     };
     for (const auto& c : cases) {
@@ -163,7 +163,7 @@ TEST(AddCommand, AFileNamedInTheReasonIsShownWithoutItsControls)
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err,
               "sorvane: " + second +
-                  ": ErrorCode 0x04000004: 同じクエスト番号のクエストデータが複数あります。 (quest 301 is also "
+                  ": ErrorCode 0x04000004: Two or more of the quest files have the same quest number. (quest 301 is also "
                   "the number of " +
                   shown + ", given before it)\n");
     EXPECT_EQ(FileBytes(f.save), f.image);
@@ -171,10 +171,10 @@ TEST(AddCommand, AFileNamedInTheReasonIsShownWithoutItsControls)
 
 TEST(AddCommand, AskedOnceOnATerminalNamingEverySlot)
 {
-    const std::string question = "スロット2：クエスト番号3101　一つ目（空きスロットへ）\n"
-                                 "スロット5：クエスト番号3102　사막의 결투（空きスロットへ）\n"
+    const std::string question = "Slot 2, now empty: quest 3101 一つ目\n"
+                                 "Slot 5, now empty: quest 3102 사막의 결투\n"
                                  "\n"
-                                 "クエストを書き込みますか？ [y/N] ";
+                                 "Add these quests? [y/N] ";
     for (bool yes : {false, true}) {
         SCOPED_TRACE(yes ? "Yes" : "No");
         AddFolder f;

@@ -397,7 +397,7 @@ TEST_F(CallFaultTest, InPlaceWriteIsFlushedAndSaysWhatItLeft)
     const std::string noBackup = "sorvane: " + savePath +
                                  ": no backup was kept: the folder takes no new file, so the slot was written into the "
                                  "save file in place\n";
-    const std::string failed = "sorvane: " + savePath + ": ErrorCode 0x00001000: セーブデータが開けません。 (" +
+    const std::string failed = "sorvane: " + savePath + ": ErrorCode 0x00001000: The save file cannot be opened. (" +
                                "Input/output error)\n";
     const std::string partly = "sorvane: " + savePath +
                                ": slot 2 may be partly written: the write into the save file in place failed part way\n";
@@ -454,7 +454,7 @@ TEST_F(CallFaultTest, ListNeverShowsASlotItCouldNotRead)
         if (loading && calls[call - 1] == "read") {
             readErrors++;
             EXPECT_EQ(run.err, "sorvane: " + folder.Path("save.bin") +
-                                   ": ErrorCode 0x00000400: セーブデータが開けません。 (Input/output error)\n");
+                                   ": ErrorCode 0x00000400: The save file cannot be opened. (Input/output error)\n");
         } else {
             EXPECT_NE(run.err.find("sorvane: " + folder.Path("save.bin") + ": ErrorCode 0x00000"), std::string::npos)
                 << run.err;

@@ -25,10 +25,12 @@ Bytes WithSlot(Bytes save, int slot, const Bytes& image)
 }
 
 const char kBusyReason[] = "(another program is writing the save file)";
-// The window's sentence sends the user to its 更新; the command line's says to run the command again.
-const char kChangedLine[] = ": ErrorCode 0x03000000: 読み込んだ後にセーブデータが変更されました。もう一度実行すると、"
-                            "今の内容を読み直します。 (the save file has changed since it was read); run the command "
-                            "again: it reads the save file afresh";
+// The window's sentence sends the user to its 更新; the command line's says to run the command again, in either
+// language.
+const char kChangedLine[] = ": ErrorCode 0x03000000: The save file was changed after it was read. (the save file has "
+                            "changed since it was read); run the command again: it reads the save file afresh";
+const char kChangedLineJapanese[] = ": ErrorCode 0x03000000: 読み込んだ後にセーブデータが変更されました。もう一度実行"
+                                    "すると、今の内容を読み直します。 (the save file has changed since it was read)";
 
 // Two imports into the two empty slots of one save file, started together, round after round: each says done and
 // its quest is in the save file, or says that another program was writing and its quest is not; never both done
@@ -95,7 +97,7 @@ TEST(TwoWriters, AHoldThatLastsRefusesEveryCommandWithItsCode)
         SCOPED_TRACE(c.args[0]);
         RunResult run = RunSorvane(c.args);
         EXPECT_EQ(run.status, 1);
-        EXPECT_EQ(run.err, "sorvane: " + files.save + ": ErrorCode " + c.code + ": セーブデータが開けません。 " +
+        EXPECT_EQ(run.err, "sorvane: " + files.save + ": ErrorCode " + c.code + ": The save file cannot be opened. " +
                                kBusyReason + "\n");
         EXPECT_EQ(run.out, "");
         EXPECT_EQ(FileBytes(files.save), files.image);
@@ -144,7 +146,7 @@ TEST(LockFolder, IsSaidToBeWhatItIs)
         }
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.err, "sorvane: " + files.save + ": ErrorCode " + c.code +
-                               ": セーブデータが開けません。 (a folder of the save file's name with \".lock\" stands "
+                               ": The save file cannot be opened. (a folder of the save file's name with \".lock\" stands "
                                "where its lock goes; move or rename that folder)\n");
         EXPECT_EQ(FileBytes(files.save), files.image);
     }
@@ -171,8 +173,10 @@ TEST(ChangedWhileAsked, ClearAndImportAnsweredYesWriteNothing)
         {"import into a slot that got another quest", {"import", "2", "in.que"}, 2, 9000},
         {"import of a number that another slot got", {"import", "2", "in.que"}, 5, 300},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
+    for (const auto& c : cases)
+    for (bool japanese : {false, true}) {
+        SCOPED_TRACE(std::string(c.what) + (japanese ? " in Japanese" : " in English"));
+        RunLocale before = UseRunLocale(japanese ? RunLocale{"", "ja_JP.UTF-8", nullptr} : kEnglishRuns);
         SaveAndQuest files(2, 300, "新しいクエスト");
         std::vector<std::string> args = {c.args[0], files.save};
         for (size_t i = 1; i < c.args.size(); i++) args.push_back(c.args[i] == "in.que" ? files.quest : c.args[i]);
@@ -180,9 +184,12 @@ TEST(ChangedWhileAsked, ClearAndImportAnsweredYesWriteNothing)
         PutSlotQuest(&changed, c.changedSlot, c.changedNumber, "外で変更");
 
         RunResult run = RunSorvaneOnTerminal(args, "y", [&] { WriteFileBytes(files.save, changed); });
+        UseRunLocale(before);
         EXPECT_EQ(run.status, 1) << run.out;
         EXPECT_NE(run.out.find("[y/N] "), std::string::npos) << run.out;
-        EXPECT_NE(run.out.find("sorvane: " + files.save + kChangedLine + "\n"), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find("sorvane: " + files.save + (japanese ? kChangedLineJapanese : kChangedLine) + "\n"),
+                  std::string::npos)
+            << run.out;
         EXPECT_EQ(run.out.find("更新"), std::string::npos) << run.out;
         EXPECT_EQ(FileBytes(files.save), changed) << "the other program's change is all there is";
         EXPECT_EQ(FolderNames(files.folder.path), (std::set<std::string>{"in.que", "save.bin"}));
@@ -202,11 +209,11 @@ TEST(ChangedWhileAsked, ASaveOfAnotherSizeIsNotWrittenAndTheLineSaysWhy)
         {"clear of a save that became encrypted save data",
          {"clear", "4"},
          kEncryptedSaveSize,
-         ": ErrorCode 0x00000800: セーブデータが開けません。"},
+         ": ErrorCode 0x00000800: The save file cannot be opened."},
         {"import into a save that was cut short",
          {"import", "2", "in.que"},
          kSaveFileSize - 1,
-         ": ErrorCode 0x00001000: セーブデータが開けません。"},
+         ": ErrorCode 0x00001000: The save file cannot be opened."},
     };
     const std::string why = " (no longer 462,848 bytes: the save file has changed since it was read)\n";
     for (const auto& c : cases) {

@@ -64,11 +64,11 @@ TEST(InfoCommand, FilesItCannotReadAreReportedAndTheRestShown)
         EXPECT_EQ(run.status, 1);
         EXPECT_EQ(run.err,
                   "sorvane: " + shortFile +
-                      ": ErrorCode 0x00000D00: ファイルサイズが違います。 (26,639 bytes; a quest file has 26,640)\n"
+                      ": ErrorCode 0x00000D00: The file is not the right size. (26,639 bytes; a quest file has 26,640)\n"
                       "sorvane: " +
-                      missing + ": ErrorCode 0x00000C00: クエストデータが開けません。 (" +
+                      missing + ": ErrorCode 0x00000C00: The quest file cannot be opened. (" +
                       ReasonText(kReasonNoSuchFile) + ")\n" + "sorvane: " + folder.path +
-                      ": ErrorCode 0x00000C00: クエストデータが開けません。 (a folder, not a file)\n");
+                      ": ErrorCode 0x00000C00: The quest file cannot be opened. (a folder, not a file)\n");
         if (json) {
             nlohmann::json files = nlohmann::json::parse(run.out);
             ASSERT_EQ(files.size(), 1u);

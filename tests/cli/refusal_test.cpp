@@ -79,25 +79,25 @@ const Bytes kNewQuest = PatternQuest(1, 300, "新しいクエスト");
 // Each error line names the file and says why, in English, after the window's code and sentence.
 TEST(Refusals, SaveFileThatTheOpenRefuses)
 {
-    const std::string wrongSize = ": ErrorCode 0x00000300: ファイルサイズが違います。 (";
+    const std::string wrongSize = ": ErrorCode 0x00000300: The file is not the right size. (";
     const std::string sizes = " bytes; a save file has 462,848, encrypted save data 462,864)\n";
     const Refusal cases[] = {
         {"missing save", {"list", "@dir/missing.bin"},
-         "sorvane: @dir/missing.bin: ErrorCode 0x00000100: セーブデータが開けません。 (@nosuch)\n"},
+         "sorvane: @dir/missing.bin: ErrorCode 0x00000100: The save file cannot be opened. (@nosuch)\n"},
         {"save path over 259 bytes", {"list", "@long"},
-         "sorvane: @long: ErrorCode 0x00000100: セーブデータが開けません。 (the path is longer than 259 bytes)\n"},
+         "sorvane: @long: ErrorCode 0x00000100: The save file cannot be opened. (the path is longer than 259 bytes)\n"},
         {"a wildcard that matches no save file", {"list", "@dir/none*.bin"},
-         "sorvane: @dir/none*.bin: ErrorCode 0x00000100: セーブデータが開けません。 (@nomatch)\n"},
+         "sorvane: @dir/none*.bin: ErrorCode 0x00000100: The save file cannot be opened. (@nomatch)\n"},
         {"a folder as save", {"list", "@dir"},
-         "sorvane: @dir: ErrorCode 0x00000100: セーブデータが開けません。 (a folder, not a file)\n"},
+         "sorvane: @dir: ErrorCode 0x00000100: The save file cannot be opened. (a folder, not a file)\n"},
         {"encrypted save", {"list", "@save"},
-         "sorvane: @save: ErrorCode 0x00000200: 暗号化されたセーブデータには対応していません。 (462,864 bytes, the "
+         "sorvane: @save: ErrorCode 0x00000200: Encrypted save data is not supported. (462,864 bytes, the "
          "size of encrypted save data)@encrypted\n",
          kEncryptedSaveSize},
         {"one byte short", {"list", "@save"}, "sorvane: @save" + wrongSize + "462,847" + sizes, kSaveFileSize - 1},
         {"one byte long", {"list", "@save"}, "sorvane: @save" + wrongSize + "462,849" + sizes, kSaveFileSize + 1},
         {"import tests the save first", {"import", "@save", "2", "@quest", "--yes"},
-         "sorvane: @save: ErrorCode 0x00000200: 暗号化されたセーブデータには対応していません。 (462,864 bytes, the "
+         "sorvane: @save: ErrorCode 0x00000200: Encrypted save data is not supported. (462,864 bytes, the "
          "size of encrypted save data)@encrypted\n",
          kEncryptedSaveSize, kNewQuest},
         {"export tests the save first", {"export", "@save", "1", "@dir/out.que"},
@@ -115,7 +115,7 @@ TEST(Refusals, ADeviceIsNoSaveFile)
     if (UnderWine()) GTEST_SKIP() << "a POSIX device file";
     RunResult run = RunSorvane({"list", "/dev/null"});
     EXPECT_EQ(run.status, 1);
-    EXPECT_EQ(run.err, "sorvane: /dev/null: ErrorCode 0x00000100: セーブデータが開けません。 (not a regular file: a device)\n");
+    EXPECT_EQ(run.err, "sorvane: /dev/null: ErrorCode 0x00000100: The save file cannot be opened. (not a regular file: a device)\n");
 }
 
 // A save or quest file that is no regular file (a FIFO that no program writes, a link to a device that never ends)
@@ -129,8 +129,8 @@ TEST(Refusals, SaveAndQuestFilesThatAreNoRegularFiles)
     WriteFileBytes(save, bytes);
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     ASSERT_EQ(symlink("/dev/zero", zero.c_str()), 0);
-    const std::string saveRefused = ": ErrorCode 0x00000100: セーブデータが開けません。 (not a regular file: ";
-    const std::string questRefused = ": ErrorCode 0x00000C00: クエストデータが開けません。 (not a regular file: ";
+    const std::string saveRefused = ": ErrorCode 0x00000100: The save file cannot be opened. (not a regular file: ";
+    const std::string questRefused = ": ErrorCode 0x00000C00: The quest file cannot be opened. (not a regular file: ";
     const struct {
         std::vector<std::string> args;
         std::string err;
@@ -156,33 +156,33 @@ TEST(Refusals, ImportOfAQuestFileThatTheCoreRefuses)
 {
     const Refusal cases[] = {
         {"missing quest file", {"import", "@save", "2", "@dir/none.que", "--yes"},
-         "sorvane: @dir/none.que: ErrorCode 0x00000C00: クエストデータが開けません。 (@nosuch)\n"},
+         "sorvane: @dir/none.que: ErrorCode 0x00000C00: The quest file cannot be opened. (@nosuch)\n"},
         {"a wildcard that matches no quest file", {"import", "@save", "2", "@dir/none?.que", "--yes"},
-         "sorvane: @dir/none?.que: ErrorCode 0x00000C00: クエストデータが開けません。 (@nomatch)\n"},
+         "sorvane: @dir/none?.que: ErrorCode 0x00000C00: The quest file cannot be opened. (@nomatch)\n"},
         {"a folder as quest file", {"import", "@save", "2", "@dir", "--yes"},
-         "sorvane: @dir: ErrorCode 0x00000C00: クエストデータが開けません。 (a folder, not a file)\n"},
+         "sorvane: @dir: ErrorCode 0x00000C00: The quest file cannot be opened. (a folder, not a file)\n"},
         {"quest file one byte short", {"import", "@save", "2", "@quest", "--yes"},
-         "sorvane: @quest: ErrorCode 0x00000D00: ファイルサイズが違います。 (26,639 bytes; a quest file has 26,640)\n",
+         "sorvane: @quest: ErrorCode 0x00000D00: The file is not the right size. (26,639 bytes; a quest file has 26,640)\n",
          kSaveFileSize, PatternQuest(1, 300, "x", kQuestFileSize - 1)},
         {"quest file one byte long", {"import", "@save", "2", "@quest", "--yes"},
-         "sorvane: @quest: ErrorCode 0x00000D00: ファイルサイズが違います。 (26,641 bytes; a quest file has 26,640)\n",
+         "sorvane: @quest: ErrorCode 0x00000D00: The file is not the right size. (26,641 bytes; a quest file has 26,640)\n",
          kSaveFileSize, PatternQuest(1, 300, "x", kQuestFileSize + 1)},
         {"the save file as quest file", {"import", "@save", "2", "@save", "--yes"},
-         "sorvane: @save: ErrorCode 0x00000D00: ファイルサイズが違います。 (462,848 bytes, the size of a save file; a "
+         "sorvane: @save: ErrorCode 0x00000D00: The file is not the right size. (462,848 bytes, the size of a save file; a "
          "quest file has 26,640)\n"},
         {"number held by slot 3", {"import", "@save", "5", "@quest", "--yes"},
-         "sorvane: @save: ErrorCode 0x02000000: No.3とクエスト番号が重複しています。 (slot 3 already holds quest "
+         "sorvane: @save: ErrorCode 0x02000000: The quest number is the same as slot 3's. (slot 3 already holds quest "
          "60000); to replace slot 3 instead, run: @program import @save 3 @quest\n",
          kSaveFileSize,
          PatternQuest(1, 60000, "x")},
         {"number held by slot 6", {"import", "@save", "2", "@quest", "--yes"},
-         "sorvane: @save: ErrorCode 0x02000000: No.6とクエスト番号が重複しています。 (slot 6 already holds quest "
+         "sorvane: @save: ErrorCode 0x02000000: The quest number is the same as slot 6's. (slot 6 already holds quest "
          "4242); to replace slot 6 instead, run: @program import @save 6 @quest\n",
          kSaveFileSize,
          PatternQuest(1, 4242, "x")},
         // The core's refusal, as every front end's: the duplicate of the first other empty slot (here 2).
         {"quest number 0", {"import", "@save", "5", "@quest", "--yes"},
-         "sorvane: @quest: ErrorCode 0x02000000: No.2とクエスト番号が重複しています。 (quest number 0 marks an empty "
+         "sorvane: @quest: ErrorCode 0x02000000: Quest number 0 marks an empty slot, so this quest cannot be written. (quest number 0 marks an empty "
          "slot)\n",
          kSaveFileSize, PatternQuest(1, 0, "x")},
         {"quest path over 259 bytes", {"import", "@save", "2", "@long", "--yes"},
@@ -230,7 +230,7 @@ TEST(Refusals, ExportTargetsThatAreNotWritten)
         {"an existing quest file", {"export", "@save", "1", "@quest"},
          "sorvane: @quest exists; give --force to replace it\n", kSaveFileSize, kNewQuest},
         {"a folder that does not exist", {"export", "@save", "1", "@dir/none/out.que"},
-         "sorvane: @dir/none/out.que: ErrorCode 0x00001200: クエストデータが開けません。 (@nopath)\n"},
+         "sorvane: @dir/none/out.que: ErrorCode 0x00001200: The quest file cannot be opened. (@nopath)\n"},
         {"quest path over 259 bytes", {"export", "@save", "1", "@long"},
          "sorvane: @long: the quest file path is longer than 259 bytes\n"},
         // Named in full however long, and the reason after it kept.

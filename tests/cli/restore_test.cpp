@@ -78,7 +78,7 @@ TEST(Restore, ABackupThatIsNoRegularFileIsRefusedAtOnce)
         RunResult run = RunSorvaneStoppedIfStuck({"restore", save, "--yes"});
         EXPECT_EQ(run.status, 1) << "a status of -1: the restore did not end, and was stopped";
         EXPECT_EQ(run.out, "");
-        EXPECT_EQ(run.err, "sorvane: " + backup + ": ErrorCode 0x05000007: バックアップ（.bak）が開けません。 "
+        EXPECT_EQ(run.err, "sorvane: " + backup + ": ErrorCode 0x05000007: The backup (.bak) cannot be opened. "
                            "(save.bin.bak is not a regular file: " + c.kind + ")\n");
         EXPECT_TRUE(FileBytes(save) == now);
         EXPECT_EQ(FolderNames(folder.path), (std::set<std::string>{"save.bin", "save.bin.bak"}));
@@ -99,10 +99,10 @@ TEST(Restore, TheQuestionNamesEverySlotThatDiffers)
 
     RunResult run = RunSorvaneOnTerminal({"restore", save}, "n");
     EXPECT_EQ(run.status, 1);
-    EXPECT_NE(run.out.find("スロット2：No.0 （空き） → No.4242 昔のクエスト\n"), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find("スロット4：No.7 "), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find(" → No.0 （空き）\n"), std::string::npos) << run.out;
-    for (int slot : {1, 3, 5, 6}) EXPECT_EQ(run.out.find("スロット" + std::to_string(slot) + "："), std::string::npos);
+    EXPECT_NE(run.out.find("Slot 2: (empty), back to quest 4242 昔のクエスト\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Slot 4: quest 7 "), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(", back to (empty)\n"), std::string::npos) << run.out;
+    for (int slot : {1, 3, 5, 6}) EXPECT_EQ(run.out.find("Slot " + std::to_string(slot) + ":"), std::string::npos);
     EXPECT_NE(run.out.find("answered No"), std::string::npos) << run.out;
     EXPECT_EQ(Snapshot(folder.path), before);
 

@@ -25,6 +25,25 @@ bool UnderWine()
 
 std::string CliProgram() { return UnderWine() ? "sorvane-cli" : "sorvane"; }
 
+const RunLocale kEnglishRuns = {"", "en_US.UTF-8", nullptr};
+static RunLocale g_runLocale = kEnglishRuns;
+
+RunLocale UseRunLocale(const RunLocale& locale)
+{
+    RunLocale before = g_runLocale;
+    g_runLocale = locale;
+    return before;
+}
+
+// In the child, before it becomes the program.
+static void SetLocaleVariables(void)
+{
+    const char* names[] = {"LC_ALL", "LC_MESSAGES", "LANG"};
+    const char* values[] = {g_runLocale.lcAll, g_runLocale.lcMessages, g_runLocale.lang};
+    for (int i = 0; i < 3; i++)
+        if (values[i]) setenv(names[i], values[i], 1);
+}
+
 static std::vector<std::string> CommandWords(const std::vector<std::string>& args)
 {
     std::vector<std::string> words;
@@ -146,6 +165,7 @@ static StartedRun Start(const std::vector<std::string>& args, const std::string*
         int target = outPath ? open(outPath->c_str(), O_WRONLY) : fileno(run.out);
         dup2(target, 1);
         dup2(fileno(run.err), 2);
+        SetLocaleVariables();
         execv(argv[0], argv.data());
         _exit(127);
     }
@@ -274,6 +294,7 @@ static RunResult RunOnTerminal(const std::vector<std::string>& args, const std::
     size.ws_col = 300;
     pid_t pid = forkpty(&master, nullptr, nullptr, &size);
     if (pid == 0) {
+        SetLocaleVariables();
         execv(argv[0], argv.data());
         _exit(127);
     }

@@ -19,6 +19,19 @@ struct RunResult {
     std::string err;
 };
 
+// The locale variables every run is given: a text sets the variable (an empty one too, which the program takes as
+// unset), null leaves it as the test itself has it. By default LC_ALL is empty and LC_MESSAGES is en_US.UTF-8, so
+// that the texts the tests compare are the English ones on both systems: under Wine the user's UI language follows
+// LC_MESSAGES (C.UTF-8 there leaves it to LANG), while LANG (scripts/wine-env.sh) keeps choosing the code page.
+struct RunLocale {
+    const char* lcAll;
+    const char* lcMessages;
+    const char* lang;
+};
+extern const RunLocale kEnglishRuns;
+// Every run after this, until the next call, is given locale; gives the one before.
+RunLocale UseRunLocale(const RunLocale& locale);
+
 // Gives true when the program under test is sorvane-cli.exe under Wine.
 bool UnderWine();
 

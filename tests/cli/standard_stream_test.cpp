@@ -107,7 +107,7 @@ TEST(StandardStreams, ImportFromStdinWritesTheSlot)
 // What stdin gives is refused as a quest file of that size would be, and nothing is written.
 TEST(StandardStreams, ImportFromStdinRefusals)
 {
-    const std::string wrongSize = "sorvane: stdin: ErrorCode 0x00000D00: ファイルサイズが違います。 (";
+    const std::string wrongSize = "sorvane: stdin: ErrorCode 0x00000D00: The file is not the right size. (";
     const struct {
         const char* what;
         Bytes input;
@@ -121,9 +121,9 @@ TEST(StandardStreams, ImportFromStdinRefusals)
         {"a whole save file", MakeSave(kStandardSlots),
          wrongSize + "more than 26,640 bytes; a quest file has 26,640)\n"},
         {"quest number 0", PatternQuest(1, 0, "x"),
-         "sorvane: stdin: ErrorCode 0x02000000: No.5とクエスト番号が重複しています。 (quest number 0 marks an empty slot)\n"},
+         "sorvane: stdin: ErrorCode 0x02000000: Quest number 0 marks an empty slot, so this quest cannot be written. (quest number 0 marks an empty slot)\n"},
         {"a number that slot 4 holds", PatternQuest(1, 7, "x"),
-         "sorvane: @save: ErrorCode 0x02000000: No.4とクエスト番号が重複しています。 (slot 4 already holds quest 7); to replace slot 4 "
+         "sorvane: @save: ErrorCode 0x02000000: The quest number is the same as slot 4's. (slot 4 already holds quest 7); to replace slot 4 "
          "instead, run: @program import @save 4 - --yes\n"},
     };
     for (const auto& c : cases) {
@@ -228,7 +228,7 @@ TEST(StandardStreams, InfoReadsStdinBesideFiles)
     // Stdin that is no quest file gets its error line; the files are still shown.
     RunResult bad = RunSorvaneWithInput({"info", "-", folder.Path("a.que")}, "short");
     EXPECT_EQ(bad.status, 1);
-    EXPECT_EQ(bad.err, "sorvane: stdin: ErrorCode 0x00000D00: ファイルサイズが違います。 (5 bytes; a quest file "
+    EXPECT_EQ(bad.err, "sorvane: stdin: ErrorCode 0x00000D00: The file is not the right size. (5 bytes; a quest file "
                        "has 26,640)\n");
     EXPECT_NE(bad.out.find(file + "    1001  雪山の試練\n"), std::string::npos) << bad.out;
 }

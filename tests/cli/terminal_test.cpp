@@ -29,14 +29,14 @@ TEST(TerminalQuestion, ImportAskedWithTheNamesInFullAndYesWrites)
         std::string question;
     } cases[] = {
         {"into an empty slot", 2, "新しいクエスト",
-         "クエスト番号：300\nクエスト名：新しいクエスト\n\nこのクエストを書き込みますか？ [y/N] "},
+         "Quest number: 300\nQuest name: 新しいクエスト\n\nWrite this quest into slot 2? [y/N] "},
         // Code page 932 has no è, û or é: the window shows blanks, the terminal the letters.
         {"over a quest, which the question names", 4, "Crème brûlée",
-         "クエスト番号：300\nクエスト名：Crème brûlée\nslot 4 holds quest 7 Crème brûlée, which this replaces\n\n"
-         "このクエストを書き込みますか？ [y/N] "},
+         "Quest number: 300\nQuest name: Crème brûlée\nslot 4 holds quest 7 Crème brûlée, which this replaces\n\n"
+         "Write this quest into slot 4? [y/N] "},
         {"a Hangul name over a Japanese one", 1, "사막의 결투",
-         "クエスト番号：300\nクエスト名：사막의 결투\nslot 1 holds quest 105 砂漠の決戦・第二幕, which this "
-         "replaces\n\nこのクエストを書き込みますか？ [y/N] "},
+         "Quest number: 300\nQuest name: 사막의 결투\nslot 1 holds quest 105 砂漠の決戦・第二幕, which this "
+         "replaces\n\nWrite this quest into slot 1? [y/N] "},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -58,7 +58,7 @@ TEST(TerminalQuestion, ClearAskedWithTheNameInFull)
 
     RunResult run = RunSorvaneOnTerminal({"clear", save, "4"}, "yes");
     EXPECT_EQ(run.status, 0) << run.out;
-    EXPECT_NE(run.out.find("Crème brûléeを削除しますか？ [y/N] "), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("Delete Crème brûlée from slot 4? [y/N] "), std::string::npos) << run.out;
     EXPECT_NE(run.out.find("slot 4 cleared\n"), std::string::npos) << run.out;
 }
 
@@ -94,7 +94,7 @@ TEST(TerminalQuestion, OnlyAWholeYesWrites)
         WriteFileBytes(save, image);
 
         RunResult run = RunSorvaneOnTerminal({"clear", save, "1"}, c.answer);
-        EXPECT_NE(run.out.find("砂漠の決戦・第二幕を削除しますか？ [y/N] "), std::string::npos) << run.out;
+        EXPECT_NE(run.out.find("Delete 砂漠の決戦・第二幕 from slot 1? [y/N] "), std::string::npos) << run.out;
         if (c.yes) {
             EXPECT_EQ(run.status, 0) << run.out;
             EXPECT_NE(FileBytes(save), image);
@@ -126,8 +126,8 @@ TEST(TerminalQuestion, ReadOnlySaveRefusedBeforeTheQuestion)
         std::vector<std::string> args; // after the save file
         std::string err;
     } cases[] = {
-        {{"clear", "1"}, ": ErrorCode 0x00000500: セーブデータが開けません。 ("},
-        {{"import", "2", "in.que"}, ": ErrorCode 0x00001000: セーブデータが開けません。 ("},
+        {{"clear", "1"}, ": ErrorCode 0x00000500: The save file cannot be opened. ("},
+        {{"import", "2", "in.que"}, ": ErrorCode 0x00001000: The save file cannot be opened. ("},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.args[0]);

@@ -218,7 +218,7 @@ TEST(ImportCommand, DuplicateTestUsesTheNumbersInTheFileNow)
     EXPECT_EQ(before.status, 1);
     EXPECT_EQ(before.err,
               "sorvane: " + save +
-                  ": ErrorCode 0x02000000: No.4とクエスト番号が重複しています。 (slot 4 already holds quest 7); to replace "
+                  ": ErrorCode 0x02000000: The quest number is the same as slot 4's. (slot 4 already holds quest 7); to replace "
                   "slot 4 instead, run: " +
                   CliProgram() + " import " + save + " 4 " + quest + "\n");
 

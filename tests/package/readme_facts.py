@@ -386,6 +386,8 @@ def run_lines(what, lines, folder, deb_root, replace=()):
     script = "\n".join(lines)
     for old, new in replace:
         script = script.replace(old, new)
+    # The README shows the English session: LANG=C.UTF-8 and no other locale variable (under ja_JP.UTF-8 every line
+    # would be Japanese).
     env = {"PATH": "%s:/usr/bin:/bin" % (Path(deb_root) / "usr" / "bin"), "HOME": folder, "LANG": "C.UTF-8"}
     commands = sorted(set(re.findall(r"^\s*sorvane (\w+)", script, flags=re.M)))
     for command in commands:

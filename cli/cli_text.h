@@ -1,0 +1,71 @@
+// The command line's own texts, in English and Japanese, and the English of the core's error sentences. A table of
+// the program's own rather than gettext: the Windows program carries its texts inside itself, with no .mo files to
+// install beside it; one table serves the Linux and the Windows builds alike; and the texts are few.
+#pragma once
+
+#include <stdint.h>
+
+#include <string>
+
+#include "language.h"
+
+enum Phrase {
+    kPhraseReplaces,        // "\nslot %d holds %s, which this replaces"
+    kPhraseQuestLabel,      // quest %d %s
+    kPhraseQuestNumberOnly, // quest %d
+    kPhraseEmptySlotName,   // what an empty slot is called in a restore's question
+    kPhraseInPlaceSlot,     // ": the folder takes no new file, so the slot will be written ... in place"
+    kPhraseInPlaceSlots,
+    kPhraseInPlaceNoBackupSlot, // as kPhraseInPlaceSlot, with no backup kept
+    kPhraseInPlaceNoBackupSlots,
+    kPhraseBackupIsFolder,
+    kPhraseEncryptedHint,
+    kPhraseSaveChangedHint,
+    kPhraseReplaceHint, // "; to replace slot %d instead, run: %s"
+    kPhraseNoFileMatches,
+    kPhrasePathTooLong,
+    kPhraseNoTerminal,
+    kPhraseAnsweredNo,
+    kPhraseNotWritten,
+    kPhraseBackup, // "backup: %s"
+    kPhraseWrittenInPlaceSlot,
+    kPhraseWrittenInPlaceSlots,
+    kPhraseOwnerNotKept,
+    kPhrasePartlyWritten, // ": %s may be partly written: ..."
+    kPhraseSlotNumber,    // "slot %d"
+    kPhraseSlotsNumbers,  // "slots %s"
+    kPhraseAnd,           // " and "
+    kPhraseListComma,     // ", "
+    kPhraseWrittenTo,     // "%s (%s) -> slot %d"
+    kPhraseSlotEmptyNotCleared,
+    kPhraseSlotCleared,
+    kPhraseRestored,
+    kPhraseRestoreFinished,
+    kPhraseOutputFailed,
+    kPhraseOutputFailedFilesWritten,
+    kPhraseSlotAndQuest, // "slot %d (%s)"
+    kPhraseExported,     // "%s -> %s"
+    kPhraseFolderNotQuestFile,
+    kPhraseIsTheSaveFile,
+    kPhraseStdoutIsTerminal,
+    kPhraseSlotEmptyNotExported,
+    kPhraseExistsGiveForce,
+    kPhraseNotAFolder,
+    kPhraseFolderCannotBeMade, // ": the folder cannot be made (%s)"
+    kPhraseAllSlotsEmpty,
+    kPhraseNoQuestFileWritten,
+    kPhraseCount
+};
+
+// The language this run speaks (the user's; see platform/user_language.h).
+Language RunLanguage(void);
+
+// The phrase in the run's language, as a printf format where it takes values.
+const char* Say(Phrase phrase);
+
+// printf into a string of any length.
+std::string Formatted(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// The English sentence of a core error by its code, with the numbers that the core's sentence (coreSentence, UTF-8,
+// the text after "ErrorCode ...") holds put in as that sentence has them; holdingSlot as the error's detail has it.
+std::string EnglishErrorSentence(uint32_t code, const char* coreSentence, int holdingSlot);
