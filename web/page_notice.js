@@ -1,0 +1,43 @@
+// The page's short notices: every change said once in the page's one polite live region (#said), and shown for a
+// few seconds in a bar fixed over the page's end (#notice), which moves nothing on the page. A notice with an
+// action (a new version's 再読み込み) stays until its button or its close is pressed.
+
+let noticeTimer = 0;
+
+// action: { label, run } for a button beside the sentence, or nothing. Gives the notice's element.
+function notify(sentence, action) {
+  const said = $("said");
+  // The same sentence twice (two undos of one slot) is still a change for a screen reader.
+  said.textContent = said.textContent === sentence ? sentence + "\u00a0" : sentence;
+  const notice = $("notice");
+  $("notice-text").textContent = sentence;
+  const button = $("notice-action");
+  button.hidden = !action;
+  button.textContent = action ? action.label : "";
+  button.onclick = action
+    ? () => {
+        closeNotice();
+        action.run();
+      }
+    : null;
+  notice.hidden = false;
+  clearTimeout(noticeTimer);
+  if (!action) noticeTimer = setTimeout(closeNotice, 6000);
+  return notice;
+}
+
+// Focus inside the notice goes back to the page's main action, not to the top of the page.
+function closeNotice() {
+  clearTimeout(noticeTimer);
+  const notice = $("notice");
+  const hadFocus = notice.contains(document.activeElement);
+  notice.hidden = true;
+  if (hadFocus && typeof focusAfterNotice === "function") focusAfterNotice();
+}
+
+function startNotice() {
+  $("notice-close").addEventListener("click", closeNotice);
+  document.addEventListener("keydown", (event) => {
+    if (event.key === "Escape" && !$("notice").hidden && !document.querySelector("dialog[open]")) closeNotice();
+  });
+}
