@@ -32,7 +32,7 @@ function closeNotice() {
   const notice = $("notice");
   const hadFocus = notice.contains(document.activeElement);
   notice.hidden = true;
-  if (hadFocus && typeof focusAfterNotice === "function") focusAfterNotice();
+  if (hadFocus) focusOn($("open"));
 }
 
 function startNotice() {
