@@ -1,6 +1,7 @@
 // The page's short notices: every change said once in the page's one polite live region (#said), and shown for a
 // few seconds in a bar fixed over the page's end (#notice), which moves nothing on the page. A notice with an
-// action (a new version's 再読み込み) stays until its button or its close is pressed.
+// action (a new version's 再読み込み) stays until its button or its close is pressed. While it shows, the page's end
+// has room for it (--notice-height, page.css), so that a slot or a focused button is brought into view above it.
 
 let noticeTimer = 0;
 
@@ -21,6 +22,9 @@ function notify(sentence, action) {
       }
     : null;
   notice.hidden = false;
+  const root = document.documentElement;
+  root.style.setProperty("--notice-height", Math.ceil(notice.getBoundingClientRect().height) + "px");
+  root.classList.add("has-notice");
   clearTimeout(noticeTimer);
   if (!action) noticeTimer = setTimeout(closeNotice, 6000);
   return notice;
@@ -32,6 +36,7 @@ function closeNotice() {
   const notice = $("notice");
   const hadFocus = notice.contains(document.activeElement);
   notice.hidden = true;
+  document.documentElement.classList.remove("has-notice");
   if (hadFocus) focusOn($("open"));
 }
 
