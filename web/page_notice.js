@@ -4,6 +4,13 @@
 // has room for it (--notice-height, page.css), so that a slot or a focused button is brought into view above it.
 
 let noticeTimer = 0;
+let noticeWatched = false;
+
+// The notice's height, taken whenever it changes rather than at each notice: a notice costs no layout of its own.
+function followNoticeHeight(entries) {
+  const height = Math.ceil(entries[0].contentRect.height + 8);
+  if (height > 8) document.documentElement.style.setProperty("--notice-height", height + "px");
+}
 
 // action: { label, run } for a button beside the sentence, or nothing. Gives the notice's element.
 function notify(sentence, action) {
@@ -22,9 +29,11 @@ function notify(sentence, action) {
       }
     : null;
   notice.hidden = false;
-  const root = document.documentElement;
-  root.style.setProperty("--notice-height", Math.ceil(notice.getBoundingClientRect().height) + "px");
-  root.classList.add("has-notice");
+  document.documentElement.classList.add("has-notice");
+  if (!noticeWatched && typeof ResizeObserver === "function") {
+    noticeWatched = true;
+    new ResizeObserver(followNoticeHeight).observe(notice);
+  }
   clearTimeout(noticeTimer);
   if (!action) noticeTimer = setTimeout(closeNotice, 6000);
   return notice;

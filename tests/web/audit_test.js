@@ -1,7 +1,7 @@
 // The page as a thumb and a screen reader meet it, from its folder in the system's headless Chromium: axe-core with
 // every rule it has in each state a player sees (the first screen, a save open, a question, an error box, the add's
 // list, 元に戻す available, the notice showing), light and dark, 360 and 1280 px wide; every control at least 44 x 44
-// px and 8 px from its neighbours, no sideways scroll and no word broken across lines at 360 px; every change said
+// px and 8 px from its neighbours at both widths, no sideways scroll and no word broken across lines at 360 px; every change said
 // in the page's one polite live region, and the focus where the next step is.
 //
 //   node audit_test.js PAGE_DIR
@@ -173,7 +173,7 @@ async function main() {
     // the row of 元に戻す that stays at the top is half a target); at 360 px its controls are measured too. The
     // notice takes no press but on its buttons: what it floats over is still pressed.
     async function audit(state, keep) {
-      await check(`${state}: no axe violation, light and dark, 360 and 1280 px; at 360 px 44 x 44 controls, 8 px apart, words whole`, async () => {
+      await check(`${state}: no axe violation, light and dark, 360 and 1280 px; 44 x 44 controls 8 px apart; at 360 px words whole`, async () => {
         const faults = [];
         for (const width of WIDTHS)
           for (const scheme of SCHEMES) {
@@ -190,9 +190,11 @@ async function main() {
           "no sideways scroll at 360 px");
         for (const word of await brokenWords(page)) faults.push("360 broken " + word);
         // Tall enough that nothing is scrolled under the bars.
-        await page.setViewport({ width: 360, height: 3000 });
-        await page.evaluate(() => scrollTo(0, 0));
-        for (const fault of sizeFaults(await controlBoxes(page))) faults.push("360 " + fault);
+        for (const width of WIDTHS) {
+          await page.setViewport({ width, height: 3000 });
+          await page.evaluate(() => scrollTo(0, 0));
+          for (const fault of sizeFaults(await controlBoxes(page))) faults.push(`${width} ${fault}`);
+        }
         await page.setViewport({ width: 360, height: 800 });
         assert.deepEqual(faults, []);
       });
