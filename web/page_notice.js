@@ -35,11 +35,18 @@ function notify(sentence, action) {
     new ResizeObserver(followNoticeHeight).observe(notice);
   }
   clearTimeout(noticeTimer);
-  if (!action) noticeTimer = setTimeout(closeNotice, 6000);
+  if (!action) noticeTimer = setTimeout(fadeNotice, 6000);
   return notice;
 }
 
-// Focus inside the notice goes back to the page's main action, not to the top of the page.
+// Not while the player is on it (pointed at, or its × focused): the sentence is still being read.
+function fadeNotice() {
+  const notice = $("notice");
+  if (notice.matches(":hover") || notice.contains(document.activeElement)) noticeTimer = setTimeout(fadeNotice, 2000);
+  else closeNotice();
+}
+
+// Focus inside the notice goes to the open button rather than to the top of the page.
 function closeNotice() {
   clearTimeout(noticeTimer);
   const notice = $("notice");
