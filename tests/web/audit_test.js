@@ -9,6 +9,7 @@
 
 const assert = require("node:assert/strict");
 const fs = require("node:fs");
+const http = require("node:http");
 const os = require("node:os");
 const path = require("node:path");
 const { pathToFileURL } = require("node:url");
@@ -337,6 +338,43 @@ async function main() {
         return (h * 60 + 360) % 360;
       };
       assert.ok(Math.abs(hue(colours.dark) - hue(manifest.theme_color)) < 10, `${colours.dark} is a teal`);
+    });
+
+    // Served, the first screen has the demo link: a control as big as a button.
+    await check("served, the first screen with its demo link: no axe violation, 44 x 44 controls 8 px apart", async () => {
+      const types = { ".html": "text/html", ".js": "text/javascript", ".webmanifest": "application/manifest+json",
+        ".png": "image/png" };
+      const server = http.createServer((request, response) => {
+        const name = path.basename(new URL(request.url, "http://x").pathname) || "index.html";
+        fs.readFile(path.join(pageDir, name), (error, data) => {
+          response.writeHead(error || !types[path.extname(name)] ? 404 : 200,
+            { "Content-Type": (types[path.extname(name)] || "text/plain") + "; charset=utf-8" });
+          response.end(error ? "" : data);
+        });
+      });
+      await new Promise((resolve) => server.listen(0, "127.0.0.1", resolve));
+      const served = await browser.newPage();
+      try {
+        await served.setBypassCSP(true);
+        await served.goto(`http://127.0.0.1:${server.address().port}/index.html`);
+        await served.waitForSelector("body[data-core]", { timeout: 20000 });
+        await served.addScriptTag({ content: axeSource });
+        assert.equal(await served.$eval("#demo-row", (p) => p.hidden), false, "the demo link shows");
+        const faults = [];
+        for (const width of WIDTHS)
+          for (const scheme of SCHEMES) {
+            await served.setViewport({ width, height: 800 });
+            await served.emulateMediaFeatures([{ name: "prefers-color-scheme", value: scheme }]);
+            for (const v of await axeViolations(served)) faults.push(`${width} ${scheme} ${v}`);
+            const boxes = await controlBoxes(served);
+            assert.ok(boxes.some((b) => b.name === "demo"), "the demo link is measured");
+            for (const fault of sizeFaults(boxes)) faults.push(`${width} ${fault}`);
+          }
+        assert.deepEqual(faults, []);
+      } finally {
+        await served.close();
+        server.close();
+      }
     });
 
     await check("no error in the page", async () => {
