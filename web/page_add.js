@@ -27,6 +27,7 @@ async function addQuests(files) {
   for (const path of paths) removeFile(path);
   if (done) {
     changed(firstAdded(), addedSentence());
+    focusOn($("add-quests"));
     return;
   }
   // The slot that holds the number gets that quest file; the others then go into the empty slots as asked.

@@ -131,6 +131,7 @@ async function importInto(slot, file) {
   removeFile(path);
   if (done) {
     changed(slot, `スロット ${slot} に ${file.name} を書き込みました。`);
+    focusRowButton(slot, "import");
     return true;
   }
   if (replace) return importInto(replace, file);
@@ -142,17 +143,18 @@ async function clearSlot(slot) {
   const more = `スロット ${slot}：${questName(core._sv_slot_number(slot), text(core._sv_slot_name(slot)))}を削除します。`;
   if (await runAskingStep((answer) => core._sv_clear(slot, answer), { more, keep: true }))
     changed(slot, `スロット ${slot} を削除しました。`);
-  else focusRowButton(slot, "clear");
+  // 削除 is off once the slot is empty: then its 書き込み.
+  focusRowButton(slot, "clear");
 }
 
-// After a write into the module's save: a step to go back to, the slots shown again, the change said, the changed
-// row in view and the way to keep the change focused (the next step the player takes).
+// After a write into the module's save: a step to go back to, the slots shown again, the change said and the
+// changed row in view. The focus stays where the player works (the caller's): the way to keep the change is in the
+// bar, always in view.
 function changed(slot, sentence) {
   recordChange();
   notify(sentence);
   showSlots();
   rowIntoView(slot);
-  focusSaveOffer();
 }
 
 function rowIntoView(slot) {

@@ -238,10 +238,10 @@ async function main() {
     await clickRow(3, "clear");
     await page.waitForFunction(() => document.getElementById("question").open, { timeout: 5000 });
     await audit("a question open");
-    await check("a 削除 is said, and the save's download focused", async () => {
+    await check("a 削除 is said, the slot's 書き込み focused (削除 is off)", async () => {
       await answer("question", "yes");
       await waitSaid(/^スロット 3 を削除しました。$/);
-      assert.equal(await focused(), "download-save");
+      assert.equal(await focused(), "import 3");
     });
 
     await audit("元に戻す available, a change unsaved");
@@ -255,13 +255,13 @@ async function main() {
       assert.equal(await focused(), "undo");
     });
 
-    await check("a write is said, the save's download focused", async () => {
+    await check("a write is said, the slot's 書き込み focused", async () => {
       const [chooser] = await Promise.all([page.waitForFileChooser({ timeout: 5000 }), clickRow(3, "import")]);
       await chooser.accept([files.a]);
       await page.waitForFunction(() => document.getElementById("question").open, { timeout: 5000 });
       await answer("question", "yes");
       await waitSaid(/^スロット 3 に a\.que を書き込みました。$/);
-      assert.equal(await focused(), "download-save");
+      assert.equal(await focused(), "import 3");
     });
 
     await check("the add's list asks once", async () => {
@@ -274,7 +274,7 @@ async function main() {
     await check("an add is said", async () => {
       await answer("question", "yes");
       await waitSaid(/^スロット 5 にクエストを追加しました。$/);
-      assert.equal(await focused(), "download-save");
+      assert.equal(await focused(), "add-quests");
     });
 
     await check("a download is said, the button keeping the focus", async () => {

@@ -534,9 +534,9 @@ async function main() {
       assert.match(note, /端末のセーブデータはまだ変わっていません/);
     });
 
-    await check("after the change: unsaved shown, the download focused and in view, and why not in place", async () => {
+    await check("after the change: unsaved shown, the slot's 書き込み focused, the download in view, and why not in place", async () => {
       assert.match(await saveState(), /^未保存の変更があります。/);
-      await waitFocus("download-save");
+      await waitFocus("import 4");
       const inView = await page.$eval("#download-save", (b) => {
         const r = b.getBoundingClientRect();
         return r.top >= 0 && r.bottom <= innerHeight;
@@ -684,7 +684,7 @@ async function main() {
         { timeout: 5000 }
       );
       assert.deepEqual((await rows())[5], ["6.", "0", "空き"]);
-      await waitFocus("download-save");
+      await waitFocus("import 6");
       await page.keyboard.down("y"); // the repeats of the Y that answered
       await page.keyboard.up("y");
       await new Promise((r) => setTimeout(r, 300));
@@ -724,7 +724,7 @@ async function main() {
         () => document.querySelector('#slots tbody tr[data-slot="1"]').cells[1].textContent === "0",
         { timeout: 5000 }
       );
-      await waitFocus("download-save");
+      await waitFocus("import 1");
       assert.match(await saveState(), /^未保存の変更があります。/);
       const [chooser] = await Promise.all([
         page.waitForFileChooser({ timeout: 5000 }),
@@ -824,7 +824,7 @@ async function main() {
 
     await check("at 360 px after a change the slot and the save action are both in view, the bar at the bottom", async () => {
       await clearByY(3);
-      await waitFocus("download-save");
+      await waitFocus("import 3");
       const view = await page.evaluate(() => {
         const box = (id) => document.querySelector(id).getBoundingClientRect();
         const row = box('#slots tbody tr[data-slot="3"]');
@@ -1187,8 +1187,9 @@ async function main() {
           await spWaitDialog("question");
           await spAnswer("question", "yes");
           await sp.waitForSelector("#downloads:not([hidden])", { timeout: 5000 });
-          await sp.waitForFunction(() => document.activeElement.id === "save-in-place", { timeout: 3000 }).catch(() => {});
-          assert.equal(await spFocused(), "save-in-place", "上書き保存 takes the focus");
+          await sp.waitForFunction(() => document.activeElement.dataset.action === "import", { timeout: 3000 }).catch(() => {});
+          assert.equal(await sp.evaluate(() => document.activeElement.getAttribute("aria-label")), "スロット 4 に書き込み",
+            "the slot's 書き込み keeps the focus");
           assert.equal(await sp.$eval("#in-place-why", (p) => p.hidden), true);
           assert.match(await spState(), /^未保存の変更があります。/);
           assert.equal(await sp.$eval("#save-in-place", (b) => b.classList.contains("primary")), true);
