@@ -38,11 +38,11 @@ const codeFirst = /^(ErrorCode 0x[0-9A-Fa-f]+)\n\n([\s\S]+)$/;
 function showError(caption, message, encrypted, more, other) {
   const split = codeFirst.exec(message);
   $("error-caption").textContent = caption;
-  $("error-text").textContent = split ? split[2] : message;
+  putSentence($("error-text"), split ? split[2] : message);
   $("error-code").textContent = split ? split[1] : "";
   $("error-code").hidden = !split;
   $("error-way").hidden = !encrypted;
-  $("error-more").textContent = more || "";
+  putSentence($("error-more"), more || "");
   $("error-more").hidden = !more;
   $("error-other").textContent = other || "";
   $("error-other").hidden = !other;
@@ -84,8 +84,8 @@ function showCoreError(file, more, other) {
 // question is one whose はい loses a quest, so いいえ is focused and Enter keeps the save (Y still answers はい).
 async function ask(caption, message, more, keep) {
   $("question-caption").textContent = caption;
-  $("question-text").textContent = message;
-  $("question-more").textContent = more || "";
+  putSentence($("question-text"), message);
+  putSentence($("question-more"), more || "");
   $("question-more").hidden = !more;
   return (await showDialog($("question"), keep ? "no" : "yes")) === "yes";
 }

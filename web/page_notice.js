@@ -18,7 +18,7 @@ function notify(sentence, action) {
   // The same sentence twice (two undos of one slot) is still a change for a screen reader.
   said.textContent = said.textContent === sentence ? sentence + "\u00a0" : sentence;
   const notice = $("notice");
-  $("notice-text").textContent = sentence;
+  putSentence($("notice-text"), sentence);
   const button = $("notice-action");
   button.hidden = !action;
   button.textContent = action ? action.label : "";

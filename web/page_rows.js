@@ -53,7 +53,7 @@ function slotRows() {
 }
 
 function setText(element, value) {
-  if (element.textContent !== value) element.textContent = value;
+  if (element.textContent !== value) putSentence(element, value);
 }
 
 function showSlots() {

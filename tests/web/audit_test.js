@@ -85,7 +85,7 @@ function sizeFaults(boxes) {
 
 // Words that a line must not break inside, wherever they show.
 const WORDS = ["セーブデータ", "クエストデータ", "クエストスロット", "一覧・書き出し", "書き出し", "書き込み", "ダウンロード",
-  "バックアップ", "ブラウザ", "ファイル"];
+  "バックアップ", "ブラウザ", "ファイル", "クエスト番号", "暗号化", "スロットごと", "上書き保存"];
 
 function brokenWords(page) {
   return page.evaluate((words) => {
