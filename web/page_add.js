@@ -26,7 +26,8 @@ async function addQuests(files) {
   });
   for (const path of paths) removeFile(path);
   if (done) {
-    changed(firstAdded());
+    changed(firstAdded(), addedSentence());
+    focusOn($("add-quests"));
     return;
   }
   // The slot that holds the number gets that quest file; the others then go into the empty slots as asked.
@@ -41,6 +42,12 @@ function emptySlotCount() {
   let count = 0;
   for (let slot = 1; slot <= 6; slot++) if (core._sv_slot_number(slot) === 0) count++;
   return count;
+}
+
+function addedSentence() {
+  const slots = [];
+  for (let i = 0; i < core._sv_change_count(); i++) slots.push(core._sv_change_slot(i));
+  return `スロット ${slots.join("・")} にクエストを追加しました。`;
 }
 
 // The first slot that the add wrote, to keep in view.

@@ -30,17 +30,26 @@ function showDialog(dialog, focused) {
   });
 }
 
-// A box; other, when given, is the label of a second way on beside OK, whose press gives "other".
+// The core's code before its sentence ("ErrorCode 0x…" and an empty line): the box leads with the sentence.
+const codeFirst = /^(ErrorCode 0x[0-9A-Fa-f]+)\n\n([\s\S]+)$/;
+
+// A box; other, when given, is the label of a second way on beside OK, whose press gives "other". A code that
+// leads the message goes last, smaller: it is for a bug report.
 function showError(caption, message, encrypted, more, other) {
+  const split = codeFirst.exec(message);
   $("error-caption").textContent = caption;
-  $("error-text").textContent = message;
+  putSentence($("error-text"), split ? split[2] : message);
+  $("error-code").textContent = split ? split[1] : "";
+  $("error-code").hidden = !split;
   $("error-way").hidden = !encrypted;
-  $("error-more").textContent = more || "";
+  putSentence($("error-more"), more || "");
   $("error-more").hidden = !more;
   $("error-other").textContent = other || "";
   $("error-other").hidden = !other;
   // Read out as the box opens: every sentence shown, and none that is hidden.
-  const said = ["error-text", encrypted && "error-way", more && "error-more"].filter(Boolean).join(" ");
+  const said = ["error-text", encrypted && "error-way", more && "error-more", split && "error-code"]
+    .filter(Boolean)
+    .join(" ");
   $("error").setAttribute("aria-describedby", said);
   return showDialog($("error"), "ok");
 }
@@ -75,8 +84,8 @@ function showCoreError(file, more, other) {
 // question is one whose はい loses a quest, so いいえ is focused and Enter keeps the save (Y still answers はい).
 async function ask(caption, message, more, keep) {
   $("question-caption").textContent = caption;
-  $("question-text").textContent = message;
-  $("question-more").textContent = more || "";
+  putSentence($("question-text"), message);
+  putSentence($("question-more"), more || "");
   $("question-more").hidden = !more;
   return (await showDialog($("question"), keep ? "no" : "yes")) === "yes";
 }

@@ -22,7 +22,6 @@ function recordChange() {
 // Whether there is a change to keep (the save differs from the file on the device) and whether it is unsaved
 // (neither saved in place nor downloaded as it is now).
 function followChange() {
-  for (const done of document.querySelectorAll(".done")) done.textContent = "";
   const now = save.history[save.at];
   save.changed = !sameBytes(now, save.original);
   save.unsaved = save.changed && !(save.kept && sameBytes(now, save.kept));
@@ -49,7 +48,7 @@ async function stepThrough(by) {
   const slot = firstDifferentSlot(before, save.history[at]);
   rowIntoView(slot);
   const done = by < 0 ? "元に戻しました" : "やり直しました";
-  $("edit-done").textContent = slot ? `${done}（スロット ${slot}）。` : `${done}。`;
+  notify(slot ? `${done}（スロット ${slot}）。` : `${done}。`);
   const same = by < 0 ? $("undo") : $("redo");
   if (!focusOn(same)) focusOn(by < 0 ? $("redo") : $("undo"));
 }

@@ -50,12 +50,14 @@ async function openSave(file, handle, started, askFirst) {
     note: "",
   };
   beginHistory(bytes);
-  for (const done of document.querySelectorAll(".done")) done.textContent = "";
   showSlots();
   showHandedQuest(); // a quest file handed before waits for this save's 書き込み now
-  focusOn($("open"));
+  // The first slot's first step: what the player came for.
+  focusOn(rowButton(1, "export")) || focusOn(rowButton(1, "import"));
   requestAnimationFrame(() => {
     document.body.dataset.openMs = (performance.now() - started).toFixed(2);
+    // Said once the slots are drawn: the notice is no part of the open's first frame.
+    setTimeout(() => notify(`${file.name} を開きました。`), 0);
   });
 }
 

@@ -1,6 +1,6 @@
-// The six slots: their rows, and the steps on one slot (保存, 書き込み, 削除).
+// The six slots: their rows, and the steps on one slot (書き出し, 書き込み, 削除).
 
-const actionNames = { clear: "を削除", export: "を保存", import: "に書き込み" };
+const actionNames = { clear: "を削除", export: "を書き出し", import: "に書き込み" };
 
 function button(label, slot, action, enabled) {
   const b = document.createElement("button");
@@ -39,17 +39,13 @@ function slotRows() {
       row.append(head);
       cell(row, "number", "クエスト番号", "");
       cell(row, "name", "クエスト名", "");
-      // 削除 last and apart, so that it is not taken for 保存. On, as for a slot that holds a quest (most of a
-      // save's slots): the first open then changes only the buttons of its empty slots.
-      // The row's own confirmation of a 保存 (a download), beside the button pressed.
-      const done = document.createElement("span");
-      done.className = "done";
-      done.setAttribute("role", "status");
+      // 削除 last and apart, so that it is not taken for 書き出し. On, as for a slot that holds a quest (most of a
+      // save's slots): the first open then changes only the buttons of its empty slots. 書き出し, not 保存: a
+      // slot goes out as a quest file, and 上書き保存 is the save's own.
       cell(row, "actions", "", "").append(
-        button("保存", slot, "export", true),
+        button("書き出し", slot, "export", true),
         button("書き込み", slot, "import", true),
-        button("削除", slot, "clear", true),
-        done
+        button("削除", slot, "clear", true)
       );
     }
   }
@@ -57,7 +53,7 @@ function slotRows() {
 }
 
 function setText(element, value) {
-  if (element.textContent !== value) element.textContent = value;
+  if (element.textContent !== value) putSentence(element, value);
 }
 
 function showSlots() {
@@ -98,7 +94,7 @@ function exportSlot(slot) {
   removeFile(path);
   if (bytes) {
     download(name, bytes);
-    showDone(rowButton(slot, "export"), `${name} をダウンロードしました。`);
+    notify(`スロット ${slot} を ${name} に書き出しました。`);
   }
   focusRowButton(slot, "export");
 }
@@ -134,7 +130,8 @@ async function importInto(slot, file) {
   });
   removeFile(path);
   if (done) {
-    changed(slot);
+    changed(slot, `スロット ${slot} に ${file.name} を書き込みました。`);
+    focusRowButton(slot, "import");
     return true;
   }
   if (replace) return importInto(replace, file);
@@ -144,17 +141,20 @@ async function importInto(slot, file) {
 
 async function clearSlot(slot) {
   const more = `スロット ${slot}：${questName(core._sv_slot_number(slot), text(core._sv_slot_name(slot)))}を削除します。`;
-  if (await runAskingStep((answer) => core._sv_clear(slot, answer), { more, keep: true })) changed(slot);
-  else focusRowButton(slot, "clear");
+  if (await runAskingStep((answer) => core._sv_clear(slot, answer), { more, keep: true }))
+    changed(slot, `スロット ${slot} を削除しました。`);
+  // 削除 is off once the slot is empty: then its 書き込み.
+  focusRowButton(slot, "clear");
 }
 
-// After a write into the module's save: a step to go back to, the slots shown again, the changed row in view and
-// the way to keep the change focused.
-function changed(slot) {
+// After a write into the module's save: a step to go back to, the slots shown again, the change said and the
+// changed row in view. The focus stays where the player works (the caller's): the way to keep the change is in the
+// bar, always in view.
+function changed(slot, sentence) {
   recordChange();
+  notify(sentence);
   showSlots();
   rowIntoView(slot);
-  focusSaveOffer();
 }
 
 function rowIntoView(slot) {

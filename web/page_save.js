@@ -56,12 +56,6 @@ function showSaveName() {
   caption.append(" ", note);
 }
 
-// What was done, beside the button that did it; gone at the next change.
-function showDone(button, sentence) {
-  for (const done of document.querySelectorAll(".done")) done.textContent = "";
-  const done = button.parentElement.querySelector(".done");
-  if (done) done.textContent = sentence;
-}
 
 // On a phone the bar is fixed over the page's end, which leaves it room as tall as the bar is: taken as soon as
 // the bar is shown (the changed slot is brought into view right after), and again whenever it grows or shrinks. A
@@ -133,7 +127,7 @@ function downloadSave() {
   save.note = "";
   showSaveState();
   const replace = canSaveInPlace() || save.demo ? "" : `元の ${name} と置き換えると、変更が反映されます。`;
-  showDone($("download-save"), `${name} をダウンロードしました。${replace}`);
+  notify(`${name} をダウンロードしました。${replace}`);
   offerNewVersion();
 }
 
@@ -141,7 +135,7 @@ function downloadBackup() {
   if (!save) return;
   const name = keptName(save.name) + ".bak";
   download(name, save.original);
-  showDone($("download-backup"), `${name} をダウンロードしました。`);
+  notify(`${name} をダウンロードしました。`);
 }
 
 // Opening another save throws away a change that is neither saved nor downloaded: only after a Yes.
@@ -328,6 +322,7 @@ async function saveInPlace() {
   followChange();
   save.note = `${name} に上書き保存しました。保存前の内容は ${backup.name} にあります。`;
   showSaveState();
+  notify(save.note);
   focusOn($("save-state"));
 }
 
@@ -431,6 +426,7 @@ async function restoreInPlace() {
   followChange();
   save.note = `${bakName} を ${name} に戻しました。${kept}`;
   showSlots();
+  notify(save.note);
   focusOn($("save-state"));
 }
 

@@ -205,6 +205,9 @@ async function main() {
       return page.$eval("#" + id, (d) => ({
         caption: d.querySelector("h2").textContent,
         text: d.querySelector("p").textContent,
+        // The core's code, after the sentence.
+        code: d.id === "error" && !document.getElementById("error-code").hidden
+          ? document.getElementById("error-code").textContent : "",
       }));
     }
     // What a screen reader says of the open box besides its caption.
@@ -238,6 +241,13 @@ async function main() {
       }
     }
     const saveState = () => page.$eval("#save-state", (p) => (p.hidden ? "" : p.textContent));
+    // The last change said: in the live region, and shown in the notice over the page.
+    const said = () =>
+      page.evaluate(() => {
+        const text = document.getElementById("said").textContent.trim();
+        const shown = document.getElementById("notice").hidden ? "" : document.getElementById("notice-text").textContent;
+        return text === shown ? text : `said ${text}, shown ${shown}`;
+      });
 
     const shoot = (name, on = page) => on.screenshot({ path: path.join(shots, name + ".png") });
     async function dropFiles(list) {
@@ -370,7 +380,7 @@ async function main() {
       await chooseSave(files.encrypted);
       const box = await waitDialog("error");
       assert.equal(box.caption, "ファイルを開けません");
-      assert.equal(box.text, "ErrorCode 0x00000200\n\n暗号化されたセーブデータには対応していません。");
+      assert.deepEqual([box.text, box.code], ["暗号化されたセーブデータには対応していません。", "ErrorCode 0x00000200"]);
       assert.equal(await page.$eval("#error-way", (p) => p.hidden), false);
       const way = await page.$eval("#error-way", (p) => p.textContent);
       for (const part of ["memstick/PSP/SYSTEM/ppsspp.ini", "[SystemParam]", "EncryptSave = False", "一度セーブ"])
@@ -391,7 +401,7 @@ async function main() {
       }, bytes);
       const box = await waitDialog("error");
       assert.equal(box.caption, "ファイルを開けません");
-      assert.equal(box.text, "ErrorCode 0x00000300\n\nファイルサイズが違います。");
+      assert.deepEqual([box.text, box.code], ["ファイルサイズが違います。", "ErrorCode 0x00000300"]);
       assert.equal(await page.$eval("#error-more", (p) => (p.hidden ? "" : p.textContent)),
         "short.bin は 462,847 バイトです。セーブデータは 462,848 バイトです。");
       assert.equal(await page.$eval("#error-way", (p) => p.hidden), true);
@@ -452,7 +462,7 @@ async function main() {
       const expected = [];
       for (let slot = 1; slot <= 6; slot++)
         for (const [action, label, name] of [
-          ["export", "保存", `スロット ${slot} を保存`],
+          ["export", "書き出し", `スロット ${slot} を書き出し`],
           ["import", "書き込み", `スロット ${slot} に書き込み`],
           ["clear", "削除", `スロット ${slot} を削除`],
         ])
@@ -499,9 +509,7 @@ async function main() {
       const file = await nextDownload(() => clickRow(2, "export"));
       assert.equal(file.name, "slot2-q01002.que");
       assert.ok(file.bytes.equals(slotOf(original, 2)), "the download is slot 2");
-      // Confirmed beside the button pressed, in its own row only.
-      const said = await page.$$eval("#slots td.actions .done", (ds) => ds.map((d) => d.textContent));
-      assert.deepEqual(said, ["", "slot2-q01002.que をダウンロードしました。", "", "", "", ""]);
+      assert.equal(await said(), "スロット 2 を slot2-q01002.que に書き出しました。");
       assert.equal(await downloadsShown(), false, "an export changes no save");
       assert.equal(await saveState(), "", "nothing unsaved");
       await waitFocus("export 2");
@@ -526,9 +534,9 @@ async function main() {
       assert.match(note, /端末のセーブデータはまだ変わっていません/);
     });
 
-    await check("after the change: unsaved shown, the download focused and in view, and why not in place", async () => {
+    await check("after the change: unsaved shown, the slot's 書き込み focused, the download in view, and why not in place", async () => {
       assert.match(await saveState(), /^未保存の変更があります。/);
-      await waitFocus("download-save");
+      await waitFocus("import 4");
       const inView = await page.$eval("#download-save", (b) => {
         const r = b.getBoundingClientRect();
         return r.top >= 0 && r.bottom <= innerHeight;
@@ -577,7 +585,7 @@ async function main() {
       await chooseQuestFor(5, files.quest);
       const box = await waitDialog("error");
       assert.equal(box.caption, "エラー");
-      assert.equal(box.text, "ErrorCode 0x02000000\n\nNo.4とクエスト番号が重複しています。");
+      assert.deepEqual([box.text, box.code], ["No.4とクエスト番号が重複しています。", "ErrorCode 0x02000000"]);
       assert.equal(await page.$eval("#error-other", (b) => (b.hidden ? "" : b.textContent)), "スロット 4 を置き換える");
       await answer("error", "ok");
       assert.equal(await dialogOpen("question"), false);
@@ -592,7 +600,7 @@ async function main() {
       await chooseQuestFor(3, files.zeroQuest);
       const box = await waitDialog("error");
       assert.equal(box.caption, "エラー");
-      assert.equal(box.text, "ErrorCode 0x02000000\n\nクエスト番号0は空きスロットを表すため、このクエストは書き込めません。");
+      assert.deepEqual([box.text, box.code], ["クエスト番号0は空きスロットを表すため、このクエストは書き込めません。", "ErrorCode 0x02000000"]);
       assert.equal(await page.$eval("#error-other", (b) => b.hidden), true, "no slot to replace instead");
       await answer("error", "ok");
       assert.equal(await dialogOpen("question"), false);
@@ -604,7 +612,7 @@ async function main() {
       await chooseQuestFor(3, files.shortQuest);
       const box = await waitDialog("error");
       assert.equal(box.caption, "ファイルを開けません");
-      assert.equal(box.text, "ErrorCode 0x00000D00\n\nファイルサイズが違います。");
+      assert.deepEqual([box.text, box.code], ["ファイルサイズが違います。", "ErrorCode 0x00000D00"]);
       assert.equal(await page.$eval("#error-more", (p) => (p.hidden ? "" : p.textContent)),
         "short.que は 26,639 バイトです。クエストデータは 26,640 バイトです。");
       await answer("error", "ok");
@@ -676,7 +684,7 @@ async function main() {
         { timeout: 5000 }
       );
       assert.deepEqual((await rows())[5], ["6.", "0", "空き"]);
-      await waitFocus("download-save");
+      await waitFocus("import 6");
       await page.keyboard.down("y"); // the repeats of the Y that answered
       await page.keyboard.up("y");
       await new Promise((r) => setTimeout(r, 300));
@@ -700,13 +708,11 @@ async function main() {
       assert.ok(slotOf(saved.bytes, 4).equals(quest), "slot 4 is the quest file");
 
       assert.equal(await saveState(), "", "downloaded: no longer unsaved");
-      assert.match(await page.$eval("#save-done", (s) => s.textContent), /^save\.bin をダウンロードしました。/,
-        "said beside the button pressed");
+      assert.match(await said(), /^save\.bin をダウンロードしました。/);
       const backup = await nextDownload(() => page.click("#download-backup"));
       assert.equal(backup.name, "save.bin.bak");
       assert.ok(backup.bytes.equals(original), "the backup is the save as it was chosen");
-      assert.match(await page.$eval("#download-backup + .download-what + .done", (s) => s.textContent),
-        /^save\.bin\.bak をダウンロードしました。/);
+      assert.match(await said(), /^save\.bin\.bak をダウンロードしました。/);
     });
 
     await check("a change by the Y key, then another save opened: asked, はい by Y opens it", async () => {
@@ -718,7 +724,7 @@ async function main() {
         () => document.querySelector('#slots tbody tr[data-slot="1"]').cells[1].textContent === "0",
         { timeout: 5000 }
       );
-      await waitFocus("download-save");
+      await waitFocus("import 1");
       assert.match(await saveState(), /^未保存の変更があります。/);
       const [chooser] = await Promise.all([
         page.waitForFileChooser({ timeout: 5000 }),
@@ -818,7 +824,7 @@ async function main() {
 
     await check("at 360 px after a change the slot and the save action are both in view, the bar at the bottom", async () => {
       await clearByY(3);
-      await waitFocus("download-save");
+      await waitFocus("import 3");
       const view = await page.evaluate(() => {
         const box = (id) => document.querySelector(id).getBoundingClientRect();
         const row = box('#slots tbody tr[data-slot="3"]');
@@ -844,10 +850,10 @@ async function main() {
       const cleared3 = addedRows.map((row) => (row[0] === "3." ? ["3.", "0", "空き"] : row));
       await page.focus("#slots button[data-slot=\"1\"][data-action=\"export\"]");
       await ctrl("z");
-      await page.waitForFunction(() => /元に戻しました/.test(document.getElementById("edit-done").textContent),
+      await page.waitForFunction(() => /元に戻しました/.test(document.getElementById("said").textContent),
         { timeout: 5000 });
       assert.deepEqual(await rows(), addedRows, "Ctrl+Z: slot 3 back");
-      assert.equal(await page.$eval("#edit-done", (s) => s.textContent), "元に戻しました（スロット 3）。");
+      assert.equal(await said(), "元に戻しました（スロット 3）。");
       assert.equal(await saveState(), "", "as last downloaded: nothing unsaved");
       await ctrl("y");
       await waitCell(3, 1, "0");
@@ -899,7 +905,7 @@ async function main() {
       await dropFiles([files.questB, files.questA2]);
       const box = await waitDialog("error");
       assert.equal(box.caption, "エラー");
-      assert.match(box.text, /^ErrorCode 0x04000003/);
+      assert.match(box.code, /^ErrorCode 0x04000003$/);
       const more = await page.$eval("#error-more", (p) => p.textContent);
       assert.match(more, /追加できないクエストデータ：b\.que/);
       assert.match(more, /b\.que のクエスト番号は、スロット 5 にあります。/);
@@ -972,8 +978,7 @@ async function main() {
       assert.match(await page.$eval("#unchanged-note", (p) => p.textContent), /ダウンロードした save\.bin を、元の save\.bin と置き換える/);
       const saved = await nextDownload(() => page.click("#download-save"));
       assert.equal(saved.name, "save.bin");
-      assert.equal(await page.$eval("#save-done", (s) => s.textContent),
-        "save.bin をダウンロードしました。元の save.bin と置き換えると、変更が反映されます。");
+      assert.equal(await said(), "save.bin をダウンロードしました。元の save.bin と置き換えると、変更が反映されます。");
       const kept = await nextDownload(() => page.click("#download-backup"));
       assert.equal(kept.name, "save.bin.bak");
       assert.ok(kept.bytes.equals(original), "the backup as it was opened");
@@ -1165,7 +1170,7 @@ async function main() {
           assert.doesNotMatch(why, /次からは/);
           assert.equal(await sp.$eval("#unchanged-note", (p) => p.hidden), true, "no file of the device to replace");
           await sp.click("#download-save");
-          assert.equal(await sp.$eval("#save-done", (s) => s.textContent), "demo-save.bin をダウンロードしました。");
+          assert.equal(await sp.$eval("#said", (s) => s.textContent.trim()), "demo-save.bin をダウンロードしました。");
           await sp.click("#undo");
           await sp.waitForFunction(() => document.getElementById("downloads").hidden, { timeout: 5000 });
         });
@@ -1182,8 +1187,9 @@ async function main() {
           await spWaitDialog("question");
           await spAnswer("question", "yes");
           await sp.waitForSelector("#downloads:not([hidden])", { timeout: 5000 });
-          await sp.waitForFunction(() => document.activeElement.id === "save-in-place", { timeout: 3000 }).catch(() => {});
-          assert.equal(await spFocused(), "save-in-place", "上書き保存 takes the focus");
+          await sp.waitForFunction(() => document.activeElement.dataset.action === "import", { timeout: 3000 }).catch(() => {});
+          assert.equal(await sp.evaluate(() => document.activeElement.getAttribute("aria-label")), "スロット 4 に書き込み",
+            "the slot's 書き込み keeps the focus");
           assert.equal(await sp.$eval("#in-place-why", (p) => p.hidden), true);
           assert.match(await spState(), /^未保存の変更があります。/);
           assert.equal(await sp.$eval("#save-in-place", (b) => b.classList.contains("primary")), true);

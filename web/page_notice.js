@@ -1,0 +1,64 @@
+// The page's short notices: every change said once in the page's one polite live region (#said), and shown for a
+// few seconds in a bar fixed over the page's end (#notice), which moves nothing on the page. A notice with an
+// action (a new version's 再読み込み) stays until its button or its close is pressed. While it shows, the page's end
+// has room for it (--notice-height, page.css), so that a slot or a focused button is brought into view above it.
+
+let noticeTimer = 0;
+let noticeWatched = false;
+
+// The notice's height, taken whenever it changes rather than at each notice: a notice costs no layout of its own.
+function followNoticeHeight(entries) {
+  const height = Math.ceil(entries[0].contentRect.height + 8);
+  if (height > 8) document.documentElement.style.setProperty("--notice-height", height + "px");
+}
+
+// action: { label, run } for a button beside the sentence, or nothing. Gives the notice's element.
+function notify(sentence, action) {
+  const said = $("said");
+  // The same sentence twice (two undos of one slot) is still a change for a screen reader.
+  said.textContent = said.textContent === sentence ? sentence + "\u00a0" : sentence;
+  const notice = $("notice");
+  putSentence($("notice-text"), sentence);
+  const button = $("notice-action");
+  button.hidden = !action;
+  button.textContent = action ? action.label : "";
+  button.onclick = action
+    ? () => {
+        closeNotice();
+        action.run();
+      }
+    : null;
+  notice.hidden = false;
+  document.documentElement.classList.add("has-notice");
+  if (!noticeWatched && typeof ResizeObserver === "function") {
+    noticeWatched = true;
+    new ResizeObserver(followNoticeHeight).observe(notice);
+  }
+  clearTimeout(noticeTimer);
+  if (!action) noticeTimer = setTimeout(fadeNotice, 6000);
+  return notice;
+}
+
+// Not while the player is on it (pointed at, or its × focused): the sentence is still being read.
+function fadeNotice() {
+  const notice = $("notice");
+  if (notice.matches(":hover") || notice.contains(document.activeElement)) noticeTimer = setTimeout(fadeNotice, 2000);
+  else closeNotice();
+}
+
+// Focus inside the notice goes to the open button rather than to the top of the page.
+function closeNotice() {
+  clearTimeout(noticeTimer);
+  const notice = $("notice");
+  const hadFocus = notice.contains(document.activeElement);
+  notice.hidden = true;
+  document.documentElement.classList.remove("has-notice");
+  if (hadFocus) focusOn($("open"));
+}
+
+function startNotice() {
+  $("notice-close").addEventListener("click", closeNotice);
+  document.addEventListener("keydown", (event) => {
+    if (event.key === "Escape" && !$("notice").hidden && !document.querySelector("dialog[open]")) closeNotice();
+  });
+}
