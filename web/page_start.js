@@ -144,7 +144,7 @@ function start() {
     const slot = Number(b.dataset.slot);
     if (b.dataset.action === "export") guarded(() => exportSlot(slot));
     else if (b.dataset.action === "clear") guarded(() => clearSlot(slot));
-    else if (handedQuest) {
+    else if (handedQuests.length) {
       const file = takeHandedQuest();
       guarded(() => importInto(slot, file));
     } else {
@@ -193,7 +193,7 @@ function start() {
     const started = performance.now();
     const files = [...event.dataTransfer.files];
     // The save's handle must be asked for while the drop is being handled; the items are gone afterwards.
-    const at = files.findIndex((file) => !isQuestFile(file.name));
+    const at = files.findIndex((file) => !isQuest(file));
     const item = at >= 0 && event.dataTransfer.items ? event.dataTransfer.items[at] : null;
     const handle =
       item && item.kind === "file" && typeof item.getAsFileSystemHandle === "function"
