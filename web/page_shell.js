@@ -122,8 +122,15 @@ function reloadWhenSafe() {
   $("update-reload").hidden = true;
 }
 
+// Said once, on the visit that made the page work offline, as a short notice: it goes when closed, at the player's
+// next step, or after a while.
 function showOfflineReady() {
   $("offline-ready").hidden = false;
+  setTimeout(dismissOfflineReady, 10000);
+}
+
+function dismissOfflineReady() {
+  $("offline-ready").hidden = true;
 }
 
 function registerWorker() {
@@ -133,7 +140,7 @@ function registerWorker() {
   $("update-reload").addEventListener("click", () => {
     if (newVersion) newVersion.postMessage("update");
   });
-  $("offline-close").addEventListener("click", () => ($("offline-ready").hidden = true));
+  $("offline-close").addEventListener("click", dismissOfflineReady);
   // Whichever tab took the new version, every tab of the page is now served by it.
   navigator.serviceWorker.addEventListener("controllerchange", () => {
     if (!hadController || switched) return;

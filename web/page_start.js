@@ -76,6 +76,7 @@ function focusOn(element) {
 let steps = Promise.resolve();
 
 function guarded(step) {
+  dismissOfflineReady(); // the player has moved on
   steps = steps
     .then(() => parsed)
     .then(step)
