@@ -1,7 +1,9 @@
 // Takes the screenshots of the page's install sheet (the manifest's "screenshots"): the demo save open in the
 // built page, in a desktop window (wide, 1280 x 800) and at a phone's width (narrow, 360 x 800), with the system's
-// Chromium. They are kept in web/ and copied by the build, so that the web zip stays the same from build to build;
-// run this again (after `cmake --build --preset web`) when the page's look changes, and commit the two files.
+// Chromium, then reduced to 64 colours with ImageMagick's convert (a third of the size: the page is a few flat
+// colours). They are kept in web/ and copied by the build, so that the web zip stays the same from build to build
+// and the build needs no browser; run this again (after `cmake --build --preset web`) when the page's look changes,
+// and commit the two files.
 //
 //   node scripts/make_screenshots.js [PAGE_DIR [OUT_DIR]]   (default: build/web/web/page and web/)
 "use strict";
@@ -9,6 +11,7 @@
 const path = require("node:path");
 const os = require("node:os");
 const fs = require("node:fs");
+const { execFileSync } = require("node:child_process");
 const { pathToFileURL } = require("node:url");
 
 const root = path.resolve(__dirname, "..");
@@ -33,7 +36,9 @@ async function main() {
         return !document.getElementById("slots").hidden && cells.length === 6 && cells[5].textContent !== "";
       }, { timeout: 10000 });
       await page.evaluate(() => document.activeElement && document.activeElement.blur());
-      await page.screenshot({ path: path.join(outDir, `screenshot-${name}.png`) });
+      const taken = path.join(work, name + ".png");
+      await page.screenshot({ path: taken });
+      execFileSync("convert", [taken, "+dither", "-colors", "64", "-strip", "PNG8:" + path.join(outDir, `screenshot-${name}.png`)]);
       await page.close();
     }
   } finally {
