@@ -192,7 +192,7 @@ async function main() {
         "default-src 'none'",
         "script-src 'self' HASH HASH 'wasm-unsafe-eval'", // the open button's first script and the page's own
         "style-src HASH",
-        "img-src 'self' data:",
+        "img-src 'self'",
         "manifest-src 'self'",
         "connect-src 'self' data:",
       ]);
