@@ -4,11 +4,14 @@
 One image, 42 x 42 pixels at 24 bits per pixel, with a mask that leaves the tile's corners transparent.
   make_icon.py [OUT]          writes the icon (default: res/sorvane.ico next to this script's folder)
   make_icon.py --check FILE   exits 1 unless FILE holds exactly what this script draws
-  make_icon.py --png ICO SIZE OUT [maskable]
-                              writes the icon ICO as a PNG of SIZE x SIZE pixels for the page's manifest, each pixel
-                              of the icon a square block; maskable: the tile smaller on a full square of its colour,
-                              so that the slots stay inside the circle a launcher may cut out of it
+  make_icon.py --png SIZE OUT [maskable]
+                              draws the same icon as a PNG of SIZE x SIZE pixels for the page (its manifest, its
+                              favicon): each shape of the icon as a figure scaled to SIZE, its edges smooth (each
+                              pixel coloured by how much of it each shape covers); maskable: the tile smaller on a
+                              full square of its colour, so that the slots stay inside the circle a launcher may cut
+                              out of it
 """
+import math
 import struct
 import sys
 import zlib
@@ -89,28 +92,6 @@ def icon_bytes():
     return directory + entry + image
 
 
-def read_icon(data):
-    """The pixels of an icon as this script writes it: rows of (r, g, b, a) from the top."""
-    offset = struct.unpack_from("<I", data, 6 + 12)[0]  # the first image's, after the directory's six bytes
-    _, size, height2, _, bits = struct.unpack_from("<IiiHH", data, offset)
-    if bits != 24 or height2 != 2 * size:
-        raise ValueError("not a 24-bit icon of one square image")
-    xor_stride = (size * 3 + 3) // 4 * 4
-    and_stride = ((size + 31) // 32) * 4
-    xor_at = offset + 40
-    and_at = xor_at + xor_stride * size
-    rows = []
-    for y in range(size):
-        stored = size - 1 - y  # bottom-up
-        row = []
-        for x in range(size):
-            b, g, r = data[xor_at + stored * xor_stride + 3 * x : xor_at + stored * xor_stride + 3 * x + 3]
-            clear = data[and_at + stored * and_stride + x // 8] & (0x80 >> (x % 8))
-            row.append((r, g, b, 0 if clear else 255))
-        rows.append(row)
-    return rows
-
-
 def png_bytes(rows):
     def chunk(kind, body):
         return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
@@ -120,33 +101,80 @@ def png_bytes(rows):
     return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(raw, 9)) + chunk(b"IEND", b"")
 
 
-def scaled(icon, size, maskable):
-    """The icon on a canvas of size pixels: the tile fills it, or for maskable the slots fit in its inner circle."""
-    source = len(icon)
+def overlap(a0, a1, b0, b1):
+    return max(0.0, min(a1, b1) - max(a0, b0))
+
+
+def paint(canvas, size, box, colour, radius=0.0):
+    """Paints the rectangle box = (left, top, right, bottom) in the canvas's pixels, its corners rounded by radius,
+    over what is there; each pixel takes the share of it that the figure covers."""
+    left, top, right, bottom = box
+    samples = 8
+    for py in range(max(0, math.floor(top)), min(size, math.ceil(bottom))):
+        cover_y = overlap(py, py + 1, top, bottom)
+        for px in range(max(0, math.floor(left)), min(size, math.ceil(right))):
+            cover = overlap(px, px + 1, left, right) * cover_y
+            near_x = px < left + radius or px + 1 > right - radius
+            near_y = py < top + radius or py + 1 > bottom - radius
+            if radius and near_x and near_y:
+                inside = 0
+                for sy in range(samples):
+                    y = py + (sy + 0.5) / samples
+                    for sx in range(samples):
+                        x = px + (sx + 0.5) / samples
+                        cx = min(max(x, left + radius), right - radius)
+                        cy = min(max(y, top + radius), bottom - radius)
+                        if left <= x <= right and top <= y <= bottom and (x - cx) ** 2 + (y - cy) ** 2 <= radius ** 2:
+                            inside += 1
+                cover = inside / (samples * samples)
+            if cover <= 0:
+                continue
+            pixel = canvas[py][px]
+            for i in range(3):
+                pixel[i] = colour[i] * cover + pixel[i] * (1 - cover)
+            pixel[3] = cover + pixel[3] * (1 - cover)
+
+
+def drawn(size, maskable):
+    """The icon drawn on a canvas of size pixels: the tile fills it, or for maskable the slots fit in its inner
+    circle. Rows of (r, g, b, a) from the top."""
+    # Colours weighted by coverage (premultiplied): a pixel half covered by the tile is half transparent.
+    fill = list(BACKGROUND) + [1.0] if maskable else [0.0, 0.0, 0.0, 0.0]
+    canvas = [[list(fill) for _ in range(size)] for _ in range(size)]
     # The slots reach about 0.54 of the tile's width from its centre; a mask keeps 0.4 of the canvas's.
     tile = size if not maskable else size * 0.74
-    left = (size - tile) / 2
+    unit = tile / SIZE
+    at = (size - tile) / 2
+
+    def box(left, top, right, bottom):
+        return (at + left * unit, at + top * unit, at + right * unit, at + bottom * unit)
+
+    # The icon's grid: pixel x of the 42-pixel icon spans x to x + 1.
+    paint(canvas, size, box(0, 0, SIZE, SIZE), RIM, (RADIUS + 0.5) * unit)
+    paint(canvas, size, box(1, 1, SIZE - 1, SIZE - 1), BACKGROUND, (RADIUS - 0.5) * unit)
+    for index, (left, top, right, bottom) in enumerate(slot_rects()):
+        face, edge = (CHOSEN, CHOSEN_EDGE) if index == 2 else (SLOT, SLOT_EDGE)
+        paint(canvas, size, box(left, top, right + 1, bottom + 1), edge)
+        paint(canvas, size, box(left + 1, top + 1, right, bottom), face)
+        paint(canvas, size, box(left + 3, top + 4, right - 2, top + 5), edge)
     rows = []
-    for y in range(size):
+    for line in canvas:
         row = []
-        for x in range(size):
-            sx, sy = int((x - left) * source // tile), int((y - left) * source // tile)
-            inside = 0 <= sx < source and 0 <= sy < source
-            pixel = icon[sy][sx] if inside else (0, 0, 0, 0)
-            if maskable and pixel[3] == 0:
-                pixel = BACKGROUND + (255,)
-            row.append(pixel)
+        for r, g, b, a in line:
+            if a <= 0:
+                row.append((0, 0, 0, 0))
+            else:
+                row.append(tuple(min(255, round(c / a)) for c in (r, g, b)) + (round(a * 255),))
         rows.append(row)
     return rows
 
 
 def main(argv):
     if len(argv) >= 2 and argv[1] == "--png":
-        if len(argv) not in (5, 6) or (len(argv) == 6 and argv[5] != "maskable"):
+        if len(argv) not in (4, 5) or (len(argv) == 5 and argv[4] != "maskable") or not argv[2].isdigit():
             print(__doc__, file=sys.stderr)
             return 2
-        icon = read_icon(Path(argv[2]).read_bytes())
-        Path(argv[4]).write_bytes(png_bytes(scaled(icon, int(argv[3]), len(argv) == 6)))
+        Path(argv[3]).write_bytes(png_bytes(drawn(int(argv[2]), len(argv) == 5)))
         return 0
     data = icon_bytes()
     if len(argv) >= 2 and argv[1] == "--check":

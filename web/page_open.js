@@ -11,10 +11,19 @@ async function handOver(path, file) {
 }
 
 const isQuestFile = (name) => /\.que$/i.test(name);
+// A file is told by its size first, whatever its name: a save is 462,848 bytes, a quest file 26,640; a file of
+// another size (an encrypted save, a damaged file) by its name, and the core then says what is wrong with it.
+const saveFileSize = 0x71000;
+const questFileSize = 0x6810;
+function isQuest(file) {
+  if (file.size === saveFileSize) return false;
+  if (file.size === questFileSize) return true;
+  return isQuestFile(file.name);
+}
 
 // file: what was chosen or dropped; handle: the browser's handle for writing it in place, or null.
 async function openSave(file, handle, started, askFirst) {
-  if (isQuestFile(file.name)) {
+  if (isQuest(file)) {
     await showError(
       "クエストデータ",
       `${file.name} はクエストデータです。ここで開けるのはセーブデータ (*.bin) です。`,
@@ -51,7 +60,6 @@ async function openSave(file, handle, started, askFirst) {
   };
   beginHistory(bytes);
   showSlots();
-  showHandedQuest(); // a quest file handed before waits for this save's 書き込み now
   // The first slot's first step: what the player came for.
   focusOn(rowButton(1, "export")) || focusOn(rowButton(1, "import"));
   requestAnimationFrame(() => {
@@ -59,6 +67,7 @@ async function openSave(file, handle, started, askFirst) {
     // Said once the slots are drawn: the notice is no part of the open's first frame.
     setTimeout(() => notify(`${file.name} を開きました。`), 0);
   });
+  await placeHandedQuests(); // quest files handed before go into this save's empty slots, or wait for 書き込み
 }
 
 // A handle's file, or the file itself when there is no handle or it cannot be read.
@@ -102,8 +111,8 @@ async function openUnreadable(name) {
 // Files dropped on the page: a save opens (asked first when a change is unsaved), and quest files go into the
 // empty slots of the save that is open, or of the save dropped with them.
 async function openDropped(files, handle, started) {
-  const saveFile = files.find((file) => !isQuestFile(file.name));
-  const quests = files.filter((file) => isQuestFile(file.name));
+  const saveFile = files.find((file) => !isQuest(file));
+  const quests = files.filter(isQuest);
   if (saveFile) {
     const before = save;
     await openSave(await fileOf(handle, saveFile), handle, started, true);

@@ -76,6 +76,7 @@ function focusOn(element) {
 let steps = Promise.resolve();
 
 function guarded(step) {
+  dismissOfflineReady(); // the player has moved on
   steps = steps
     .then(() => parsed)
     .then(step)
@@ -145,7 +146,7 @@ function start() {
     const slot = Number(b.dataset.slot);
     if (b.dataset.action === "export") guarded(() => exportSlot(slot));
     else if (b.dataset.action === "clear") guarded(() => clearSlot(slot));
-    else if (handedQuest) {
+    else if (handedQuests.length) {
       const file = takeHandedQuest();
       guarded(() => importInto(slot, file));
     } else {
@@ -194,7 +195,7 @@ function start() {
     const started = performance.now();
     const files = [...event.dataTransfer.files];
     // The save's handle must be asked for while the drop is being handled; the items are gone afterwards.
-    const at = files.findIndex((file) => !isQuestFile(file.name));
+    const at = files.findIndex((file) => !isQuest(file));
     const item = at >= 0 && event.dataTransfer.items ? event.dataTransfer.items[at] : null;
     const handle =
       item && item.kind === "file" && typeof item.getAsFileSystemHandle === "function"

@@ -1,6 +1,7 @@
 // The page offline after one visit: its files are kept at install under a cache named by the build's version and
 // their content (the build writes both lines below), served from there first, and older caches go once this one
-// is active. A new version waits for the page's word (it asks only when no change is unsaved). It also takes the
+// is active. The demo save is kept with them where the page is served with its demo folder (the web zip's); served
+// without it, the page still works offline and offers no demo there. A new version waits for the page's word (it asks only when no change is unsaved). It also takes the
 // files shared to the page and hands them over once the page has opened.
 "use strict";
 
@@ -9,8 +10,16 @@ const FILES = ["@FILES@"];
 
 self.addEventListener("install", (event) => {
   // From the server, not the browser's HTTP cache, so that the files are the ones the cache's name was made of.
-  const fresh = FILES.map((file) => new Request(file, { cache: "reload" }));
-  event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(fresh)));
+  const fresh = (file) => new Request(file, { cache: "reload" });
+  const demo = (file) => file.startsWith("demo/");
+  event.waitUntil(
+    caches.open(CACHE).then((cache) =>
+      Promise.all([
+        cache.addAll(FILES.filter((file) => !demo(file)).map(fresh)),
+        ...FILES.filter(demo).map((file) => cache.add(fresh(file)).catch(() => {})),
+      ])
+    )
+  );
 });
 
 self.addEventListener("activate", (event) => {

@@ -207,11 +207,12 @@ for f in $files; do
 done
 [ "$("$top/bin/sorvane" --version)" = "sorvane $version" ] || fail "the .tar.gz's sorvane --version is wrong"
 
-## The web zip: one folder with the page, the module, the installed page's manifest, icons and worker, and the
-## read-me; the page works from there, opened or served
+## The web zip: one folder with the page, the module, the installed page's manifest, icons, favicon, screenshots
+## and worker, and the read-me; the page works from there, opened or served
 unzip -q "$packages/$web" -d "$work/web"
 site=$work/web/${web%.zip}
-app_files="icon-192.png icon-512.png icon-maskable-512.png index.html manifest.webmanifest service-worker.js"
+app_files="favicon.png icon-192.png icon-512.png icon-maskable-512.png index.html manifest.webmanifest
+  screenshot-narrow.png screenshot-wide.png service-worker.js"
 want_web=$(printf '%s\n' LICENSE.txt README.txt $demo_names $app_files robots.txt sorvane-core.js | LC_ALL=C sort | xargs)
 got_web=$(cd "$work/web" && find . -type f | sed "s|^\./${web%.zip}/||" | LC_ALL=C sort | xargs)
 [ "$got_web" = "$want_web" ] || fail "the web zip holds '$got_web', not '$want_web' in ${web%.zip}/"
@@ -220,10 +221,11 @@ same_demo "$site" "the web zip"
 cmp -s "$site/LICENSE.txt" "$root/LICENSE" || fail "the web zip's LICENSE.txt is not the LICENSE"
 web_bytes=$(cat "$site/index.html" "$site/sorvane-core.js" | wc -c)
 [ "$web_bytes" -lt $((150 * 1024)) ] || fail "the page and its module are $web_bytes bytes, not under 150 KiB as the README says"
-# The worker keeps exactly the page's files (not itself, not the read-me, not the demo files), and the manifest's
-# icons are in the zip.
+# The worker keeps exactly the page's files and the demo save (not itself, not the read-me, not the install sheet's
+# screenshots, not the demo quest files), and the manifest's icons and screenshots are in the zip.
 kept=$(sed -n 's/^const FILES = \[\(.*\)\];$/\1/p' "$site/service-worker.js" | tr -d '" ' | tr , '\n' | LC_ALL=C sort | xargs)
-want_kept=$(printf '%s\n' $app_files sorvane-core.js | grep -vx service-worker.js | LC_ALL=C sort | xargs)
+want_kept=$(printf '%s\n' $app_files sorvane-core.js demo/demo-save.bin | grep -vx 'service-worker.js\|screenshot-.*' |
+  LC_ALL=C sort | xargs)
 [ "$kept" = "$want_kept" ] || fail "the web zip's worker keeps '$kept', not '$want_kept'"
 for icon in $(sed -n 's/.*"src": "\([^"]*\)".*/\1/p' "$site/manifest.webmanifest"); do
   [ -f "$site/$icon" ] || fail "the web zip's manifest names $icon, which it does not hold"

@@ -1,9 +1,10 @@
 // The page as an installed app, in the system's headless Chromium, served from this machine as from the web zip's
-// folder: the manifest's fields and icons, no installability error, the worker active after one visit, a new
-// version offered only while no change is unsaved, a reload with the server gone that still opens a save, files
-// opened with the page (launchQueue) and shared to it (share_target), the page's policy, and from its folder, with
-// the module's request blocked or the module not starting, the alert that says why nothing opens. Screenshots go
-// to SHOTS_DIR for a person to look at.
+// folder: the manifest's fields, icons and screenshots, no installability error, the worker active after one visit
+// and the one notice that the page works offline, a new version offered in every tab and taken without losing a
+// change, a reload with the server gone that still opens a save and the demo, files opened with the page
+// (launchQueue) and shared to it (share_target), each told by its size, the page's policy, its install control,
+// and from its folder, with the module's request blocked or the module not starting, the alert that says why
+// nothing opens. Screenshots go to SHOTS_DIR for a person to look at.
 //
 //   node app_test.js PAGE_DIR SHOTS_DIR
 "use strict";
@@ -15,7 +16,8 @@ const os = require("node:os");
 const path = require("node:path");
 const { pathToFileURL } = require("node:url");
 
-const { SLOT_SIZE, DEMO, launchChromium, putQuest, demoSave, check, checksStatus, runMain } = require("./chromium.js");
+const { SAVE_SIZE, SLOT_AREA, SLOT_SIZE, DEMO, launchChromium, putQuest, demoSave, check, checksStatus, runMain } =
+  require("./chromium.js");
 
 const [pageDir, shotsDir] = process.argv.slice(2);
 if (!pageDir || !shotsDir) {
@@ -24,9 +26,16 @@ if (!pageDir || !shotsDir) {
 }
 
 const QUEST_NAME = "渡された砂丘";
-function questFile() {
+function questFile(number = 4321, name = QUEST_NAME) {
   const bytes = Buffer.alloc(SLOT_SIZE);
-  putQuest(bytes, 0, 4321, QUEST_NAME);
+  putQuest(bytes, 0, number, name);
+  return bytes;
+}
+
+// A save holding the demo's first four quests, its slots 5 and 6 empty.
+function saveWithRoom() {
+  const bytes = Buffer.alloc(SAVE_SIZE);
+  DEMO.slice(0, 4).forEach(([number, name], index) => putQuest(bytes, SLOT_AREA + index * SLOT_SIZE, number, name));
   return bytes;
 }
 
@@ -37,11 +46,12 @@ function servePage(state) {
     ".js": "text/javascript",
     ".webmanifest": "application/manifest+json",
     ".png": "image/png",
+    ".bin": "application/octet-stream",
   };
   return new Promise((resolve) => {
     const server = http.createServer((request, response) => {
       state.served.push(request.method + " " + request.url);
-      const name = path.basename(new URL(request.url, "http://x").pathname) || "index.html";
+      const name = path.posix.normalize(new URL(request.url, "http://x").pathname).slice(1) || "index.html";
       const file = path.join(pageDir, name);
       let data = types[path.extname(name)] && fs.existsSync(file) && fs.readFileSync(file);
       if (!data || request.method !== "GET") {
@@ -101,7 +111,7 @@ async function main() {
     await page.waitForSelector("body[data-core]", { timeout: 20000 });
     const cdp = await page.createCDPSession();
 
-    await check("the manifest: names, scope, standalone, colours, icons of 192 and 512 px, one maskable", async () => {
+    await check("the manifest: names, id, scope, launches, colours, icons, screenshots, files; the favicon", async () => {
       const { errors, url } = await cdp.send("Page.getAppManifest");
       assert.equal(url, origin + "manifest.webmanifest");
       assert.deepEqual(errors, []);
@@ -112,6 +122,10 @@ async function main() {
       assert.equal(manifest.start_url, "./");
       assert.equal(manifest.scope, "./");
       assert.equal(manifest.display, "standalone");
+      // The page's own identity, not the whole origin's (a relative id is read against start_url's origin).
+      assert.equal((await cdp.send("Page.getAppId")).appId, origin + "sorvane/");
+      // A launch goes to the window already open, whose unsaved change is asked about before another save opens.
+      assert.deepEqual(manifest.launch_handler, { client_mode: "focus-existing" });
       for (const colours of [manifest, manifest.user_preferences.color_scheme_dark]) {
         assert.match(colours.theme_color, /^#[0-9a-f]{6}$/);
         assert.match(colours.background_color, /^#[0-9a-f]{6}$/);
@@ -124,15 +138,32 @@ async function main() {
         sizes.push(icon.sizes + " " + icon.purpose);
       }
       assert.deepEqual(sizes.sort(), ["192x192 any", "512x512 any", "512x512 maskable"]);
+      const shots = manifest.screenshots.map((shot) => {
+        const png = fs.readFileSync(path.join(pageDir, shot.src));
+        assert.equal(`${png.readUInt32BE(16)}x${png.readUInt32BE(20)}`, shot.sizes, shot.src);
+        assert.equal(shot.type, "image/png");
+        assert.ok(shot.label, shot.src);
+        return shot.form_factor;
+      });
+      assert.deepEqual(shots.sort(), ["narrow", "wide"]);
+      const favicon = await page.$eval('link[rel="icon"]', (link) => link.href);
+      const faviconPng = fs.readFileSync(path.join(pageDir, new URL(favicon).pathname.slice(1)));
+      assert.equal(faviconPng.readUInt32BE(16), 32);
       const accepted = manifest.file_handlers.flatMap((handler) => Object.values(handler.accept).flat());
       assert.deepEqual(accepted.sort(), [".bin", ".que"]);
+      // A .bin is every firmware image's and disc dump's: declared as the type the desktop already gives it, so
+      // that installing the page gives .bin no type of Sorvane's (which would make every .bin Sorvane's).
+      const binTypes = manifest.file_handlers.flatMap((handler) =>
+        Object.entries(handler.accept).filter(([, extensions]) => extensions.includes(".bin")).map(([type]) => type)
+      );
+      assert.deepEqual(binTypes, ["application/octet-stream"]);
       assert.deepEqual(
         [manifest.share_target.method, manifest.share_target.enctype, manifest.share_target.params.files[0].name],
         ["POST", "multipart/form-data", "files"]
       );
     });
 
-    await check("after one visit the worker is active and keeps the page, module, manifest and icons", async () => {
+    await check("after one visit the worker is active, keeps the page's files and the demo, and says so once", async () => {
       const kept = await page.evaluate(async () => {
         const registration = await navigator.serviceWorker.ready;
         const names = await caches.keys();
@@ -144,8 +175,14 @@ async function main() {
       assert.equal(await shown(page, "update"), false, "a first visit has no older version to replace");
       assert.equal(kept.names.length, 1);
       assert.match(kept.names[0], /^sorvane-\d+\.\d+\.\d+-[0-9a-f]{16}$/);
-      const files = ["icon-192.png", "icon-512.png", "icon-maskable-512.png", "index.html", "manifest.webmanifest"];
-      assert.deepEqual(kept.urls, [...files, "sorvane-core.js"].map((name) => "/" + name));
+      const files = ["demo/demo-save.bin", "favicon.png", "icon-192.png", "icon-512.png", "icon-maskable-512.png",
+        "index.html", "manifest.webmanifest", "sorvane-core.js"];
+      assert.deepEqual(kept.urls, files.map((name) => "/" + name));
+      await page.waitForFunction(() => !document.getElementById("offline-ready").hidden, { timeout: 10000 });
+      assert.match(await page.$eval("#offline-ready", (p) => p.textContent), /ネットワークにつながっていなくても/);
+      await shot(page, "offline-ready");
+      await page.click("#offline-close");
+      assert.equal(await shown(page, "offline-ready"), false);
     });
 
     await check("the policy: no JavaScript eval, only the sources the page uses", async () => {
@@ -155,10 +192,27 @@ async function main() {
         "default-src 'none'",
         "script-src 'self' HASH HASH 'wasm-unsafe-eval'", // the open button's first script and the page's own
         "style-src HASH",
-        "img-src 'self' data:",
+        "img-src 'self'",
         "manifest-src 'self'",
         "connect-src 'self' data:",
       ]);
+    });
+
+    await check("where the browser offers installing, the page's install control asks it once", async () => {
+      // Chromium may have sent its own offer already (the page is installable); this one stands for the next.
+      const prevented = await page.evaluate(() => {
+        const offer = new Event("beforeinstallprompt", { cancelable: true });
+        window.prompted = 0;
+        offer.prompt = () => Promise.resolve(window.prompted++);
+        offer.userChoice = Promise.resolve({ outcome: "accepted" });
+        window.dispatchEvent(offer);
+        return offer.defaultPrevented;
+      });
+      assert.equal(prevented, true, "the browser's own banner left to the page's control");
+      assert.equal(await shown(page, "install"), true);
+      await page.click("#install");
+      assert.equal(await page.evaluate(() => window.prompted), 1);
+      assert.equal(await shown(page, "install"), false, "an offer answers one prompt");
     });
 
     await check("installable: Chromium finds no installability error", async () => {
@@ -166,28 +220,56 @@ async function main() {
       assert.deepEqual(installabilityErrors, []);
     });
 
-    await check("a new version is offered only with no change unsaved, and its button reloads into it", async () => {
+    await check("a new version: asked for on coming into view, offered in every tab, no change lost", async () => {
       await page.reload();
       await page.waitForSelector("body[data-core]", { timeout: 20000 });
-      assert.equal(await page.evaluate(() => !!navigator.serviceWorker.controller), true, "served by the worker");
+      assert.equal(await shown(page, "offline-ready"), false, "said once, not at every visit");
+      // A second tab of the page, with a change unsaved.
+      const other = await newPage();
+      await other.goto(origin);
+      await other.waitForSelector("body[data-core]", { timeout: 20000 });
+      for (const tab of [page, other])
+        assert.equal(await tab.evaluate(() => !!navigator.serviceWorker.controller), true, "served by the worker");
+      await openSave(other);
+      await other.click('#slots button[data-slot="1"][data-action="clear"]');
+      await answerYes(other);
+      await other.waitForFunction(() => document.getElementById("save-state").classList.contains("unsaved"));
+      const tableTop = () => other.$eval("#slots", (table) => table.getBoundingClientRect().top);
+      const before = await tableTop();
+      // The server now has a new version; the tab that comes back into view asks for it.
       state.worker = (text) => text.replace(/const CACHE = "[^"]*"/, 'const CACHE = "sorvane-9.9.9-next"');
-      await page.evaluate(() => navigator.serviceWorker.getRegistration().then((r) => r.update()));
-      await page.waitForFunction(() => !document.getElementById("update").hidden, { timeout: 10000 });
-      assert.equal(await page.$eval("#update", (p) => p.textContent.startsWith("新しい版があります")), true);
-      await shot(page, "new-version");
-      await openSave(page);
-      await page.click('#slots button[data-slot="1"][data-action="clear"]');
-      await answerYes(page);
-      await page.waitForFunction(() => document.getElementById("save-state").classList.contains("unsaved"));
-      await page.waitForFunction(() => document.getElementById("update").hidden, { timeout: 5000 });
-      await page.reload(); // the change is given up at the browser's question
-      await page.waitForSelector("body[data-core]", { timeout: 20000 });
-      await page.waitForFunction(() => !document.getElementById("update").hidden, { timeout: 10000 });
+      const asked = state.served.filter((line) => line === "GET /service-worker.js").length;
+      await other.evaluate(() => document.dispatchEvent(new Event("visibilitychange")));
+      await other.waitForFunction(() => !document.getElementById("update").hidden, { timeout: 20000 });
+      await page.bringToFront();
+      await page.waitForFunction(() => !document.getElementById("update").hidden, { timeout: 20000 });
+      assert.ok(state.served.filter((line) => line === "GET /service-worker.js").length > asked);
+      assert.equal(await page.$eval("#update-text", (p) => p.textContent), "新しい版があります。");
+      assert.match(await other.$eval("#update-text", (p) => p.textContent), /^新しい版があります。.*変更を保存するか/);
+      assert.equal(await other.$eval("#update", (p) => getComputedStyle(p).position), "fixed");
+      assert.equal(await tableTop(), before, "the notice moves nothing on the page");
+      await shot(other, "new-version");
+      // Taken in the clean tab: it reloads into the new version; the tab with the change keeps it and says why it
+      // waits, with no button left that would do nothing.
       await Promise.all([page.waitForNavigation({ timeout: 10000 }), page.click("#update-reload")]);
       await page.waitForSelector("body[data-core]", { timeout: 20000 });
-      const now = await page.evaluate(async () => [await caches.keys(), (await navigator.serviceWorker.ready).waiting]);
-      assert.deepEqual(now, [["sorvane-9.9.9-next"], null], "the new version's cache alone");
-      assert.equal(await shown(page, "update"), false);
+      await other.waitForFunction(
+        () => document.getElementById("update-text").textContent.startsWith("新しい版に切り替わりました"),
+        { timeout: 10000 }
+      );
+      assert.equal(await shown(other, "update-reload"), false);
+      assert.equal(await other.$eval("#save-state", (p) => p.classList.contains("unsaved")), true);
+      assert.notEqual((await rows(other))[0], names[0], "the change is still there");
+      // The change undone, nothing is unsaved: that tab reloads too.
+      await other.bringToFront();
+      await Promise.all([other.waitForNavigation({ timeout: 10000 }), other.click("#undo")]);
+      await other.waitForSelector("body[data-core]", { timeout: 20000 });
+      for (const tab of [page, other]) {
+        const now = await tab.evaluate(async () => [await caches.keys(), (await navigator.serviceWorker.ready).waiting]);
+        assert.deepEqual(now, [["sorvane-9.9.9-next"], null], "the new version's cache alone");
+        assert.equal(await shown(tab, "update"), false);
+      }
+      await other.close();
     });
 
     // Network off: nothing answers at the page's address any more.
@@ -195,10 +277,15 @@ async function main() {
     await new Promise((resolve) => server.close(resolve));
     serving = false;
 
-    await check("with the network off, a reload shows the page and it opens a save", async () => {
+    await check("with the network off, a reload shows the page and it opens a save, and the demo", async () => {
       const before = state.served.length;
       await page.reload();
       await page.waitForSelector("body[data-core]", { timeout: 20000 });
+      await page.click("#demo");
+      await page.waitForFunction(() => document.getElementById("save-name").textContent === "demo-save.bin", {
+        timeout: 10000,
+      });
+      assert.equal(await page.$eval("#error", (d) => d.open), false);
       await openSave(page);
       assert.deepEqual(await rows(page), names);
       assert.equal(state.served.length, before);
@@ -252,43 +339,72 @@ async function main() {
       const launched = await launchWith([["alone.que", questFile()]]);
       await launched.waitForFunction(() => !document.getElementById("handed").hidden, { timeout: 10000 });
       const note = () => launched.$eval("#handed", (p) => p.textContent);
-      assert.match(await note(), /^alone\.que を受け取りました。セーブデータを開いてから/);
+      assert.match(await note(), /^alone\.que を受け取りました。セーブデータを開くと、空きスロットに入れます。/);
       await openSave(launched);
       assert.equal(await note(), "alone.que を受け取りました。書き込むスロットの「書き込み」を押してください。",
         "no longer asks for the save that is open");
       await launched.close();
     });
 
-    await check("files shared to the page: the worker takes the POST and the page opens them", async () => {
+    // A share is a navigation that posts a form of files to the manifest's share_target: files, [name, bytes].
+    async function shareFiles(files) {
       const sharing = await newPage();
       await sharing.goto(origin);
       await sharing.waitForSelector("body[data-ready]", { timeout: 20000 });
-      // A share is a navigation that posts a form of files to the manifest's share_target.
       await Promise.all([
         sharing.waitForNavigation({ timeout: 10000 }),
-        sharing.evaluate(
-          (save, quest) => {
-            const form = document.createElement("form");
-            Object.assign(form, { action: "share", method: "post", enctype: "multipart/form-data" });
-            const input = Object.assign(document.createElement("input"), { type: "file", name: "files" });
-            const files = new DataTransfer();
-            const bytes = (base64) => Uint8Array.from(atob(base64), (c) => c.charCodeAt(0));
-            files.items.add(new File([bytes(save)], "shared.bin"));
-            files.items.add(new File([bytes(quest)], "shared.que"));
-            input.files = files.files;
-            form.append(input);
-            document.body.append(form);
-            form.submit();
-          },
-          demoSave().toString("base64"),
-          questFile().toString("base64")
-        ),
+        sharing.evaluate((entries) => {
+          const form = document.createElement("form");
+          Object.assign(form, { action: "share", method: "post", enctype: "multipart/form-data" });
+          const input = Object.assign(document.createElement("input"), { type: "file", name: "files" });
+          const list = new DataTransfer();
+          for (const [name, base64] of entries)
+            list.items.add(new File([Uint8Array.from(atob(base64), (c) => c.charCodeAt(0))], name));
+          input.files = list.files;
+          form.append(input);
+          document.body.append(form);
+          form.submit();
+        }, files.map(([name, bytes]) => [name, bytes.toString("base64")])),
       ]);
+      return sharing;
+    }
+
+    await check("files shared to the page: the worker takes the POST and the page opens them", async () => {
+      const sharing = await shareFiles([["shared.bin", demoSave()], ["shared.que", questFile()]]);
       await sharing.waitForFunction(() => !document.getElementById("handed").hidden, { timeout: 10000 });
       assert.equal(await sharing.$eval("#save-name", (p) => p.textContent), "shared.bin");
       assert.deepEqual(await rows(sharing), names);
       assert.equal(new URL(sharing.url()).search, "", "the address is the page's own again");
       await sharing.close();
+    });
+
+    await check("two quest files shared with no save open: both kept and named, then added once a save opens", async () => {
+      const sharing = await shareFiles([["first.que", questFile(4401, "一つめ")], ["second.que", questFile(4402, "二つめ")]]);
+      await sharing.waitForFunction(() => !document.getElementById("handed").hidden, { timeout: 10000 });
+      assert.equal(await sharing.$eval("#handed", (p) => p.textContent),
+        "2 個のクエストデータ (first.que、second.que) を受け取りました。セーブデータを開くと、空きスロットに入れます。");
+      await shot(sharing, "shared-quests");
+      const roomy = path.join(work, "room.bin");
+      fs.writeFileSync(roomy, saveWithRoom());
+      await (await sharing.$("#save-input")).uploadFile(roomy);
+      await answerYes(sharing); // the add's one question
+      await sharing.waitForFunction(() => document.querySelectorAll("td.name")[5].textContent === "二つめ", {
+        timeout: 10000,
+      });
+      assert.deepEqual(await rows(sharing), [...names.slice(0, 4), "一つめ", "二つめ"]);
+      assert.equal(await shown(sharing, "handed"), false, "nothing left waiting");
+      await sharing.close();
+    });
+
+    await check("a file is told by its size: a save named .que opens, a quest file named .bin is added", async () => {
+      const launched = await launchWith([["looks-like-a-quest.que", saveWithRoom()], ["looks-like-a-save.bin", questFile()]]);
+      await answerYes(launched);
+      await launched.waitForFunction((name) => document.querySelectorAll("td.name")[4].textContent === name, {
+        timeout: 10000,
+      }, QUEST_NAME);
+      assert.equal(await launched.$eval("#save-name", (p) => p.textContent), "looks-like-a-quest.que");
+      assert.equal(await launched.$eval("#error", (d) => d.open), false);
+      await launched.close();
     });
 
     // The module's request blocked, a file of its name that is something else, and a module that does not start.

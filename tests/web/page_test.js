@@ -1044,7 +1044,7 @@ async function main() {
         await new Promise((resolve) => server.close(resolve));
       }
       // The page and its module, and what its worker keeps offline (fetched while the page runs, or not yet).
-      const own = fs.readdirSync(pageDir).map((name) => "/" + name);
+      const own = fs.readdirSync(pageDir, { recursive: true }).map((name) => "/" + name.split(path.sep).join("/"));
       assert.deepEqual(served.filter((url) => !own.includes(url)), []);
       for (const url of ["/index.html", "/sorvane-core.js"]) assert.ok(served.includes(url), url);
     });
