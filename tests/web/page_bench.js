@@ -86,7 +86,8 @@ function watch(names) {
     checking = true;
     requestAnimationFrame(shown);
   };
-  new MutationObserver(check).observe(document, { subtree: true, childList: true, characterData: true, attributes: true });
+  const all = { subtree: true, childList: true, characterData: true, attributes: true };
+  new MutationObserver(check).observe(document, all);
   window.addEventListener(
     "change",
     (event) => {
@@ -327,11 +328,13 @@ async function main() {
       `  first contentful paint:                        page ${ms(pick(page, "paint"))},` +
         ` floor ${ms(pick(floor, "paint"))}`,
       `  page's module loaded (navigation to body[data-core]): ${ms(pick(page, "core"))}`,
-      `  second visit, served by its worker, by its own marks: ready ${ms(pick(served, "ready"))}, open ${ms(pick(served, "open"))},` +
+      `  second visit, served by its worker, by its own marks: ready ${ms(pick(served, "ready"))},` +
+        ` open ${ms(pick(served, "open"))},` +
         ` ready and open ${ms(both(served))} (${(both(served) / sum[1]).toFixed(2)}x the floor's),`,
       `    first contentful paint ${ms(pick(served, "paint"))}, module loaded ${ms(pick(served, "core"))};`,
-      `    as a player sees it: ready ${ms(pick(served, "seenReady"))} (${(pick(served, "seenReady") / seenReady[1]).toFixed(2)}x` +
-        ` the floor's), open ${ms(pick(served, "seenOpen"))} (${(pick(served, "seenOpen") / seenOpen[1]).toFixed(2)}x),` +
+      `    as a player sees it: ready ${ms(pick(served, "seenReady"))}` +
+        ` (${(pick(served, "seenReady") / seenReady[1]).toFixed(2)}x the floor's),` +
+        ` open ${ms(pick(served, "seenOpen"))} (${(pick(served, "seenOpen") / seenOpen[1]).toFixed(2)}x),` +
         ` ready and open ${ms(seenBoth(served))} (${(seenBoth(served) / seenSum[1]).toFixed(2)}x)`,
       ...coverage.map(
         (c) =>
