@@ -1,10 +1,14 @@
 // How near the page is to its floor (floor.html: FileReader, the six numbers and names, six rows), in the system's
 // headless Chromium with the CPU slowed four times (a phone), both opened from their folders with the network off.
-// Ten loads of each, alternating; the medians of
+// Ten loads of each, alternating; the medians, each timed two ways. By the pages' own marks:
 //   ready: from navigation to the open button working (body[data-ready] set),
 //   open:  from the file chosen (its change event) to the end of the frame that draws the six rows (its layout and
-//          paint included for both pages, whether the page lays them out before the frame or the frame does),
-// their ratios (and of their sum, ready and open), the first contentful paint of each, the same for a second visit
+//          paint included for both pages, whether the page lays them out before the frame or the frame does);
+// and as a player sees it, watched from outside both pages the same way (nothing of either page's own read):
+//   ready: from navigation (performance.timeOrigin) to the first frame in which the open button is there, enabled
+//          and takes room on the page,
+//   open:  from the file input's change event to the first frame in which the page's text holds all six names.
+// Their ratios (and of their sum, ready and open), the first contentful paint of each, the same for a second visit
 // of the page served from this machine, where its service worker serves it from its cache, when the page's module
 // is loaded, how much of the page's JavaScript has not run once it is loaded (function coverage, as Lighthouse counts unused JavaScript), the embedded
 // module's decode and compile, and the bytes. It reports; it asserts only that both pages show the six quests,
@@ -58,6 +62,43 @@ function observe(lastName) {
   window.addEventListener("change", () => (marks.chosen = performance.now()), { capture: true });
 }
 
+// Runs in each page before its own scripts, as a player watches it: once a frame from the start, whether the open
+// button is there, enabled and takes room (ready), and once the save file is chosen (the input's change event,
+// seen at the window before the page sees it), whether the page's text holds the six names (open). Each check
+// runs in the frame's own callbacks, before it is drawn.
+function watch(names) {
+  const seen = (window.__seen = {});
+  const ready = () => {
+    const open = document.querySelector("#open");
+    const box = open && !open.disabled && open.getBoundingClientRect();
+    if (box && box.width > 0 && box.height > 0) seen.ready = performance.now();
+    else requestAnimationFrame(ready);
+  };
+  requestAnimationFrame(ready);
+  let checking = false;
+  const shown = () => {
+    const text = document.body ? document.body.innerText : "";
+    if (names.every((name) => text.includes(name))) seen.shown = performance.now();
+    else requestAnimationFrame(shown);
+  };
+  const check = () => {
+    if (checking || seen.chosen === undefined || seen.shown !== undefined) return;
+    checking = true;
+    requestAnimationFrame(shown);
+  };
+  const all = { subtree: true, childList: true, characterData: true, attributes: true };
+  new MutationObserver(check).observe(document, all);
+  window.addEventListener(
+    "change",
+    (event) => {
+      if (seen.chosen !== undefined || !event.target || event.target.id !== "save-input") return;
+      seen.chosen = performance.now();
+      check();
+    },
+    { capture: true }
+  );
+}
+
 async function newTab(browser) {
   const tab = await browser.newPage();
   await tab.setOfflineMode(true);
@@ -72,16 +113,21 @@ async function measure(browser, url, saveFile, waitCore, errors) {
   try {
     tab.on("pageerror", (error) => errors.push(String(error)));
     await tab.evaluateOnNewDocument(observe, DEMO[5][1]);
+    await tab.evaluateOnNewDocument(watch, DEMO.map(([, name]) => name));
     await tab.goto(url);
-    await tab.waitForFunction(() => window.__bench.ready !== undefined, { timeout: 20000 });
+    await tab.waitForFunction(() => window.__bench.ready !== undefined && window.__seen.ready !== undefined, {
+      timeout: 20000,
+    });
     if (waitCore) await tab.waitForFunction(() => window.__bench.core !== undefined, { timeout: 20000 });
     const input = await tab.$("#save-input");
     await input.uploadFile(saveFile);
-    await tab.waitForFunction(() => window.__bench.shown !== undefined, { timeout: 20000 });
+    await tab.waitForFunction(() => window.__bench.shown !== undefined && window.__seen.shown !== undefined, {
+      timeout: 20000,
+    });
     const marks = await tab.evaluate(() => {
       const paint = performance.getEntriesByName("first-contentful-paint")[0];
       const controlled = !!(navigator.serviceWorker && navigator.serviceWorker.controller);
-      return Object.assign(window.__bench, { paint: paint ? paint.startTime : NaN, controlled });
+      return Object.assign(window.__bench, { paint: paint ? paint.startTime : NaN, controlled, seen: window.__seen });
     });
     const rows = await tab.$$eval("#slots tbody tr", (trs) =>
       trs.map((tr) => [Number(tr.cells[1].textContent), tr.cells[2].textContent])
@@ -91,6 +137,8 @@ async function measure(browser, url, saveFile, waitCore, errors) {
       paint: marks.paint,
       core: marks.core,
       open: marks.shown - marks.chosen,
+      seenReady: marks.seen.ready,
+      seenOpen: marks.seen.shown - marks.seen.chosen,
       controlled: marks.controlled,
       rows,
     };
@@ -251,6 +299,10 @@ async function main() {
     const open = [pick(page, "open"), pick(floor, "open")];
     const both = (runs) => median(runs.map((run) => run.ready + run.open));
     const sum = [both(page), both(floor)];
+    const seenReady = [pick(page, "seenReady"), pick(floor, "seenReady")];
+    const seenOpen = [pick(page, "seenOpen"), pick(floor, "seenOpen")];
+    const seenBoth = (runs) => median(runs.map((run) => run.seenReady + run.seenOpen));
+    const seenSum = [seenBoth(page), seenBoth(floor)];
     const sizes = fs
       .readdirSync(pageDir)
       .filter((name) => /\.(html|css|js)$/.test(name))
@@ -259,18 +311,31 @@ async function main() {
     const lines = [
       `page against its floor (Chromium ${await browser.version()}, headless, CPU ${THROTTLING}x slower,` +
         ` from the folder, median of ${RUNS})`,
+      `  by the pages' own marks:`,
       `  ready (navigation to the open button working): page ${ms(ready[0])}, floor ${ms(ready[1])},` +
         ` ${(ready[0] / ready[1]).toFixed(2)}x`,
       `  open (file chosen to the six rows drawn):      page ${ms(open[0])}, floor ${ms(open[1])},` +
         ` ${(open[0] / open[1]).toFixed(2)}x`,
       `  ready and open (their sum, each run's):        page ${ms(sum[0])}, floor ${ms(sum[1])},` +
         ` ${(sum[0] / sum[1]).toFixed(2)}x`,
+      `  as a player sees it, watched from outside both pages the same way:`,
+      `  ready (navigation to the open button there, enabled and drawn):` +
+        ` page ${ms(seenReady[0])}, floor ${ms(seenReady[1])}, ${(seenReady[0] / seenReady[1]).toFixed(2)}x`,
+      `  open (change event to the six names in the page's text):     ` +
+        ` page ${ms(seenOpen[0])}, floor ${ms(seenOpen[1])}, ${(seenOpen[0] / seenOpen[1]).toFixed(2)}x`,
+      `  ready and open (their sum, each run's):                       ` +
+        ` page ${ms(seenSum[0])}, floor ${ms(seenSum[1])}, ${(seenSum[0] / seenSum[1]).toFixed(2)}x`,
       `  first contentful paint:                        page ${ms(pick(page, "paint"))},` +
         ` floor ${ms(pick(floor, "paint"))}`,
       `  page's module loaded (navigation to body[data-core]): ${ms(pick(page, "core"))}`,
-      `  second visit, served by its worker: ready ${ms(pick(served, "ready"))}, open ${ms(pick(served, "open"))},` +
+      `  second visit, served by its worker, by its own marks: ready ${ms(pick(served, "ready"))},` +
+        ` open ${ms(pick(served, "open"))},` +
         ` ready and open ${ms(both(served))} (${(both(served) / sum[1]).toFixed(2)}x the floor's),`,
-      `    first contentful paint ${ms(pick(served, "paint"))}, module loaded ${ms(pick(served, "core"))}`,
+      `    first contentful paint ${ms(pick(served, "paint"))}, module loaded ${ms(pick(served, "core"))};`,
+      `    as a player sees it: ready ${ms(pick(served, "seenReady"))}` +
+        ` (${(pick(served, "seenReady") / seenReady[1]).toFixed(2)}x the floor's),` +
+        ` open ${ms(pick(served, "seenOpen"))} (${(pick(served, "seenOpen") / seenOpen[1]).toFixed(2)}x),` +
+        ` ready and open ${ms(seenBoth(served))} (${(seenBoth(served) / seenSum[1]).toFixed(2)}x)`,
       ...coverage.map(
         (c) =>
           `  ${c.name.padEnd(16)} not run once loaded: ${String(c.unused).padStart(7)}` +
