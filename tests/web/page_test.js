@@ -984,6 +984,36 @@ async function main() {
       assert.ok(kept.bytes.equals(original), "the backup as it was opened");
     });
 
+    // Opened from its .bak, the save is there to be restored as it is: no throwaway change first, nor after one
+    // is undone. Nothing is unsaved until it changes.
+    await check("a save opened from its .bak is offered for download at once, and still after a change undone", async () => {
+      const backup = Buffer.from(original);
+      backup[0x20] ^= 0x5a; // not the bytes of the save it is the backup of
+      fs.writeFileSync(files.backup, backup);
+      try {
+        await openSave(files.backup);
+        const offered = () =>
+          page.evaluate(() => [!document.getElementById("save-bar").hidden, !document.getElementById("downloads").hidden,
+            document.getElementById("save-bar").contains(document.getElementById("download-save"))]);
+        assert.deepEqual(await offered(), [true, true, true], "the bar and the downloads at once, its download first");
+        assert.equal(await saveState(), "", "nothing unsaved");
+        await ctrl("s");
+        await waitFocus("download-save");
+        await clearByY(2);
+        assert.match(await saveState(), /^未保存の変更があります。/);
+        await ctrl("z");
+        await page.waitForFunction(() => document.querySelector('#slots tbody tr[data-slot="2"]').cells[1].textContent !== "0",
+          { timeout: 5000 });
+        assert.deepEqual(await offered(), [true, true, true], "still offered once the change is undone");
+        assert.equal(await saveState(), "", "nothing unsaved once undone");
+        const saved = await nextDownload(() => page.click("#download-save"));
+        assert.equal(saved.name, "save.bin");
+        assert.ok(saved.bytes.equals(backup), "the backup's bytes, under the save's name");
+      } finally {
+        fs.writeFileSync(files.backup, original);
+      }
+    });
+
     // The bar is fixed, so the page's own width does not show a button that runs past the screen's edge.
     for (const file of [files.named, files.long])
       await check(`at 360 px the download buttons of ${path.basename(file)} stay on the screen, their words whole`, async () => {
