@@ -1290,9 +1290,10 @@ async function main() {
               if (opened === "save.bin") await spClear(5);
               const asked = (await sp.evaluate(() => testFiles.suggested)).length;
               await sp.click("#save-in-place");
-              await sp.waitForFunction((re) => new RegExp(re).test(document.getElementById("save-state").textContent),
-                { timeout: 20000 }, done.source);
-              assert.equal(await sp.evaluate(() => !!document.querySelector("dialog[open]")), false, "no box");
+              await sp.waitForFunction((re) => new RegExp(re).test(document.getElementById("save-state").textContent) ||
+                document.getElementById("error").open, { timeout: 20000 }, done.source);
+              assert.equal(await sp.$eval("#error", (d) => (d.open ? d.textContent : "")), "", "no box");
+              assert.match(await spState(), done);
               assert.equal(await sp.evaluate(() => testFiles.questions), 1, "the write asked for once");
               assert.deepEqual((await sp.evaluate(() => testFiles.suggested)).slice(asked), [bakName], "one picker");
               const read = (n) => sp.evaluate(async (n) => {
@@ -1311,8 +1312,12 @@ async function main() {
                 window.showOpenFilePicker = async () => [testFiles.save];
                 delete document.body.dataset.openMs;
               });
-              // The checks below go on with the save of the origin's folder.
+              // The checks below go on with the save of the origin's folder, whatever box a failure left.
+              if (await sp.$eval("#error", (d) => d.open)) await spAnswer("error", "ok");
               await sp.click("#open");
+              await sp.waitForFunction(() => document.body.dataset.openMs || document.getElementById("question").open,
+                { timeout: 10000 });
+              if (await sp.$eval("#question", (d) => d.open)) await spAnswer("question", "yes");
               await sp.waitForSelector("body[data-open-ms]", { timeout: 10000 });
             }
           });
