@@ -19,12 +19,14 @@ function recordChange() {
   followChange();
 }
 
-// Whether there is a change to keep (the save differs from the file on the device) and whether it is unsaved
-// (neither saved in place nor downloaded as it is now).
+// Whether there is something to keep (the save differs from the file on the device, or is a backup to restore)
+// and whether a change is unsaved (neither saved in place nor downloaded as it is now).
 function followChange() {
   const now = save.history[save.at];
-  save.changed = !sameBytes(now, save.original);
-  save.unsaved = save.changed && !(save.kept && sameBytes(now, save.kept));
+  const differs = !sameBytes(now, save.original);
+  // A save opened from its backup is there to be kept as it is: saving it restores it.
+  save.changed = differs || isBackup(save.name);
+  save.unsaved = differs && !(save.kept && sameBytes(now, save.kept));
 }
 
 const canUndo = () => !!save && save.at > 0;

@@ -53,7 +53,7 @@ async function openSave(file, handle, started, askFirst) {
     handle: handle,
     disk: { size: file.size, lastModified: file.lastModified },
     beside: handle && backupFolder ? await folderBeside(handle) : null,
-    changed: false,
+    changed: isBackup(file.name), // a backup is offered as a restore at once
     unsaved: false,
     kept: null, // the bytes last downloaded
     note: "",

@@ -158,10 +158,40 @@ async function bytesOf(handle) {
 }
 
 async function mayWrite(handle) {
-  if (typeof handle.queryPermission !== "function") return true;
-  const options = { mode: "readwrite" };
-  if ((await handle.queryPermission(options)) === "granted") return true;
-  return (await handle.requestPermission(options)) === "granted";
+  if (await mayWriteNow(handle)) return true;
+  return (await handle.requestPermission({ mode: "readwrite" })) === "granted";
+}
+
+// Whether the page may write through handle without the browser's question.
+async function mayWriteNow(handle) {
+  return typeof handle.queryPermission !== "function" || (await handle.queryPermission({ mode: "readwrite" })) === "granted";
+}
+
+// The browser asks its questions (may the page write a file, where a file goes) only within the press that led
+// to them, and a picker uses the press up: so every question of a press is asked at once, the permissions first,
+// before any is answered. What comes before this is quick (no question, nothing the player answers).
+// asking: the handles whose writing is to be asked for; pick: the picker's options, or null for no picker.
+async function askAtOnce(asking, pick) {
+  const now = async (ask) => ask(); // called at once; what it throws becomes its refusal
+  const permissions = asking.map((handle) => now(() => handle.requestPermission({ mode: "readwrite" })));
+  const picking = pick ? now(() => window.showSaveFilePicker(pick)) : Promise.resolve(null);
+  const answers = await Promise.allSettled(permissions);
+  const picked = await picking.then((handle) => ({ handle }), (error) => ({ error }));
+  const at = answers.findIndex((answer) => answer.status !== "fulfilled" || answer.value !== "granted");
+  return {
+    denied: at < 0 ? null : asking[at], // the first handle the page may not write through
+    refusal: at < 0 ? null : answers[at].reason,
+    picked: picked.handle || null,
+    pickError: picked.error || null,
+  };
+}
+
+// A file of the granted folder: its handle, or null when the folder holds no file of that name.
+async function inFolder(folder, name) {
+  return folder.getFileHandle(name).catch((error) => {
+    if (!error || error.name !== "NotFoundError") throw error;
+    return null;
+  });
 }
 
 // The file on the device is still the one that was read (or last saved), so overwriting it loses nothing.
@@ -235,8 +265,9 @@ async function saveInPlace() {
     focusSaveOffer();
   };
   if (!current) return fail("変更後のセーブデータが読めません。");
+  let askSave;
   try {
-    if (!(await mayWrite(save.handle))) return fail(`${name} への書き込みが許可されませんでした。`);
+    askSave = !(await mayWriteNow(save.handle));
   } catch (error) {
     return fail(`${name} への書き込みが許可されませんでした。`, error);
   }
@@ -257,39 +288,41 @@ async function saveInPlace() {
   // The backup first, beside the save in the granted folder or where the player chooses. One missing from the
   // granted folder is made only to be written, and goes again when that fails.
   const bakName = name + ".bak";
-  let backup = null;
-  let folder = null;
-  try {
-    const beside = save.beside && (await mayWrite(save.beside)) ? save.beside : null;
-    if (beside)
-      backup = await beside.getFileHandle(bakName).catch((error) => {
-        if (!error || error.name !== "NotFoundError") throw error;
-        folder = beside;
-        return null;
-      });
-  } catch (error) {
-    backup = null;
+  // The granted folder, where the write is still to be asked for or already allowed, else the picker.
+  let beside = null;
+  let askBeside = false;
+  if (save.beside) {
+    askBeside = !(await mayWriteNow(save.beside).catch(() => false));
+    beside = save.beside;
   }
-  if (!backup && !folder) {
-    if (typeof window.showSaveFilePicker !== "function")
-      return fail("バックアップの保存先を選べないので、上書きしていません。");
+  if (!beside && typeof window.showSaveFilePicker !== "function")
+    return fail("バックアップの保存先を選べないので、上書きしていません。");
+  const asked = [askSave ? save.handle : null, askBeside ? beside : null].filter(Boolean);
+  const answer = await askAtOnce(asked, beside ? null : {
+    id: "sorvane-backup",
+    suggestedName: name + ".bak",
+    startIn: save.handle,
+  });
+  if (answer.pickError && answer.pickError.name === "AbortError") {
+    save.note = "";
+    $("save-state").textContent =
+      "未保存の変更があります。バックアップの保存先が選ばれなかったので、上書きしていません。";
+    $("save-state").hidden = false;
+    focusSaveOffer();
+    return;
+  }
+  if (answer.denied === save.handle) return fail(`${name} への書き込みが許可されませんでした。`, answer.refusal);
+  if (answer.denied) return fail("バックアップのフォルダへの書き込みが許可されませんでした。", answer.refusal);
+  if (answer.pickError) return fail("バックアップの保存先を選べませんでした。", answer.pickError);
+  let backup = answer.picked;
+  let folder = null; // the granted folder, while the backup is missing from it
+  if (beside) {
     try {
-      backup = await window.showSaveFilePicker({
-        id: "sorvane-backup",
-        suggestedName: name + ".bak",
-        startIn: save.handle,
-      });
+      backup = await inFolder(beside, bakName);
     } catch (error) {
-      if (error && error.name === "AbortError") {
-        save.note = "";
-        $("save-state").textContent =
-          "未保存の変更があります。バックアップの保存先が選ばれなかったので、上書きしていません。";
-        $("save-state").hidden = false;
-        focusSaveOffer();
-        return;
-      }
-      return fail("バックアップの保存先を選べませんでした。", error);
+      return fail(`バックアップ (${bakName}) の場所が読めないので、上書きしていません。`, error);
     }
+    if (!backup) folder = beside;
   }
   let made = false;
   try {
@@ -342,39 +375,44 @@ async function restoreInPlace() {
   };
   const changedOnDevice = () => fail(`読み込んだ後に ${bakName} が変更されたので、保存しませんでした。`);
   // What needs no save's file, before a dialog that may make one.
+  let askBackup;
   try {
-    if (!(await mayWrite(save.handle))) return fail(`${name} への書き込みが許可されませんでした。`);
+    askBackup = !(await mayWriteNow(save.handle));
     if (!(await stillAsRead())) return changedOnDevice();
   } catch (error) {
     return fail(`${bakName} が読めません。`, error);
   }
-  let target = null;
-  let folder = null; // the granted folder, where the save's file is missing until it is written
-  try {
-    const beside = save.beside && (await mayWrite(save.beside)) ? save.beside : null;
-    if (beside)
-      target = await beside.getFileHandle(name).catch((error) => {
-        if (!error || error.name !== "NotFoundError") throw error;
-        folder = beside;
-        return null;
-      });
-  } catch (error) {
-    target = null;
+  // The granted folder, where the write is still to be asked for or already allowed, else the picker.
+  let beside = null;
+  let askBeside = false;
+  if (save.beside) {
+    askBeside = !(await mayWriteNow(save.beside).catch(() => false));
+    beside = save.beside;
   }
-  if (!target && !folder) {
-    if (typeof window.showSaveFilePicker !== "function") return fail(`${name} の場所を選べません。`);
+  if (!beside && typeof window.showSaveFilePicker !== "function") return fail(`${name} の場所を選べません。`);
+  const asked = [askBackup ? save.handle : null, askBeside ? beside : null].filter(Boolean);
+  const answer = await askAtOnce(asked,
+    beside ? null : { id: "sorvane-save", suggestedName: name, startIn: save.handle });
+  if (answer.pickError && answer.pickError.name === "AbortError") {
+    save.note = "";
+    const unsaved = save.unsaved ? "未保存の変更があります。" : "";
+    $("save-state").textContent = `${unsaved}保存先が選ばれなかったので、${name} に保存していません。`;
+    $("save-state").hidden = false;
+    focusSaveOffer();
+    return;
+  }
+  if (answer.denied === save.handle) return fail(`${bakName} への書き込みが許可されませんでした。`, answer.refusal);
+  if (answer.denied) return fail(`${name} のフォルダへの書き込みが許可されませんでした。`, answer.refusal);
+  if (answer.pickError) return fail(`${name} の場所を選べませんでした。`, answer.pickError);
+  let target = answer.picked;
+  let folder = null; // the granted folder, where the save's file is missing until it is written
+  if (beside) {
     try {
-      target = await window.showSaveFilePicker({ id: "sorvane-save", suggestedName: name, startIn: save.handle });
+      target = await inFolder(beside, name);
     } catch (error) {
-      if (error && error.name === "AbortError") {
-        save.note = "";
-        $("save-state").textContent = `未保存の変更があります。保存先が選ばれなかったので、${name} に保存していません。`;
-        $("save-state").hidden = false;
-        focusSaveOffer();
-        return;
-      }
-      return fail(`${name} の場所を選べませんでした。`, error);
+      return fail(`${name} の場所が読めません。`, error);
     }
+    if (!target) folder = beside;
   }
   let prior = new Uint8Array(0);
   let made = false;

@@ -984,6 +984,36 @@ async function main() {
       assert.ok(kept.bytes.equals(original), "the backup as it was opened");
     });
 
+    // Opened from its .bak, the save is there to be restored as it is: no throwaway change first, nor after one
+    // is undone. Nothing is unsaved until it changes.
+    await check("a save opened from its .bak is offered for download at once, and still after a change undone", async () => {
+      const backup = Buffer.from(original);
+      backup[0x20] ^= 0x5a; // not the bytes of the save it is the backup of
+      fs.writeFileSync(files.backup, backup);
+      try {
+        await openSave(files.backup);
+        const offered = () =>
+          page.evaluate(() => [!document.getElementById("save-bar").hidden, !document.getElementById("downloads").hidden,
+            document.getElementById("save-bar").contains(document.getElementById("download-save"))]);
+        assert.deepEqual(await offered(), [true, true, true], "the bar and the downloads at once, its download first");
+        assert.equal(await saveState(), "", "nothing unsaved");
+        await ctrl("s");
+        await waitFocus("download-save");
+        await clearByY(2);
+        assert.match(await saveState(), /^未保存の変更があります。/);
+        await ctrl("z");
+        await page.waitForFunction(() => document.querySelector('#slots tbody tr[data-slot="2"]').cells[1].textContent !== "0",
+          { timeout: 5000 });
+        assert.deepEqual(await offered(), [true, true, true], "still offered once the change is undone");
+        assert.equal(await saveState(), "", "nothing unsaved once undone");
+        const saved = await nextDownload(() => page.click("#download-save"));
+        assert.equal(saved.name, "save.bin");
+        assert.ok(saved.bytes.equals(backup), "the backup's bytes, under the save's name");
+      } finally {
+        fs.writeFileSync(files.backup, original);
+      }
+    });
+
     // The bar is fixed, so the page's own width does not show a button that runs past the screen's edge.
     for (const file of [files.named, files.long])
       await check(`at 360 px the download buttons of ${path.basename(file)} stay on the screen, their words whole`, async () => {
@@ -1137,16 +1167,40 @@ async function main() {
               };
             };
           };
-          window.testFiles = { root, save, suggested: [], fail: "", backupIsSave: false, failing };
+          // As Chromium: a picker and the question on write permission come only within a press (its user
+          // activation, a few seconds long), and a picker uses the press up. The question is answered once the
+          // press has lapsed, as a player who reads it does.
+          let used = false;
+          for (const type of ["pointerdown", "keydown"]) window.addEventListener(type, () => (used = false), true);
+          const active = () => navigator.userActivation.isActive && !used;
+          const asking = (handle) => {
+            let state = "prompt";
+            handle.queryPermission = async () => state;
+            handle.requestPermission = async () => {
+              if (!active())
+                throw new DOMException("Failed to execute 'requestPermission' on 'FileSystemHandle': " +
+                  "User activation is required to request permissions.", "SecurityError");
+              testFiles.questions++;
+              for (let i = 0; i < 100 && navigator.userActivation.isActive; i++) await new Promise((r) => setTimeout(r, 100));
+              state = "granted";
+              return state;
+            };
+            return handle;
+          };
+          window.testFiles = { root, save, suggested: [], fail: "", backupIsSave: false, failing, asking, questions: 0 };
           window.showOpenFilePicker = async () => [save];
           window.showSaveFilePicker = async (options) => {
+            if (!active())
+              throw new DOMException("Failed to execute 'showSaveFilePicker' on 'Window': " +
+                "Must be handling a user gesture to show a file picker.", "SecurityError");
+            used = true;
             testFiles.suggested.push(options.suggestedName);
             if (testFiles.fail === "abort") {
               await new Promise((r) => setTimeout(r, 200));
               throw new DOMException("The user aborted a request.", "AbortError");
             }
             if (testFiles.backupIsSave) return save;
-            const backup = await root.getFileHandle(options.suggestedName, { create: true });
+            const backup = await (testFiles.pickInto || root).getFileHandle(options.suggestedName, { create: true });
             if (testFiles.fail === "backup") failing(backup);
             return backup;
           };
@@ -1209,6 +1263,64 @@ async function main() {
           assert.equal(await spFocused(), "save-state", "focus on what was done");
           assert.equal(await sp.$eval("#save-state", (p) => p.classList.contains("unsaved")), false);
         });
+
+        // A save's file opened through the picker may be read, not yet written: the first 上書き保存 asks for both
+        // the write and the backup's place, within that one press.
+        for (const [opened, bakName, done] of [
+          ["save.bin", "save.bin.bak", /上書き保存しました/],
+          ["save.bin.bak", "save.bin", /に戻しました/],
+        ])
+          await check(`served: the first 上書き保存 of ${opened}, newly opened, works in one press`, async () => {
+            const bytes = cleared(original, 6);
+            await sp.evaluate(async (name, b64) => {
+              const folder = await testFiles.root.getDirectoryHandle("first-" + name, { create: true });
+              const handle = await folder.getFileHandle(name, { create: true });
+              const stream = await handle.createWritable();
+              await stream.write(Uint8Array.from(atob(b64), (c) => c.charCodeAt(0)));
+              await stream.close();
+              testFiles.first = folder;
+              window.showOpenFilePicker = async () => [testFiles.asking(handle)];
+              testFiles.pickInto = folder;
+              testFiles.questions = 0;
+            }, opened, bytes.toString("base64"));
+            try {
+              await sp.evaluate(() => delete document.body.dataset.openMs);
+              await sp.click("#open");
+              await sp.waitForSelector("body[data-open-ms]", { timeout: 10000 });
+              if (opened === "save.bin") await spClear(5);
+              const asked = (await sp.evaluate(() => testFiles.suggested)).length;
+              await sp.click("#save-in-place");
+              await sp.waitForFunction((re) => new RegExp(re).test(document.getElementById("save-state").textContent) ||
+                document.getElementById("error").open, { timeout: 20000 }, done.source);
+              assert.equal(await sp.$eval("#error", (d) => (d.open ? d.textContent : "")), "", "no box");
+              assert.match(await spState(), done);
+              assert.equal(await sp.evaluate(() => testFiles.questions), 1, "the write asked for once");
+              assert.deepEqual((await sp.evaluate(() => testFiles.suggested)).slice(asked), [bakName], "one picker");
+              const read = (n) => sp.evaluate(async (n) => {
+                const file = await (await testFiles.first.getFileHandle(n)).getFile();
+                return [...new Uint8Array(await file.arrayBuffer())];
+              }, n).then((b) => Buffer.from(b));
+              if (opened === "save.bin") {
+                assert.ok((await read("save.bin")).equals(cleared(bytes, 5)), "the save holds the change");
+                assert.ok((await read("save.bin.bak")).equals(bytes), "the .bak holds the save as it was");
+              } else {
+                assert.ok((await read("save.bin")).equals(bytes), "save.bin holds the backup, unchanged");
+              }
+            } finally {
+              await sp.evaluate(() => {
+                delete testFiles.pickInto;
+                window.showOpenFilePicker = async () => [testFiles.save];
+                delete document.body.dataset.openMs;
+              });
+              // The checks below go on with the save of the origin's folder, whatever box a failure left.
+              if (await sp.$eval("#error", (d) => d.open)) await spAnswer("error", "ok");
+              await sp.click("#open");
+              await sp.waitForFunction(() => document.body.dataset.openMs || document.getElementById("question").open,
+                { timeout: 10000 });
+              if (await sp.$eval("#question", (d) => d.open)) await spAnswer("question", "yes");
+              await sp.waitForSelector("body[data-open-ms]", { timeout: 10000 });
+            }
+          });
 
         await check("served: a second press of 上書き保存 or Ctrl+S while one runs is the same press", async () => {
           await spClear(4);
