@@ -2,6 +2,7 @@
 // usage is the program's own, in the words of the help.
 #include "arguments.h"
 
+#include "cli_text.h"
 #include "exit_status.h"
 #include "help_text.h"
 #include "output.h"
@@ -12,9 +13,9 @@
 static void UsageError(const std::string& command, const std::string& message)
 {
     PrintError(command.empty() ? message : command + ": " + message);
-    std::string hint = UsageLines(command);
-    hint += command.empty() ? "Run '" PROGRAM " --help' for more information.\n"
-                            : "Run '" PROGRAM " help " + command + "' for more information.\n";
+    std::string hint = UsageLines(command, RunLanguage());
+    hint += command.empty() ? Formatted(Say(kPhraseRunHelp), PROGRAM) + "\n"
+                            : Formatted(Say(kPhraseRunHelpCommand), PROGRAM, command.c_str()) + "\n";
     PrintPrompt(hint);
 }
 
@@ -68,7 +69,7 @@ static int TakeOption(CommandLine* line, const std::string& arg, const std::vect
             else if (*i + 1 < args.size())
                 line->folder = args[++*i];
             if (line->folder.empty()) {
-                *problem = "--all needs the folder DIR";
+                *problem = Say(kPhraseAllNeedsFolder);
                 return 0;
             }
             return line->all = true;
@@ -84,7 +85,7 @@ static int TakeOption(CommandLine* line, const std::string& arg, const std::vect
         if (arg == "-y" || arg == "--yes") return line->yes = true;
         break;
     }
-    *problem = "unknown option '" + arg + "'";
+    *problem = Formatted(Say(kPhraseUnknownOption), arg.c_str());
     return 0;
 }
 
@@ -125,42 +126,42 @@ static int ParseCommand(const std::vector<std::string>& args, CommandLine* line)
         expected = {{"SAVE", &line->savePath}, {"SLOT", &slotText}};
         break;
     case kCommandAdd:
-        if (words.empty()) return Refuse(name, "missing SAVE and QUEST.que");
-        if (words.size() < 2) return Refuse(name, "missing QUEST.que");
+        if (words.empty()) return Refuse(name, Formatted(Say(kPhraseMissing), (std::string("SAVE") + Say(kPhraseMissingAnd) + "QUEST.que").c_str()));
+        if (words.size() < 2) return Refuse(name, Formatted(Say(kPhraseMissing), "QUEST.que"));
         line->savePath = words[0];
         line->questPaths.assign(words.begin() + 1, words.end());
         for (const std::string& word : line->questPaths)
-            if (word == "-") return Refuse(name, "takes quest files, not stdin ('-'; write ./- for a file named '-')");
+            if (word == "-") return Refuse(name, Say(kPhraseNotStdin));
         return 1;
     case kCommandRestore:
         expected = {{"SAVE", &line->savePath}};
         break;
     case kCommandInfo: {
-        if (words.empty()) return Refuse(name, "missing QUEST.que");
+        if (words.empty()) return Refuse(name, Formatted(Say(kPhraseMissing), "QUEST.que"));
         int fromStdin = 0;
         for (const std::string& word : words) fromStdin += word == "-";
-        if (fromStdin > 1) return Refuse(name, "'-' (stdin) can be given only once");
+        if (fromStdin > 1) return Refuse(name, Say(kPhraseStdinOnce));
         line->questPaths = words;
         return 1;
     }
     }
 
-    if (line->all && words.size() > 1) return Refuse(name, "give either SLOT and QUEST.que, or --all DIR, not both");
-    if (words.size() > expected.size()) return Refuse(name, "unexpected argument '" + words[expected.size()] + "'");
+    if (line->all && words.size() > 1) return Refuse(name, Say(kPhraseAllNotBoth));
+    if (words.size() > expected.size()) return Refuse(name, Formatted(Say(kPhraseUnexpectedArgument), words[expected.size()].c_str()));
     if (words.size() < expected.size()) {
         std::string missing = expected[words.size()].name;
         for (size_t i = words.size() + 1; i < expected.size(); i++)
-            missing += std::string(i + 1 == expected.size() ? " and " : ", ") + expected[i].name;
-        return Refuse(name, "missing " + missing);
+            missing += std::string(i + 1 == expected.size() ? Say(kPhraseMissingAnd) : Say(kPhraseMissingComma)) + expected[i].name;
+        return Refuse(name, Formatted(Say(kPhraseMissing), missing.c_str()));
     }
     for (size_t i = 0; i < expected.size(); i++) *expected[i].value = words[i];
     if (expected.size() > 1 && !ParseSlot(slotText, &line->slot))
-        return Refuse(name, "SLOT is a number from 1 to 6, not '" + slotText + "'");
+        return Refuse(name, Formatted(Say(kPhraseSlotRange), slotText.c_str()));
     // The question is answered on stdin, which then carries the quest file.
     if (line->command == kCommandImport && line->questPath == "-" && !line->yes)
-        return Refuse(name, "with the quest file on stdin ('-') no answer can be typed there: give --yes");
+        return Refuse(name, Say(kPhraseStdinNeedsYes));
     if (line->all && line->folder == "-")
-        return Refuse(name, "--all takes a folder, and '-' is none (write ./- for a folder of that name)");
+        return Refuse(name, Say(kPhraseAllNotStdin));
     return 1;
 }
 
@@ -169,7 +170,7 @@ int ParseCommandLine(const std::vector<std::string>& args, CommandLine* line, in
     *line = CommandLine();
     *exitStatus = kExitUsage;
     if (args.empty()) {
-        UsageError("", "a command is required");
+        UsageError("", Say(kPhraseCommandRequired));
         return 0;
     }
 
@@ -181,7 +182,7 @@ int ParseCommandLine(const std::vector<std::string>& args, CommandLine* line, in
     }
     if (first == "--version") {
         if (args.size() > 1) {
-            UsageError("", "unexpected argument '" + args[1] + "'");
+            UsageError("", Formatted(Say(kPhraseUnexpectedArgument), args[1].c_str()));
             return 0;
         }
         PrintOut("sorvane " SORVANE_VERSION "\n");
@@ -189,11 +190,11 @@ int ParseCommandLine(const std::vector<std::string>& args, CommandLine* line, in
         return 0;
     }
     if (first.size() > 1 && first[0] == '-') {
-        UsageError("", "unknown option '" + first + "'");
+        UsageError("", Formatted(Say(kPhraseUnknownOption), first.c_str()));
         return 0;
     }
     if (!IsCommandName(first)) {
-        UsageError("", "no such command '" + first + "'");
+        UsageError("", Formatted(Say(kPhraseNoSuchCommand), first.c_str()));
         return 0;
     }
     if (first == "help" || AsksForHelp(args)) {
@@ -204,15 +205,16 @@ int ParseCommandLine(const std::vector<std::string>& args, CommandLine* line, in
             for (size_t i = 1; i < args.size(); i++)
                 if (!IsHelpOption(args[i])) words.push_back(args[i]);
             if (words.size() > 1) {
-                UsageError("help", "unexpected argument '" + words[1] + "'");
+                UsageError("help", Formatted(Say(kPhraseUnexpectedArgument), words[1].c_str()));
                 return 0;
             }
             topic = !words.empty() ? words[0] : args.size() > 1 ? "help" : "";
         }
         if (!topic.empty() && !IsCommandName(topic)) {
             // The help of help would not say which topics there are: the commands would.
-            PrintError("help: no such command '" + topic + "'");
-            PrintPrompt("The commands are " + CommandNames() + ".\nRun '" PROGRAM " --help' for more information.\n");
+            PrintError("help: " + Formatted(Say(kPhraseNoSuchCommand), topic.c_str()));
+            PrintPrompt(Formatted(Say(kPhraseCommandsAre), CommandNames().c_str()) + "\n" +
+                        Formatted(Say(kPhraseRunHelp), PROGRAM) + "\n");
             return 0;
         }
         PrintOut(HelpText(topic));

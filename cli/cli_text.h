@@ -54,6 +54,27 @@ enum Phrase {
     kPhraseFolderCannotBeMade, // ": the folder cannot be made (%s)"
     kPhraseAllSlotsEmpty,
     kPhraseNoQuestFileWritten,
+    kPhraseRunHelp,        // "Run '%s --help' for more information."
+    kPhraseRunHelpCommand, // "Run '%s help %s' for more information."
+    kPhraseCommandRequired,
+    kPhraseUnexpectedArgument, // "unexpected argument '%s'"
+    kPhraseUnknownOption,      // "unknown option '%s'"
+    kPhraseNoSuchCommand,      // "no such command '%s'"
+    kPhraseCommandsAre,        // "The commands are %s."
+    kPhraseMissing,            // "missing %s"
+    kPhraseMissingAnd,         // " and " between the last two missing words
+    kPhraseMissingComma,       // ", " between the others
+    kPhraseNotStdin,
+    kPhraseStdinOnce,
+    kPhraseAllNotBoth,
+    kPhraseSlotRange, // "SLOT is a number from 1 to 6, not '%s'"
+    kPhraseStdinNeedsYes,
+    kPhraseAllNotStdin,
+    kPhraseAllNeedsFolder,
+    kPhraseHeadSlot, // the headings of list and info
+    kPhraseHeadNumber,
+    kPhraseHeadName,
+    kPhraseHeadFile,
     kPhraseCount
 };
 

@@ -16,6 +16,7 @@
 #include "platform/path_limit.h"
 #include "platform/system_error.h"
 #include "quest_ui.h"
+#include "reason_text.h"
 #include "save/slot_table.h"
 #include "standard_stream.h"
 #include "terminal_ui.h"
@@ -109,7 +110,7 @@ static int PrepareFolder(const char* folder)
     if (MakeFolder(folder)) return 1;
     char reason[kErrorReasonSize];
     DescribeFileFailure(nullptr, reason, sizeof reason);
-    PrintError(PathText(folder, kNameForTerminal) + Formatted(Say(kPhraseFolderCannotBeMade), reason));
+    PrintError(PathText(folder, kNameForTerminal) + Formatted(Say(kPhraseFolderCannotBeMade), ReasonInRunLanguage(reason).c_str()));
     return 0;
 }
 

@@ -4,6 +4,8 @@
 
 #include <string.h>
 
+#include "cli_text.h"
+
 #define PROGRAM SORVANE_PROGRAM
 
 struct CommandHelp {
@@ -137,20 +139,23 @@ std::string CommandNames()
     std::string names;
     size_t count = sizeof kCommands / sizeof kCommands[0];
     for (size_t i = 0; i < count; i++) {
-        if (i > 0) names += i + 1 < count ? ", " : " and ";
+        if (i > 0) names += i + 1 < count ? Say(kPhraseMissingComma) : Say(kPhraseMissingAnd);
         names += kCommands[i].name;
     }
     return names;
 }
 
 // "Usage: sorvane A" for the first synopsis line, "  or:  sorvane B" for the others.
-static void AppendUsage(std::string* out, const char* synopsis, int* first)
+static void AppendUsage(std::string* out, const char* synopsis, int* first, Language language)
 {
     const char* line = synopsis;
     while (*line) {
         const char* end = strchr(line, '\n');
         size_t length = end ? (size_t)(end - line) : strlen(line);
-        *out += *first ? "Usage: " : "  or:  ";
+        if (language == kLanguageJapanese)
+            *out += *first ? "使い方: " : "または: ";
+        else
+            *out += *first ? "Usage: " : "  or:  ";
         *out += PROGRAM " ";
         out->append(line, length);
         *out += '\n';
@@ -159,23 +164,23 @@ static void AppendUsage(std::string* out, const char* synopsis, int* first)
     }
 }
 
-std::string UsageLines(const std::string& command)
+std::string UsageLines(const std::string& command, Language language)
 {
     std::string out;
     int first = 1;
     const CommandHelp* one = FindCommand(command);
     if (one) {
-        AppendUsage(&out, one->usage, &first);
+        AppendUsage(&out, one->usage, &first, language);
         return out;
     }
-    for (const CommandHelp& each : kCommands) AppendUsage(&out, each.usage, &first);
-    AppendUsage(&out, "--help | --version", &first);
+    for (const CommandHelp& each : kCommands) AppendUsage(&out, each.usage, &first, language);
+    AppendUsage(&out, "--help | --version", &first, language);
     return out;
 }
 
 static std::string ProgramHelp()
 {
-    std::string out = UsageLines("");
+    std::string out = UsageLines("", kLanguageEnglish);
     out += "\n";
     out += kOverview;
     out += "\n";
@@ -198,7 +203,7 @@ std::string HelpText(const std::string& command)
     if (command.empty()) return ProgramHelp();
     const CommandHelp* one = FindCommand(command);
     if (!one) return std::string();
-    std::string out = UsageLines(command);
+    std::string out = UsageLines(command, kLanguageEnglish);
     out += "\n";
     out += one->description;
     out += "\nOptions:\n";

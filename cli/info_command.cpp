@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "cli_text.h"
 #include "commands.h"
 #include "display_width.h"
 #include "exit_status.h"
@@ -38,17 +39,22 @@ static void PrintJson(const std::vector<QuestFileRow>& rows)
 // The file first, padded to the widest; number right-aligned under its heading; the name last, as in list.
 static void PrintTable(const std::vector<QuestFileRow>& rows)
 {
-    int fileWidth = 4; // "file"
-    int nameWidth = 4; // "name"
+    std::string fileHead = Say(kPhraseHeadFile), numberHead = Say(kPhraseHeadNumber), nameHead = Say(kPhraseHeadName);
+    int fileWidth = DisplayWidth(fileHead);
+    int numberWidth = DisplayWidth(numberHead) > 6 ? DisplayWidth(numberHead) : 6;
+    int nameWidth = DisplayWidth(nameHead);
     for (const QuestFileRow& row : rows) {
         if (DisplayWidth(row.file) > fileWidth) fileWidth = DisplayWidth(row.file);
         if (DisplayWidth(row.name) > nameWidth) nameWidth = DisplayWidth(row.name);
     }
-    std::string out = "file" + std::string((size_t)fileWidth - 4, ' ') + "  number  name\n";
-    out += std::string((size_t)fileWidth, '-') + "  ------  " + std::string((size_t)nameWidth, '-') + "\n";
+    std::string out = fileHead + std::string((size_t)(fileWidth - DisplayWidth(fileHead)), ' ') + "  " +
+                      std::string((size_t)(numberWidth - DisplayWidth(numberHead)), ' ') + numberHead + "  " +
+                      nameHead + "\n";
+    out += std::string((size_t)fileWidth, '-') + "  " + std::string((size_t)numberWidth, '-') + "  " +
+           std::string((size_t)nameWidth, '-') + "\n";
     for (const QuestFileRow& row : rows) {
         char number[16];
-        snprintf(number, sizeof number, "%6d", row.number);
+        snprintf(number, sizeof number, "%*d", numberWidth, row.number);
         out += row.file + std::string((size_t)(fileWidth - DisplayWidth(row.file)), ' ') + "  " + number;
         if (!row.name.empty()) out += "  " + row.name;
         out += '\n';

@@ -3,6 +3,7 @@
 
 #include <string>
 
+#include "cli_text.h"
 #include "commands.h"
 #include "display_width.h"
 #include "exit_status.h"
@@ -33,17 +34,24 @@ static void PrintJson(const SlotTable* table)
 static void PrintTable(const SlotTable* table)
 {
     std::string names[kSlotCount];
-    int nameWidth = 4;  // "name"
+    std::string slotHead = Say(kPhraseHeadSlot), numberHead = Say(kPhraseHeadNumber), nameHead = Say(kPhraseHeadName);
+    int slotWidth = DisplayWidth(slotHead) > 4 ? DisplayWidth(slotHead) : 4;
+    int numberWidth = DisplayWidth(numberHead) > 6 ? DisplayWidth(numberHead) : 6;
+    int nameWidth = DisplayWidth(nameHead);
     for (int i = 0; i < kSlotCount; i++) {
         names[i] = QuestNameToUtf8(table->slots[i].rawName, kNameForTerminal);
         int width = DisplayWidth(names[i]);
         if (width > nameWidth) nameWidth = width;
     }
 
-    std::string out = "slot  number  name\n----  ------  " + std::string((size_t)nameWidth, '-') + "\n";
+    // Each heading right-aligned over its column, as the numbers are.
+    std::string out = std::string((size_t)(slotWidth - DisplayWidth(slotHead)), ' ') + slotHead + "  " +
+                      std::string((size_t)(numberWidth - DisplayWidth(numberHead)), ' ') + numberHead + "  " +
+                      nameHead + "\n" + std::string((size_t)slotWidth, '-') + "  " +
+                      std::string((size_t)numberWidth, '-') + "  " + std::string((size_t)nameWidth, '-') + "\n";
     for (int i = 0; i < kSlotCount; i++) {
         char head[32];
-        snprintf(head, sizeof head, "%4d  %6d", i + 1, (int)table->slots[i].number);
+        snprintf(head, sizeof head, "%*d  %*d", slotWidth, i + 1, numberWidth, (int)table->slots[i].number);
         out += head;
         if (!names[i].empty()) out += "  " + names[i];  // no trailing blanks after an empty name
         out += '\n';

@@ -17,6 +17,7 @@
 #include "platform/system_error.h"
 #include "platform/system_text.h"
 #include "quest_ui.h"
+#include "reason_text.h"
 #include "save/save_layout.h"
 #include "save/slot_table.h"
 #include "standard_stream.h"
@@ -290,7 +291,7 @@ static void PrintCoreError(const QuestUi* ui, const char* text, const char* capt
     for (char& c : line)
         if (c == '\n' || c == '\r') c = ' ';
     if (detail->path) line = PathText(detail->path, kNameForTerminal) + ": " + line;
-    std::string reason = detail->reason;
+    std::string reason = ReasonInRunLanguage(detail->reason);
 #ifdef _WIN32
     // A wildcard that matched no file stays as typed (cmd leaves the matching to the program), and the system
     // then calls its * or ? a name of the wrong form.
@@ -299,8 +300,11 @@ static void PrintCoreError(const QuestUi* ui, const char* text, const char* capt
         reason = Say(kPhraseNoFileMatches);
 #endif
     // A reason may name a file too (an add's file given before).
-    if (!reason.empty()) line += " (" + PathText(reason.c_str(), kNameForTerminal) + ")";
-    if (detail->leftChanged && detail->leftChanged[0]) line += "; " + PathText(detail->leftChanged, kNameForTerminal);
+    int japanese = RunLanguage() == kLanguageJapanese;
+    if (!reason.empty())
+        line += (japanese ? "（" : " (") + PathText(reason.c_str(), kNameForTerminal) + (japanese ? "）" : ")");
+    if (detail->leftChanged && detail->leftChanged[0])
+        line += (japanese ? "。" : "; ") + PathText(ReasonInRunLanguage(detail->leftChanged).c_str(), kNameForTerminal);
     if (detail->code == kErrorSaveEncrypted) line += Say(kPhraseEncryptedHint);
     if (changed) line += Say(kPhraseSaveChangedHint);
     if (detail->holdingSlot) line += ReplaceHint(ui, detail);

@@ -30,7 +30,7 @@ const char kBusyReason[] = "(another program is writing the save file)";
 const char kChangedLine[] = ": ErrorCode 0x03000000: The save file was changed after it was read. (the save file has "
                             "changed since it was read); run the command again: it reads the save file afresh";
 const char kChangedLineJapanese[] = ": ErrorCode 0x03000000: 読み込んだ後にセーブデータが変更されました。もう一度実行"
-                                    "すると、今の内容を読み直します。 (the save file has changed since it was read)";
+                                    "すると、今の内容を読み直します。（読み込んだ後にセーブデータが変わりました）";
 
 // Two imports into the two empty slots of one save file, started together, round after round: each says done and
 // its quest is in the save file, or says that another program was writing and its quest is not; never both done

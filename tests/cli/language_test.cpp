@@ -8,6 +8,7 @@
 
 #include "cli_fixtures.h"
 #include "language.h"
+#include "reason_text.h"
 #include "run_sorvane.h"
 
 TEST(Language, TheLocaleVariablesInTheCLibrarysOrder)
@@ -70,15 +71,19 @@ std::u32string Decoded(const std::string& text)
     return out;
 }
 
-// What may stand in a line of either language: the program's name, the codes, file names and quest names, the
-// answer hint with the answer the terminal echoes, the names of options and of the backup's ending; and "No.",
-// which the window's Japanese uses for a quest number.
+// What may stand in a line of either language: the program's name and the command's, the codes, file names and quest names, the
+// answer hint with the answer the terminal echoes, the names of options and of the backup's ending, the words of
+// a usage line; and "No.", which the window's Japanese uses for a quest number.
 std::string WithoutSharedWords(std::string line, const std::vector<std::string>& names)
 {
     for (const std::string& name : names)
         for (size_t at = line.find(name); !name.empty() && at != std::string::npos; at = line.find(name))
             line.erase(at, name.size());
-    static const std::regex shared(R"(^sorvane: |ErrorCode 0x[0-9A-F]{8}|\[y/N\]( \S+$)?|--[a-z-]+|\.bak\b|No\.)");
+    static const std::regex shared(R"(^sorvane(-cli)?: ([a-z]+: )?|ErrorCode 0x[0-9A-F]{8}|\[y/N\]( \S+$)?|--[a-z-]+|\.bak\b|No\.)");
+    // A usage line's words: the program and its commands, short options and the names of what they take.
+    static const std::regex usage(R"(\bsorvane(-cli)?( help)?( [a-z]+)?\b|-[a-z]\b|\b(SAVE|SLOT|QUEST\.que|DIR|COMMAND)\b)");
+    line = std::regex_replace(line, shared, "");
+    return std::regex_replace(line, usage, "");
     return std::regex_replace(line, shared, "");
 }
 
@@ -126,9 +131,14 @@ TEST(Language, EachRunInOneLanguageFromQuestionToLastLine)
         WriteFileBytes(folder.Path("a.que"), PatternQuest(31, 3101, "一つ目"));
         WriteFileBytes(folder.Path("b.que"), PatternQuest(32, 3102, "Second Wind"));
         WriteFileBytes(folder.Path("short.que"), Bytes(26639, 1));
+        WriteFileBytes(folder.Path("zero.que"), PatternQuest(2, 0, "番号なし"));
+        WriteFileBytes(folder.Path("short.bin"), Bytes(100, 1));
+        WriteFileBytes(folder.Path("other.bin"), MakeSave(kStandardSlots));
+        WriteFileBytes(folder.Path("other.bin.bak"), Bytes(100, 2));
         const std::vector<std::string> names = {
             folder.path,          "save.bin",    "in.que",       "a.que",          "b.que",  "out.que",    "short.que",
-            "砂漠の決戦・第二幕", "사막의 결투", "Crème brûlée", "新しいクエスト", "一つ目", "Second Wind"};
+            "砂漠の決戦・第二幕", "사막의 결투", "Crème brûlée", "新しいクエスト", "一つ目", "Second Wind",
+            "zero.que",           "short.bin",   "other.bin.bak", "other.bin",    "nosuch.bin", "say \"hi\""};
         const Exchange exchanges[] = {
             {{"clear", "@save.bin", "4"},
              "y",
@@ -157,8 +167,29 @@ TEST(Language, EachRunInOneLanguageFromQuestionToLastLine)
             {{"import", "@save.bin", "2", "@short.que"},
              "",
              1,
-             "ErrorCode 0x00000D00: The file is not the right size.",
-             "ErrorCode 0x00000D00: ファイルサイズが違います。"},
+             "ErrorCode 0x00000D00: The file is not the right size. (26,639 bytes; a quest file has 26,640)",
+             "ErrorCode 0x00000D00: ファイルサイズが違います。（26,639バイトです。クエストデータは26,640バイトです）"},
+            {{"import", "@save.bin", "2", "@zero.que"},
+             "",
+             1,
+             "(quest number 0 marks an empty slot)",
+             "（クエスト番号0は空きスロットのしるしです）"},
+            {{"list", "@short.bin"},
+             "",
+             1,
+             "(100 bytes; a save file has 462,848, encrypted save data 462,864)",
+             "（100バイトです。セーブデータは462,848バイト、暗号化されたセーブデータは462,864バイトです）"},
+            {{"list", "@nosuch.bin"}, "", 1, "The save file cannot be opened. (", "セーブデータが開けません。（"},
+            {{"restore", "@other.bin"},
+             "y",
+             1,
+             "(other.bin.bak is 100 bytes; a save file has 462,848, encrypted save data 462,864)",
+             "（other.bin.bak は100バイトです。セーブデータは462,848バイト、暗号化されたセーブデータは462,864バイトです）"},
+            {{"clear", "@save.bin", "9"}, "", 2, "help clear' for more information.",
+             "help clear' を実行してください。"},
+            {{"--bogus"}, "", 2, "unknown option '--bogus'", "'--bogus' というオプションはありません"},
+            {{"list", "@save.bin"}, "", 0, "slot  number  name\n----  ------  ----", "スロット    番号  クエスト名\n"},
+            {{"info", "@in.que"}, "", 0, "  number  name\n", "  番号  クエスト名\n"},
         };
         RunLocale before = UseRunLocale(LocaleOf(japanese));
         for (const Exchange& e : exchanges) {
@@ -169,9 +200,6 @@ TEST(Language, EachRunInOneLanguageFromQuestionToLastLine)
             EXPECT_EQ(run.status, e.status) << run.out << run.err;
             std::string all = run.out + run.err;
             EXPECT_NE(all.find(japanese ? e.mustSayJapanese : e.mustSay), std::string::npos) << all;
-            // The core's reason after an error's sentence is English in both (the system's words and the sizes):
-            // only the sentence is the run's.
-            if (all.find("ErrorCode") != std::string::npos && japanese) all = all.substr(0, all.find(" ("));
             ExpectOneLanguage(all, japanese, names);
         }
         UseRunLocale(before);
@@ -223,4 +251,28 @@ TEST(Language, BothLanguagesAnswersInBoth)
             EXPECT_EQ(run.status, a.yes ? 0 : 1) << run.out;
             EXPECT_EQ(FileBytes(save) == image, !a.yes) << run.out;
         }
+}
+
+// The core's reason forms said again in Japanese, with what they hold put back; any other text is none of them.
+TEST(Language, TheCoresReasonsInJapanese)
+{
+    const struct {
+        const char* english;
+        const char* japanese;
+    } cases[] = {
+        {"slot 4 already holds quest 7", "スロット4にはすでにクエスト番号7があります"},
+        {"no longer 462,848 bytes: the save file has changed since it was read",
+         "462,848バイトではなくなりました。読み込んだ後にセーブデータが変わりました"},
+        {"1,234 bytes; a quest file has 26,640", "1,234バイトです。クエストデータは26,640バイトです"},
+        {"quest 300 is also the number of a b.que, given before it",
+         "クエスト番号300は先に指定した a b.que の番号でもあります"},
+        {"1 quest file for 0 empty slots", "クエストデータ1個に空きスロット0個"},
+        // A file named like a reason's words: the rest after " is " must be a reason itself.
+        {"x is y.bak is not a regular file: a FIFO", "x is y.bak は通常のファイルではなく名前付きパイプです"},
+        {"save.bin.bak is a folder, not a save file", "save.bin.bak はセーブデータではなくフォルダです"},
+        {"Permission denied", ""},
+        {"slot 4 already holds quest", ""},
+        {"", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(JapaneseCoreReason(c.english), c.japanese) << c.english;
 }
