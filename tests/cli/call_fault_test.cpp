@@ -196,12 +196,6 @@ void RunEveryFault(const TempFolder& folder, const Scenario& s)
     EXPECT_GT(kills, 0);
 }
 
-Bytes WithSlot(Bytes save, int slot, const Bytes& image)
-{
-    std::copy(image.begin(), image.end(), save.begin() + SlotStart(slot));
-    return save;
-}
-
 class CallFaultTest : public ::testing::Test {
 protected:
     void SetUp() override { g_noNewFiles = false; }

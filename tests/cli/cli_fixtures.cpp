@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 
 const SlotContent kStandardSlots[kSlotCount] = {
@@ -77,4 +78,16 @@ NoNewFiles::~NoNewFiles()
 {
     if (immutable) SetImmutable(folder, false);
     chmod(folder.c_str(), 0755);
+}
+
+Bytes WithSlot(Bytes save, int slot, const Bytes& image)
+{
+    std::copy(image.begin(), image.end(), save.begin() + SlotStart(slot));
+    return save;
+}
+
+Bytes Cleared(Bytes save, int slot)
+{
+    std::fill(save.begin() + SlotStart(slot), save.begin() + SlotStart(slot) + kSlotSize - 1, 0);
+    return save;
 }

@@ -21,6 +21,10 @@ extern const SlotContent kStandardSlots[kSlotCount];
 // keeps the pattern only.
 Bytes MakeSave(const SlotContent slots[kSlotCount], size_t size = kSaveFileSize);
 
+// The save image with slot 1..6 replaced by image (26,640 bytes), or with its first 26,639 bytes zeroed (a clear).
+Bytes WithSlot(Bytes save, int slot, const Bytes& image);
+Bytes Cleared(Bytes save, int slot);
+
 // A fresh temporary folder, removed with everything in it at the end of the scope.
 struct TempFolder {
     TempFolder() : path(MakeTempDir()) {}

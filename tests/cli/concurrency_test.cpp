@@ -18,12 +18,6 @@
 namespace
 {
 
-Bytes WithSlot(Bytes save, int slot, const Bytes& image)
-{
-    std::copy(image.begin(), image.end(), save.begin() + SlotStart(slot));
-    return save;
-}
-
 const char kBusyReason[] = "(another program is writing the save file)";
 // The window's sentence sends the user to its 更新; the command line's says to run the command again, in either
 // language.

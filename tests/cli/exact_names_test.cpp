@@ -30,12 +30,6 @@ const SlotContent kDecoySlots[kSlotCount] = {
     {900, "decoy one"}, {901, "decoy two"}, {0, ""}, {903, "decoy four"}, {904, "decoy five"}, {0, ""},
 };
 
-Bytes WithSlot(Bytes save, int slot, const Bytes& image)
-{
-    std::copy(image.begin(), image.end(), save.begin() + SlotStart(slot));
-    return save;
-}
-
 // A folder with the named save and quest and their look-alikes, all of different content.
 struct NamedFiles {
     explicit NamedFiles(const NameFamily& family)

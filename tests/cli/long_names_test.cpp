@@ -28,18 +28,6 @@ struct InFolder {
     std::string before;
 };
 
-Bytes WithSlot(Bytes save, int slot, const Bytes& image)
-{
-    std::copy(image.begin(), image.end(), save.begin() + SlotStart(slot));
-    return save;
-}
-
-Bytes Cleared(Bytes save, int slot)
-{
-    std::fill(save.begin() + SlotStart(slot), save.begin() + SlotStart(slot) + kSlotSize - 1, 0);
-    return save;
-}
-
 // The backup that a write's output names ("backup: NAME"), "" when none.
 std::string BackupNamed(const std::string& out)
 {

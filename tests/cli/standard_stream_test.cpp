@@ -14,12 +14,6 @@ namespace
 
 std::string AsText(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
-Bytes WithSlot(Bytes save, int slot, const Bytes& image)
-{
-    std::copy(image.begin(), image.end(), save.begin() + SlotStart(slot));
-    return save;
-}
-
 // The bytes that a text mode would change or stop at (CR LF, a lone LF, Ctrl+Z), put at offset into bytes, past
 // the quest number and name.
 Bytes WithTextModeBytes(Bytes bytes, size_t offset)

@@ -14,12 +14,6 @@
 namespace
 {
 
-Bytes WithSlot(Bytes save, int slot, const Bytes& image)
-{
-    std::copy(image.begin(), image.end(), save.begin() + SlotStart(slot));
-    return save;
-}
-
 TEST(TerminalQuestion, ImportAskedWithTheNamesInFullAndYesWrites)
 {
     const struct {

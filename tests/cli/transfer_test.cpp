@@ -13,19 +13,6 @@
 
 namespace {
 
-// The save image with slot 1..6 replaced by image (26,640 bytes) or, for clear, its first 26,639 bytes zeroed.
-Bytes WithSlot(Bytes save, int slot, const Bytes& image)
-{
-    std::copy(image.begin(), image.end(), save.begin() + SlotStart(slot));
-    return save;
-}
-
-Bytes Cleared(Bytes save, int slot)
-{
-    std::fill(save.begin() + SlotStart(slot), save.begin() + SlotStart(slot) + kSlotSize - 1, 0);
-    return save;
-}
-
 const int kFullSlots[] = {1, 3, 4, 6};
 
 // The standard slots' names as a terminal shows them: the tab of slot 6 is U+FFFD.
