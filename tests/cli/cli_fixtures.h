@@ -5,6 +5,7 @@
 #include <string>
 
 #include "fixtures.h"
+#include "no_new_files.h"
 #include "save/save_layout.h"
 #include "temp_dir.h"
 
@@ -46,13 +47,3 @@ struct SaveAndQuest {
 // The names of everything in folder, to show that a command left nothing new behind.
 std::set<std::string> FolderNames(const std::string& folder);
 
-// While it lives, the folder takes no new file but its files can still be written, as a read-only folder is to its
-// user: made immutable for root (who may make files in a read-only folder), read-only for anyone else. made is
-// false when the system allows neither; the test then cannot run.
-struct NoNewFiles {
-    explicit NoNewFiles(const std::string& folder);
-    ~NoNewFiles();
-    std::string folder;
-    bool immutable = false;
-    bool made = false;
-};

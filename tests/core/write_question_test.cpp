@@ -2,15 +2,10 @@
 // question says that no backup will be kept, for import, clear and add alike; otherwise it is as it always was,
 // with the backup's place carried for the front ends that name it. A save file that cannot be opened for writing
 // is refused before the question.
-#include <fcntl.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include "messages.h"
+#include "no_new_files.h"
 #include "ops/quest_add.h"
 #include "ops/quest_transfer.h"
 #include "save_fixture.h"
@@ -19,45 +14,6 @@ namespace {
 
 const char kNoBackupLine[] =
     "\n\nフォルダに新しいファイルを作れないため、バックアップ（.bak）を残さずにセーブデータへ直接書き込みます。";
-
-// While it lives the folder takes no new file, but its files can still be written: immutable for root (who may make
-// files in a read-only folder), read-only for anyone else. made is false when the system allows neither.
-struct FolderWithoutNewFiles {
-    explicit FolderWithoutNewFiles(const std::string& path) : folder(path)
-    {
-        if (geteuid() == 0)
-            immutable = SetImmutable(true);
-        else
-            chmod(folder.c_str(), 0555);
-        std::string probe = JoinPath(folder, "probe");
-        int fd = open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
-        if (fd >= 0) {
-            close(fd);
-            unlink(probe.c_str());
-            return;
-        }
-        made = true;
-    }
-    ~FolderWithoutNewFiles()
-    {
-        if (immutable) SetImmutable(false);
-        chmod(folder.c_str(), 0755);
-    }
-    bool SetImmutable(bool on)
-    {
-        int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY);
-        if (fd < 0) return false;
-        int flags = 0;
-        bool done = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-        done = done && ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-        close(fd);
-        return done;
-    }
-    std::string folder;
-    bool immutable = false;
-    bool made = false;
-};
 
 class WriteQuestionTest : public SaveFileTest {
 protected:
@@ -115,7 +71,7 @@ TEST_F(WriteQuestionTest, FolderThatTakesNoNewFileIsToldInTheQuestion)
         EXPECT_EQ(Ask(operation, kNoSaveBackup).backupPath, "") << "no backup asked for";
     }
 
-    FolderWithoutNewFiles refusing(dir);
+    NoNewFiles refusing(dir);
     if (!refusing.made) GTEST_SKIP() << "this system lets the folder take new files";
     for (int operation = 0; operation < 3; operation++) {
         SCOPED_TRACE(kOperations[operation]);
