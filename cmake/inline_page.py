@@ -1,12 +1,12 @@
-"""Makes the page one file to load: page.css and the page's scripts go into index.html in place of the tags that
-name them, and the page's Content-Security-Policy allows exactly those by their SHA-256 (the module,
-sorvane-core.js, stays a file of its own, loaded by the script once the page is drawn).
+"""Makes the page's first frame one file to load: page.css and the scripts named go into index.html in place of the
+tags that name them, and the page's Content-Security-Policy allows exactly those by their SHA-256 (the main script,
+page.js, and the module, sorvane-core.js, stay files of their own, run once the page is drawn).
 
     python3 inline_page.py INDEX_HTML PAGE_CSS OUT_HTML NAME=SCRIPT...
 
 NAME is the name index.html's tag gives (<script src="NAME"></script>), SCRIPT the file that takes its place.
 
-The script is made first of the page's JavaScript files, joined in the order given inside one function, so that
+The main script is made of the page's JavaScript files, joined in the order given inside one function, so that
 they share its names and make no global (the build then minifies it):
 
     python3 inline_page.py join OUT_SCRIPT PAGE_JS...

@@ -1,7 +1,8 @@
 // The open button works from the moment it is read. This script sits right after it and is all the browser runs
-// before it first draws the page; the page's main script (page_start.js and the files before it) is read and run
-// a moment later. A press in between is kept on the button and answered as soon as the main script starts
-// (startOpenButton): the press still counts as the player's for the browser's file picker.
+// before it first draws the page, which it draws at first with the header alone (page.css); the page's main script
+// (page.js: page_start.js and the files before it) is deferred and runs a moment later. A press in between is kept
+// on the button and answered as soon as the main script starts (startOpenButton): the press still counts as the
+// player's for the browser's file picker. Without the main script nothing would answer: the page says so.
 "use strict";
 (function () {
   const open = document.getElementById("open");
@@ -9,5 +10,21 @@
   open.addEventListener("click", () => {
     if (!open.dataset.wired) open.dataset.pressed = "1";
   });
+  window.addEventListener(
+    "error",
+    (event) => {
+      const script = event.target;
+      if (!script || script.tagName !== "SCRIPT" || !/(^|\/)page\.js$/.test(script.getAttribute("src"))) return;
+      const alert = document.getElementById("core-alert");
+      alert.textContent =
+        "このページの本体 page.js を読み込めなかったので、セーブデータを開けません。" +
+        "index.html と page.js、sorvane-core.js を同じフォルダに置いて index.html を開き直すか、ページを再読み込みしてください。";
+      alert.hidden = false;
+      open.disabled = true;
+      open.title = "page.js を読み込めないので、開けません";
+      open.setAttribute("aria-describedby", "core-alert");
+    },
+    true
+  );
   document.body.dataset.ready = "1";
 })();

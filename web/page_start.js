@@ -76,7 +76,6 @@ function focusOn(element) {
 let steps = Promise.resolve();
 
 function guarded(step) {
-  dismissOfflineReady(); // the player has moved on
   steps = steps
     .then(() => parsed)
     .then(step)
@@ -249,7 +248,7 @@ function sayCoreMissing() {
   const alert = $("core-alert");
   alert.textContent =
     "このページの本体 sorvane-core.js を読み込めなかったので、セーブデータを開けません。" +
-    "index.html と sorvane-core.js を同じフォルダに置いて index.html を開き直すか、ページを再読み込みしてください。";
+    "index.html と page.js、sorvane-core.js を同じフォルダに置いて index.html を開き直すか、ページを再読み込みしてください。";
   alert.hidden = false;
   const open = $("open");
   open.disabled = true;
@@ -290,6 +289,8 @@ function showUnseen() {
   }
 }
 
+// The rest of the page is drawn from here on (page.css: the first frame draws the header alone).
+document.documentElement.classList.add("started");
 startOpenButton();
 parsed.then(start);
 requestAnimationFrame(() => setTimeout(loadCore, 0));
