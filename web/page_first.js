@@ -2,13 +2,27 @@
 // before it first draws the page, which it draws at first with the header alone (page.css); the page's main script
 // (page.js: page_start.js and the files before it) is deferred and runs a moment later. A press in between is kept
 // on the button and answered as soon as the main script starts (startOpenButton): the press still counts as the
-// player's for the browser's file picker. Without the main script nothing would answer: the page says so.
+// player's for the browser's file picker. So are Ctrl+O and files dropped on the page meanwhile, which the browser
+// would otherwise take for itself (its own file dialog; the dropped file shown in place of the page); Ctrl+S does
+// nothing, as later. Without the main script nothing would answer: the page says so.
 "use strict";
 (function () {
   const open = document.getElementById("open");
   open.disabled = false;
   open.addEventListener("click", () => {
     if (!open.dataset.wired) open.dataset.pressed = "1";
+  });
+  document.addEventListener("keydown", (event) => {
+    const key = event.key.toLowerCase();
+    if (open.dataset.wired || !(event.ctrlKey || event.metaKey) || event.altKey || (key !== "o" && key !== "s")) return;
+    event.preventDefault();
+    if (key === "o" && !open.disabled) open.dataset.pressed = "1";
+  });
+  document.addEventListener("dragover", (event) => open.dataset.wired || event.preventDefault());
+  document.addEventListener("drop", (event) => {
+    if (open.dataset.wired) return;
+    event.preventDefault();
+    open.dropped = [...event.dataTransfer.files];
   });
   window.addEventListener(
     "error",

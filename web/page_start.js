@@ -84,7 +84,7 @@ function guarded(step) {
 }
 
 // The open button has worked since page_first.js, right after it; from here on its press opens the chooser at
-// once, and a press made before is answered now. The save's file input is listened to here too, before the rest
+// once, and a press made before is answered now (a Ctrl+O too, and files dropped are opened: page_first.js). The save's file input is listened to here too, before the rest
 // of the page is read (start), so that a file chosen early is not missed; one chosen before any listener is
 // opened now. The rest is wired once the page has been read.
 function startOpenButton() {
@@ -98,6 +98,9 @@ function startOpenButton() {
     chooseSave();
   }
   if (input.files.length) openChosen(performance.now());
+  const dropped = open.dropped;
+  delete open.dropped;
+  if (dropped && dropped.length) guarded(() => openDropped(dropped, null, performance.now()));
 }
 
 function openChosen(started) {
