@@ -3,9 +3,6 @@
 // save's versions and brings one in as a change, which 元に戻す takes back; the first screen lists the saves
 // opened recently and opens one again in one press. A browser that keeps nothing changes nothing else.
 
-const keptSentence =
-  "開いたセーブデータと、上書き保存・ダウンロードしたセーブデータを、名前ごとに新しいものから 50 個まで、" +
-  "このブラウザの中に残します（ピン留めしたものは消えません）。この端末から外には出ません。";
 const nothingKeptSentence =
   "このブラウザには、セーブデータの履歴を残せません（プライベートモードやブラウザの設定、空き容量のため）。" +
   "開くことと保存することは、これまでどおりできます。";
@@ -93,7 +90,7 @@ function versionItem(version, bytes, quests) {
   const take = document.createElement("button");
   take.value = "take:" + version.id;
   take.textContent = "この版にする";
-  take.setAttribute("aria-label", `${when} の版にする`);
+  take.setAttribute("aria-label", `この版にする（${when}）`);
   take.disabled = !lines.length;
   const pin = document.createElement("button");
   pin.type = "button";
@@ -101,7 +98,7 @@ function versionItem(version, bytes, quests) {
   pin.dataset.version = String(version.id);
   pin.dataset.when = when;
   pin.textContent = "ピン留め";
-  pin.setAttribute("aria-label", `${when} の版をピン留め`);
+  pin.setAttribute("aria-label", `ピン留め（${when} の版）`);
   pin.setAttribute("aria-pressed", String(!!version.pinned));
   const buttons = document.createElement("p");
   buttons.className = "version-buttons";
@@ -304,6 +301,5 @@ function startVersions() {
     if (entry) guarded(() => openRecent(entry));
   });
   $("recent-forget").addEventListener("click", () => guarded(() => forgetEverything($("recent-forget"))));
-  $("recent-what").textContent = $("versions-what").textContent = keptSentence;
   afterFrame(fillRecent);
 }
