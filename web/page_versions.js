@@ -123,6 +123,7 @@ async function showVersions() {
   list.textContent = "";
   for (const version of versions) list.append(versionItem(version, bytes, quests));
   $("versions-caption").textContent = `${name} の履歴`;
+  putSentence($("versions-what"), $("recent-what").textContent); // what is kept, written once in the page
   const empty = !versions.length && $("versions-none").hidden;
   $("versions-empty").hidden = !empty;
   const first = list.querySelector("button:enabled");
