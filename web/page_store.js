@@ -155,8 +155,13 @@ function storePin(id, pinned) {
   });
 }
 
-// The saves opened most recently, newest first.
-function storeRecent(count) {
+// The saves opened most recently, newest first. A first visit (or one after everything was removed) makes no
+// database only to find it empty.
+async function storeRecent(count) {
+  if (!storeOpening && typeof indexedDB !== "undefined" && indexedDB && typeof indexedDB.databases === "function") {
+    const names = await indexedDB.databases().then((list) => list.map((d) => d.name), () => [storeName]);
+    if (!names.includes(storeName)) return [];
+  }
   return inStore(["saves"], "readonly", (t) =>
     storeRequest(t.objectStore("saves").getAll()).then((list) => list.sort((a, b) => b.at - a.at).slice(0, count))
   );

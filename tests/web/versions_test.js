@@ -378,6 +378,8 @@ async function main() {
       const again = await newTab();
       await new Promise((r) => setTimeout(r, 500));
       assert.equal(await again.$eval("#recent", (s) => s.hidden), true, "nothing listed after a reload");
+      assert.deepEqual(await again.evaluate(async () => (await indexedDB.databases()).map((d) => d.name)), [],
+        "nor a database made only to find it empty");
       await again.close();
     });
     await failing.close();
