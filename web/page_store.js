@@ -27,6 +27,13 @@ function openStore() {
   storeOpening = new Promise((resolve, reject) => {
     if (typeof indexedDB === "undefined" || !indexedDB) throw new Error("this browser keeps nothing (no IndexedDB)");
     const request = indexedDB.open(storeName, 1);
+    // A store that never answers (held by a removal another tab blocks) is one that keeps nothing: 履歴 and the
+    // recent saves must not wait for it, and the player's steps never do.
+    let late = false;
+    const timer = setTimeout(() => {
+      late = true;
+      reject(new Error("the browser's storage does not answer"));
+    }, 10000);
     request.onupgradeneeded = () => {
       const db = request.result;
       db.createObjectStore("versions", { keyPath: "id", autoIncrement: true }).createIndex("name", "name");
@@ -34,7 +41,12 @@ function openStore() {
       db.createObjectStore("saves", { keyPath: "name" });
     };
     request.onsuccess = () => {
+      clearTimeout(timer);
       const db = request.result;
+      if (late) {
+        db.close();
+        return;
+      }
       // Another tab removes everything kept: this one lets go, and opens the store again when next asked.
       db.onversionchange = () => {
         db.close();
@@ -42,7 +54,10 @@ function openStore() {
       };
       resolve(db);
     };
-    request.onerror = () => reject(request.error);
+    request.onerror = () => {
+      clearTimeout(timer);
+      reject(request.error);
+    };
   });
   storeOpening.catch(() => (storeOpening = null));
   return storeOpening;
