@@ -202,9 +202,9 @@ async function storeRemoveEverything() {
 }
 
 // Asked once, when the page first keeps something: without it the browser may clear the store to make room.
-let persistAsked = false;
-function askToPersist() {
-  if (persistAsked || !navigator.storage || typeof navigator.storage.persist !== "function") return;
-  persistAsked = true;
+let persistenceAsked = false;
+function askStorageKept() {
+  if (persistenceAsked || !navigator.storage || typeof navigator.storage.persist !== "function") return;
+  persistenceAsked = true;
   navigator.storage.persisted().then((already) => already || navigator.storage.persist()).catch(() => {});
 }

@@ -59,7 +59,7 @@ function keepVersion(bytes, soon) {
   const keep = () => {
     keeping = keeping
       .then(() => storeKeep(name, bytes, quests, handle))
-      .then(askToPersist, sayNothingKept);
+      .then(askStorageKept, sayNothingKept);
   };
   if (soon) afterFrame(keep);
   else keep();
