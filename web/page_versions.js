@@ -67,31 +67,33 @@ function keepVersion(bytes, soon) {
 
 // --- 履歴 ------------------------------------------------------------------------------------------------------
 
-// The slots where a version differs from the open save: スロット N：quest now → quest then.
-function differences(version, bytes, quests) {
-  const now = slotDigests(bytes);
+// How a version differs from the open save (now: its digests and quests): a line a slot, スロット N：quest now →
+// quest then, or a sentence when no slot differs.
+function differences(version, now) {
   const lines = [];
   for (let slot = 1; slot <= 6; slot++)
-    if (now[slot - 1] !== version.slots[slot - 1])
-      lines.push(`スロット ${slot}：${questWords(quests[slot - 1])} → ${questWords(version.quests[slot - 1])}`);
-  return lines;
+    if (now.slots[slot - 1] !== version.slots[slot - 1])
+      lines.push(`スロット ${slot}：${questWords(now.quests[slot - 1])} → ${questWords(version.quests[slot - 1])}`);
+  if (lines.length) return lines.join("\n");
+  // The game's own part of the save (its progress) may differ where the slots do not.
+  return version.digest === now.digest ? "" : "スロットは今と同じです。セーブデータのほかの部分が違います。";
 }
 
-function versionItem(version, bytes, quests) {
+function versionItem(version, now) {
   const item = document.createElement("li");
   const when = localTime(version.at);
   const head = document.createElement("p");
   head.className = "version-when";
   head.textContent = when;
-  const lines = differences(version, bytes, quests);
+  const differs = differences(version, now);
   const what = document.createElement("p");
   what.className = "version-what";
-  what.textContent = lines.length ? lines.join("\n") : "今のセーブデータと同じです。";
+  what.textContent = differs || "今のセーブデータと同じです。";
   const take = document.createElement("button");
   take.value = "take:" + version.id;
   take.textContent = "この版にする";
   take.setAttribute("aria-label", `この版にする（${when}）`);
-  take.disabled = !lines.length;
+  take.disabled = !differs;
   const pin = document.createElement("button");
   pin.type = "button";
   pin.className = "version-pin";
@@ -111,7 +113,7 @@ async function showVersions() {
   if (!save || document.querySelector("dialog[open]")) return;
   const name = keptName(save.name);
   const bytes = currentSaveBytes();
-  const quests = openQuests();
+  const now = { slots: slotDigests(bytes), digest: digestOf(bytes, 0, bytes.length), quests: openQuests() };
   let versions = [];
   try {
     await keeping; // what this page keeps is listed too
@@ -121,7 +123,7 @@ async function showVersions() {
   }
   const list = $("versions-list");
   list.textContent = "";
-  for (const version of versions) list.append(versionItem(version, bytes, quests));
+  for (const version of versions) list.append(versionItem(version, now));
   $("versions-caption").textContent = `${name} の履歴`;
   putSentence($("versions-what"), $("recent-what").textContent); // what is kept, written once in the page
   const empty = !versions.length && $("versions-none").hidden;

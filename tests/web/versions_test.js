@@ -89,6 +89,15 @@ async function main() {
   const other = cleared(original, 6);
   const otherFile = path.join(work, "other.bin");
   fs.writeFileSync(otherFile, other);
+  // The same save name twice, the second differing only outside the slots (the game's own progress).
+  const progress = [Buffer.from(original), Buffer.from(original)];
+  progress[1][0x100] ^= 0xff;
+  const progressFiles = progress.map((bytes, i) => {
+    fs.mkdirSync(path.join(work, "progress" + i));
+    const file = path.join(work, "progress" + i, "progress.bin");
+    fs.writeFileSync(file, bytes);
+    return file;
+  });
   const manyFile = path.join(work, "many.bin");
   fs.writeFileSync(manyFile, cleared(original, 5));
 
@@ -312,6 +321,18 @@ async function main() {
       await failing.waitForFunction(() => /のコピーを開きました/.test(document.getElementById("said").textContent), { timeout: 5000 });
       assert.match(await said(failing), /^端末の save\.bin を開けなかったので、このブラウザに残した .+ のコピーを開きました。$/);
       assert.deepEqual(await rows(failing), DEMO.map(([number, name]) => `${number} ${name}`), "the version last saved");
+    });
+
+    await check("a version that differs only outside the slots is said to, and brought back whole", async () => {
+      for (const file of progressFiles)
+        await waitOpen(failing, () => failing.$("#save-input").then((input) => input.uploadFile(file)));
+      await waitKept(failing, "progress.bin", 2);
+      const list = await openVersions(failing);
+      assert.deepEqual(list.map((item) => item.what),
+        ["今のセーブデータと同じです。", "スロットは今と同じです。セーブデータのほかの部分が違います。"]);
+      await failing.click("#versions-list > li:last-child button[value^='take:']");
+      await failing.waitForFunction(() => !document.getElementById("versions").open, { timeout: 5000 });
+      assert.ok((await nextDownload(() => failing.click("#download-save"))).equals(progress[0]));
     });
 
     await check("the newest 50 of a save are kept, and the pinned ones however old", async () => {
