@@ -100,6 +100,8 @@ async function main() {
   });
   const manyFile = path.join(work, "many.bin");
   fs.writeFileSync(manyFile, cleared(original, 5));
+  const manyBackup = path.join(work, "many.bin.bak");
+  fs.writeFileSync(manyBackup, cleared(original, 4));
 
   const server = await servePage();
   const url = `http://127.0.0.1:${server.address().port}/index.html`;
@@ -373,6 +375,17 @@ async function main() {
       await nextDownload(() => failing.click("#download-save"));
       list = await waitKept(failing, "many.bin", 52);
       assert.deepEqual(list.slice(0, 2).map((v) => [v.id, v.pinned]), [[made[0].id, true], [made[6].id, true]]);
+    });
+
+    await check("a save opened from its .bak is kept under the save's own name", async () => {
+      await waitOpen(failing, () => failing.$("#save-input").then((input) => input.uploadFile(manyBackup)));
+      // The newest 50 and the two pinned: one more in, the oldest not pinned out.
+      const newest = async () => (await kept(failing, "many.bin")).slice(-1)[0].empty.join();
+      for (let i = 0; i < 200 && (await newest()) !== "4"; i++) await new Promise((r) => setTimeout(r, 50));
+      const list = await kept(failing, "many.bin");
+      assert.deepEqual(list[list.length - 1].empty, [4], "the .bak's bytes the newest of many.bin");
+      assert.equal(list.length, 52);
+      assert.deepEqual(await kept(failing, "many.bin.bak"), []);
     });
 
     await check("removing everything kept asks first, then empties both databases", async () => {
