@@ -209,6 +209,7 @@ function start() {
     });
   });
   startShell();
+  startVersions();
 }
 
 // A save is shown only in a page that has been read to its end.

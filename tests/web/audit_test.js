@@ -1,6 +1,6 @@
 // The page as a thumb and a screen reader meet it, from its folder in the system's headless Chromium: axe-core with
 // every rule it has in each state a player sees (the first screen, a save open, a question, an error box, the add's
-// list, 元に戻す available, the notice showing), light and dark, 360 and 1280 px wide; every control at least 44 x 44
+// list, 元に戻す available, the notice showing, 履歴, the saves opened recently), light and dark, 360 and 1280 px wide; every control at least 44 x 44
 // px and 8 px from its neighbours at both widths, no sideways scroll and no word broken across lines at 360 px; every change said
 // in the page's one polite live region, and the focus where the next step is.
 //
@@ -376,6 +376,20 @@ async function main() {
         server.close();
       }
     });
+
+    // What the page keeps on the device: 履歴 of the open save, and after a reload the saves opened recently.
+    await page.click("#versions-open");
+    await page.waitForFunction(() => document.getElementById("versions").open, { timeout: 5000 });
+    await audit("履歴 open");
+    await check("履歴 closed gives the focus back to its button", async () => {
+      await answer("versions", "close");
+      assert.equal(await focused(), "versions-open");
+    });
+    await page.reload();
+    await page.waitForSelector("body[data-core]", { timeout: 20000 });
+    await page.addScriptTag({ content: axeSource });
+    await page.waitForSelector("#recent:not([hidden])", { timeout: 10000 });
+    await audit("the first screen with the saves opened recently");
 
     await check("no error in the page", async () => {
       assert.deepEqual(pageErrors, []);
