@@ -34,7 +34,7 @@ function slotRows() {
       const head = document.createElement("th");
       head.scope = "row";
       head.className = "slot";
-      head.dataset.label = "No.";
+      head.dataset.label = "スロット";
       head.textContent = slot + ".";
       row.append(head);
       cell(row, "number", "クエスト番号", "");

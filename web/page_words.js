@@ -21,3 +21,13 @@ function putSentence(element, sentence) {
     element.append(word);
   }
 }
+
+// The core's texts that the window shows too say No.N, for a slot in one and a quest number in another: the page
+// says which (スロット N, クエスト番号 N), and leaves the window's words as they are.
+const coreWordings = [
+  [/No\.(\d+)とクエスト番号が重複しています。/g, "スロット $1 とクエスト番号が重複しています。"],
+  [/^スロット(\d+)：No\.(\d+) (.*) → No\.(\d+) /gm, "スロット $1：クエスト番号 $2 $3 → クエスト番号 $4 "],
+];
+function pageWording(sentence) {
+  return coreWordings.reduce((words, [from, to]) => words.replace(from, to), sentence);
+}

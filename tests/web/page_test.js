@@ -175,8 +175,13 @@ async function main() {
     await page.waitForSelector("body[data-ready]", { timeout: 20000 });
     loaded = true;
 
+    // The slots' cells as shown, less the mark of a changed slot.
     const rows = () =>
-      page.$$eval("#slots tbody tr", (trs) => trs.map((tr) => [...tr.cells].slice(0, 3).map((c) => c.textContent)));
+      page.$$eval("#slots tbody tr", (trs) => trs.map((tr) => [...tr.cells].slice(0, 3).map((c) => {
+        const shown = c.cloneNode(true);
+        for (const mark of shown.querySelectorAll(".changed-mark")) mark.remove();
+        return shown.textContent;
+      })));
     const downloadsShown = () => page.$eval("#downloads", (s) => !s.hidden);
     const dialogOpen = (id) => page.$eval("#" + id, (d) => d.open);
 
@@ -451,7 +456,7 @@ async function main() {
       const labels = await page.$$eval("#slots tbody tr:first-child :is(th, td)", (tds) =>
         tds.map((td) => getComputedStyle(td, "::before").content)
       );
-      assert.deepEqual(labels.slice(0, 3), ['"No. "', '"クエスト番号 "', '"クエスト名 "']);
+      assert.deepEqual(labels.slice(0, 3), ['"スロット "', '"クエスト番号 "', '"クエスト名 "']);
       assert.equal(await page.$eval("#slots thead", (t) => getComputedStyle(t).display), "none");
     });
 
@@ -585,7 +590,7 @@ async function main() {
       await chooseQuestFor(5, files.quest);
       const box = await waitDialog("error");
       assert.equal(box.caption, "エラー");
-      assert.deepEqual([box.text, box.code], ["No.4とクエスト番号が重複しています。", "ErrorCode 0x02000000"]);
+      assert.deepEqual([box.text, box.code], ["スロット 4 とクエスト番号が重複しています。", "ErrorCode 0x02000000"]);
       assert.equal(await page.$eval("#error-other", (b) => (b.hidden ? "" : b.textContent)), "スロット 4 を置き換える");
       await answer("error", "ok");
       assert.equal(await dialogOpen("question"), false);
