@@ -111,6 +111,7 @@ function openChosen(started) {
 function start() {
   startNotice();
   $("question").addEventListener("keydown", answerByKey);
+  $("pack").addEventListener("keydown", answerPackByKey);
   // A held Enter or Space is not a new press: its repeats would answer the question that the first press
   // opened, or press the button that takes the focus after a step (上書き保存).
   document.addEventListener(
