@@ -114,6 +114,8 @@ async function main() {
     encrypted: path.join(work, "encrypted.bin"),
     a: path.join(work, "a.que"),
     b: path.join(work, "b.que"),
+    a2: path.join(work, "a2.que"),
+    short: path.join(work, "short.que"),
   };
   const save = demoSave();
   // Two empty slots for the add.
@@ -123,6 +125,9 @@ async function main() {
   fs.writeFileSync(files.encrypted, Buffer.alloc(0x71010, 0x5a));
   fs.writeFileSync(files.a, quest(4001, "氷河の道"));
   fs.writeFileSync(files.b, quest(4002, "星の祠"));
+  // For the add's list: the quest of a.que with other bytes, and a file cut short.
+  fs.writeFileSync(files.a2, Buffer.concat([quest(4001, "氷河の道・改").subarray(0, SLOT_SIZE - 1), Buffer.from([7])]));
+  fs.writeFileSync(files.short, quest(4003, "月夜の浜").subarray(0, 100));
 
   const browser = await launchChromium(work);
   try {
@@ -266,14 +271,17 @@ async function main() {
 
     await check("the add's list asks once", async () => {
       const [chooser] = await Promise.all([page.waitForFileChooser({ timeout: 5000 }), page.click("#add-quests")]);
-      await chooser.accept([files.b]);
-      await page.waitForFunction(() => document.getElementById("question").open, { timeout: 5000 });
-      assert.match(await page.$eval("#question-text", (p) => p.textContent), /スロット 5：クエスト番号 4002「星の祠」/);
+      // Once in the save (a.que is in slot 3), once in another form, once cut short: rows that cannot be checked.
+      await chooser.accept([files.b, files.a, files.a2, files.short]);
+      await page.waitForFunction(() => document.getElementById("pack").open, { timeout: 5000 });
+      assert.equal(await page.$$eval("#pack-list input:disabled", (bs) => bs.length), 3);
+      assert.equal(await page.$eval("#pack-list .pack-what", (p) => p.textContent), "スロット 5 に入ります。");
+      assert.equal(await page.$eval("#pack-question", (p) => p.textContent), "チェックした 1 個のクエストを、スロット 5 に書き込みますか？");
     });
     await audit("the add's list");
     await check("an add is said", async () => {
-      await answer("question", "yes");
-      await waitSaid(/^スロット 5 にクエストを追加しました。$/);
+      await answer("pack", "yes");
+      await waitSaid(/^スロット 5 にクエストを追加しました。ほかの 3 個は追加していません。$/);
       assert.equal(await focused(), "add-quests");
     });
 
