@@ -18,7 +18,8 @@ int ChooseEmptySlots(const SlotTable* table, int slots[kSlotCount]);
 // why: a file that cannot be opened or read (0xC00, 0xE00) or is not 26,640 bytes (0xD00), quest number 0
 // (0x04000002), a number that a slot not written holds (0x04000003, that slot in holdingSlot), a number that an
 // earlier file has (0x04000004), and then more files than empty slots (0x04000001, no file named; more than six
-// files are refused so before any is read). The files are taken in order and the first refusal is the one shown. The save file is written as ImportQuest writes it, under its lock
+// files are refused so before any is read). The files are judged as JudgeQuestPack judges them
+// (core/ops/quest_pack.h), taken in order, and the first refusal is the one shown. The save file is written as ImportQuest writes it, under its lock
 // for the whole write, with the check that every slot written still holds what the table shows (0x03000000), or
 // 0x04000005 when it cannot be written. Gives 1 when written; 0 when count is 0, answered No, or after a box.
 int AddQuests(QuestUi* ui, const SlotTable* table, const char* const* paths, int count,
