@@ -12,6 +12,7 @@
 #include "ops/quest_add.h"
 #include "ops/quest_transfer.h"
 #include "ops/save_open.h"
+#include "ops/slot_move.h"
 #include "page_api.h"
 #include "page_ui.h"
 #include "platform/file_read.h"
@@ -136,6 +137,18 @@ EMSCRIPTEN_KEEPALIVE int sv_add(const char* paths, int answer)
     free(each);
     free(list);
     return Reread(done);
+}
+
+EMSCRIPTEN_KEEPALIVE int sv_swap(int a, int b, int answer)
+{
+    BeginStep(NULL, answer);
+    return Reread(SwapQuestSlots(&g_ui, &g_table, a, b, kNoSaveBackup));
+}
+
+EMSCRIPTEN_KEEPALIVE int sv_move(int from, int to, int answer)
+{
+    BeginStep(NULL, answer);
+    return Reread(MoveQuestSlot(&g_ui, &g_table, from, to, kNoSaveBackup));
 }
 
 static int IsChange(int i) { return i >= 0 && i < g_state.report.changeCount; }

@@ -33,6 +33,11 @@ int sv_clear(int slot, int answer);
 // written and sv_asked tells whether the question came; 1 when written (slots read again). An empty list does
 // nothing and gives 0, with no report.
 int sv_add(const char* paths, int answer);
+// The two slots change places, or the quest of from goes into the empty slot to, in one write, with the given
+// answer to the one question naming both slots; answered as sv_import. 0 without a report when the slots do not
+// allow it (the same slot, a move into a slot that holds a quest, two empty slots).
+int sv_swap(int a, int b, int answer);
+int sv_move(int from, int to, int answer);
 
 // The changes that the last add's question named, in slot order (what a Yes would write); 0 of them after any
 // other step or a refusal. The question's closing sentence is sv_question_format, its caption sv_question_caption.

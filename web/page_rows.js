@@ -1,6 +1,6 @@
 // The six slots: their rows, and the steps on one slot (書き出し, 書き込み, 削除).
 
-const actionNames = { clear: "を削除", export: "を書き出し", import: "に書き込み" };
+const actionNames = { clear: "を削除", export: "を書き出し", import: "に書き込み", move: "を移動・入れ替え" };
 
 function button(label, slot, action, enabled) {
   const b = document.createElement("button");
@@ -45,6 +45,7 @@ function slotRows() {
       cell(row, "actions", "", "").append(
         button("書き出し", slot, "export", true),
         button("書き込み", slot, "import", true),
+        moveButton(slot),
         button("削除", slot, "clear", true)
       );
     }

@@ -147,6 +147,7 @@ function start() {
     const slot = Number(b.dataset.slot);
     if (b.dataset.action === "export") guarded(() => exportSlot(slot));
     else if (b.dataset.action === "clear") guarded(() => clearSlot(slot));
+    else if (b.dataset.action === "move") guarded(() => chooseMove(slot));
     else if (handedQuests.length) {
       const file = takeHandedQuest();
       guarded(() => importInto(slot, file));
@@ -160,7 +161,7 @@ function start() {
   $("download-save").addEventListener("click", downloadSave);
   $("download-backup").addEventListener("click", downloadBackup);
   document.addEventListener("keydown", (event) => {
-    if (editByKey(event)) return;
+    if (editByKey(event) || moveByKey(event)) return;
     if (!(event.ctrlKey || event.metaKey) || event.altKey) return;
     const key = event.key.toLowerCase();
     if (key !== "o" && key !== "s") return;

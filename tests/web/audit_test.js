@@ -251,6 +251,19 @@ async function main() {
 
     await audit("元に戻す available, a change unsaved");
 
+    await check("移動・入れ替え opens its dialog of the other slots, やめる focused", async () => {
+      await clickRow(1, "move");
+      await page.waitForFunction(() => document.getElementById("move").open, { timeout: 5000 });
+      assert.equal(await page.$$eval("#move-slots button", (bs) => bs.length), 5);
+      assert.equal(await page.evaluate(() => document.activeElement.value), "no");
+    });
+    await audit("移動・入れ替え's dialog");
+    await check("やめる closes it, the row's button focused again", async () => {
+      await answer("move", "no");
+      await page.waitForFunction(() => document.activeElement.dataset.action === "move", { timeout: 3000 }).catch(() => {});
+      assert.equal(await focused(), "move 1");
+    });
+
     await check("元に戻す and やり直し are said, the same button focused", async () => {
       await page.click("#undo");
       await waitSaid(/^元に戻しました（スロット 3）。$/);

@@ -251,6 +251,85 @@ async function main() {
       assert.ok((await readOpfs("save.bin.bak")).equals(original));
     });
 
+    // After the add and 上書き保存: the quests of slots 1 to 6 are these files' (and the save's own).
+    const held = () => [1001, 7001, 2010, 7002, 3100, 7010];
+    const focusedButton = () => page.evaluate(() => `${document.activeElement.dataset.action} ${document.activeElement.dataset.slot}`);
+    const alt = async (key) => {
+      await page.keyboard.down("Alt");
+      await page.keyboard.press(key);
+      await page.keyboard.up("Alt");
+    };
+
+    await check("移動・入れ替え's dialog names the other five slots; an empty one takes the quest, in one step", async () => {
+      assert.deepEqual(await numbers(), held());
+      await page.$eval('#slots button[data-slot="6"][data-action="clear"]', (b) => b.scrollIntoView({ block: "center" }));
+      await page.click('#slots button[data-slot="6"][data-action="clear"]');
+      await waitDialog("question");
+      await page.click('#question button[value="yes"]');
+      await waitNumbers([1001, 7001, 2010, 7002, 3100, 0]);
+      assert.equal(await page.$eval('#slots button[data-slot="6"][data-action="move"]', (b) => b.disabled), true,
+        "an empty slot has nothing to move");
+      await page.click('#slots button[data-slot="5"][data-action="move"]');
+      await waitDialog("move");
+      assert.equal(await page.$eval("#move-text", (p) => p.textContent),
+        "スロット 5：クエスト番号 3100「沼地の狩人」を、どのスロットへ移しますか？空きスロットへは移動し、クエストのあるスロットとは入れ替えます。");
+      assert.deepEqual(await page.$$eval("#move-slots button", (bs) => bs.map((b) => b.textContent)), [
+        "スロット 1：クエスト番号 1001「雪山の試練」と入れ替える",
+        "スロット 2：クエスト番号 7001「試しの狩り1」と入れ替える",
+        "スロット 3：クエスト番号 2010「火山の番人」と入れ替える",
+        "スロット 4：クエスト番号 7002「試しの狩り2」と入れ替える",
+        "スロット 6（空き）へ移動する",
+      ]);
+      assert.equal(await page.evaluate(() => document.activeElement.value), "no", "やめる first: nothing is chosen by Enter");
+      await page.click('#move-slots button[value="6"]');
+      await waitClosed("move");
+      assert.equal(await dialogOpen("question"), false, "the choice was the one question");
+      await waitNumbers([1001, 7001, 2010, 7002, 0, 3100]);
+      await waitSaid(/^スロット 5 のクエストをスロット 6 に移動しました。$/);
+      assert.equal(await focusedButton(), "move 6", "the focus goes with the quest");
+      assert.deepEqual(await marked(), [5, 6]);
+    });
+
+    await check("Alt+↑ and Alt+↓ on a row swap it with its neighbour or move it into an empty one, the focus going with it", async () => {
+      await page.focus('#slots button[data-slot="3"][data-action="export"]');
+      await alt("ArrowUp");
+      await waitNumbers([1001, 2010, 7001, 7002, 0, 3100]);
+      await waitSaid(/^スロット 2 とスロット 3 を入れ替えました。$/);
+      assert.equal(await focusedButton(), "export 2");
+      await page.focus('#slots button[data-slot="4"][data-action="import"]');
+      await alt("ArrowDown");
+      await waitNumbers([1001, 2010, 7001, 0, 7002, 3100]);
+      await waitSaid(/^スロット 4 のクエストをスロット 5 に移動しました。$/);
+      assert.equal(await focusedButton(), "import 5");
+      // Nothing above slot 1: the one change after these two keys is the second's.
+      await page.focus('#slots button[data-slot="1"][data-action="export"]');
+      await alt("ArrowUp");
+      await page.focus('#slots button[data-slot="4"][data-action="import"]');
+      await alt("ArrowUp");
+      await waitNumbers([1001, 2010, 0, 7001, 7002, 3100]);
+      await waitSaid(/^スロット 3 のクエストをスロット 4 に移動しました。$/);
+      await page.click("#undo");
+      await waitSaid(/^元に戻しました（スロット 3・4）。$/);
+      await waitNumbers([1001, 2010, 7001, 0, 7002, 3100]);
+      assert.deepEqual(await marked(), [2, 3, 4, 5, 6]);
+    });
+
+    await check("after 上書き保存 each slot holds whole the bytes it was given, every other byte as before", async () => {
+      await page.click("#save-in-place");
+      await page.waitForFunction(() => /上書き保存しました/.test(document.getElementById("save-state").textContent) &&
+        !document.querySelector("#slots .changed-mark"), { timeout: 10000 });
+      const before = await readOpfs("save.bin.bak");
+      const written = await readOpfs("save.bin");
+      const expected = Buffer.from(before);
+      // Slot 6 as 削除 leaves a slot (every byte 0 but its last), which moved up to slot 4.
+      const emptied = Buffer.from(slotOf(before, 6)).fill(0, 0, SLOT_SIZE - 1);
+      // Slot 2 has slot 3's quest, 3 slot 2's, 4 the emptied slot, 5 slot 4's quest and 6 slot 5's.
+      for (const [slot, from] of [[2, 3], [3, 2], [5, 4], [6, 5]]) slotOf(before, from).copy(expected, slotRange(slot)[0]);
+      emptied.copy(expected, slotRange(4)[0]);
+      assert.ok(written.equals(expected));
+      assert.deepEqual(await marked(), []);
+    });
+
     await check("no error in the page", async () => {
       assert.deepEqual(pageErrors, []);
     });

@@ -469,6 +469,7 @@ async function main() {
         for (const [action, label, name] of [
           ["export", "書き出し", `スロット ${slot} を書き出し`],
           ["import", "書き込み", `スロット ${slot} に書き込み`],
+          ["move", "移動・入れ替え", `スロット ${slot} を移動・入れ替え`],
           ["clear", "削除", `スロット ${slot} を削除`],
         ])
           expected.push([String(slot), action, label, name]);
