@@ -159,27 +159,23 @@ function followChecks(entries, empty) {
     const what = $(`pack-what-${i}`);
     let sentence = judgedText(entry);
     let can = entry.state === "fits";
-    if (can && !box.checked) {
-      const rival = entry.rivals.find((other) => checked.includes(other));
-      if (rival) {
-        can = false;
-        sentence = `${rival.fileName} と同じクエスト番号 ${entry.number} です（中身は違います）。チェックできるのはどちらか 1 つです。`;
-      } else if (checked.length >= empty.length) {
-        can = false;
-        sentence = empty.length
-          ? `空きスロットは ${empty.length} 個だけです。ほかのチェックを外すと選べます。`
-          : "空きスロットがありません。";
-      } else {
-        sentence = entry.rivals.length
-          ? `${entry.rivals.map((other) => other.fileName).join("、")} と同じクエスト番号 ${entry.number} です（中身は違います）。`
-          : "チェックすると、空きスロットに入ります。";
-      }
-    }
+    // Another file of the same number with other bytes: the player chooses which, if either, goes in.
+    const rivals = entry.rivals.length
+      ? `${entry.rivals.map((other) => other.fileName).join("、")} と同じクエスト番号 ${entry.number} です（中身は違います）。`
+      : "";
     if (box.checked) {
-      const slot = empty[checked.indexOf(entry)];
-      sentence = `スロット ${slot} に入ります。`;
-      if (entry.rivals.length)
-        sentence += `${entry.rivals.map((other) => other.fileName).join("、")} と同じクエスト番号です（中身は違います）。`;
+      sentence = `スロット ${empty[checked.indexOf(entry)]} に入ります。` + rivals;
+    } else if (can) {
+      const rival = entry.rivals.some((other) => checked.includes(other));
+      const full = checked.length >= empty.length;
+      can = !rival && !full;
+      sentence = rival
+        ? rivals + "チェックできるのはどちらか 1 つです。"
+        : full
+          ? rivals + (empty.length ? `空きスロットは ${empty.length} 個だけです。ほかのチェックを外すと選べます。` : "空きスロットがありません。")
+          : rivals
+            ? rivals + "どちらか 1 つをチェックできます。"
+            : "チェックすると、空きスロットに入ります。";
     }
     box.disabled = !can;
     box.closest("li").classList.toggle("checked", box.checked);
@@ -193,12 +189,12 @@ function followChecks(entries, empty) {
   return checked;
 }
 
-// The first files that fit, as many as there are empty slots, a number once.
+// The first files that fit, as many as there are empty slots; of files that share a number, none (the core lets
+// neither in: which one is the player's choice).
 function checkFirstThatFit(entries, empty) {
   let count = 0;
   entries.forEach((entry, i) => {
-    const taken = entry.rivals.some((other) => $(`pack-file-${entries.indexOf(other)}`).checked);
-    $(`pack-file-${i}`).checked = entry.state === "fits" && !taken && count < empty.length && ++count > 0;
+    $(`pack-file-${i}`).checked = entry.state === "fits" && !entry.rivals.length && count < empty.length && ++count > 0;
   });
 }
 

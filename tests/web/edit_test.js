@@ -55,15 +55,17 @@ function makePack(dir) {
   for (let i = 0; i < 13; i++) quests.push(patternQuest(i + 1, 7001 + i, `試しの狩り${i + 1}`));
   add("q7001.que", quests[0], /^スロット 2 に入ります。$/, true);
   add("q7001 copy.que", quests[0], /^q7001\.que と同じ中身です（1 つとして数えます）。$/);
-  add("q7002.que", quests[1], /^スロット 4 に入ります。q7002 other\.que と同じクエスト番号です/, true);
-  add("q7002 other.que", patternQuest(99, 7002, "別の狩り"), /^q7002\.que と同じクエスト番号 7002 です（中身は違います）。/);
+  // Of two files with one number and other bytes neither is checked at first: which goes in is the player's choice.
+  add("q7002.que", quests[1], /^q7002 other\.que と同じクエスト番号 7002 です（中身は違います）。空きスロットは 3 個だけです。/);
+  add("q7002 other.que", patternQuest(99, 7002, "別の狩り"), /^q7002\.que と同じクエスト番号 7002 です（中身は違います）。空きスロットは/);
   add("q7099 broken.que", quests[2].subarray(0, SLOT_SIZE - 100),
     /^クエストデータではありません：26,540 バイトです（クエストデータは 26,640 バイトです）。$/);
   add("readme.que", Buffer.from("これはクエストデータではありません。\n"), /^クエストデータではありません：\d+ バイトです/);
   add("q1001.que", patternQuest(50, 1001, "雪山の試練・改"), /^クエスト番号 1001 は、このセーブデータのスロット 1 にあります（中身は違います）。$/);
   add("zero.que", patternQuest(51, 0, "番号なし"), /^クエストデータではありません：クエスト番号が 0 です/);
-  add("q7003.que", quests[2], /^スロット 6 に入ります。$/, true);
-  for (let i = 3; i < 13; i++) add(`q${7001 + i}.que`, quests[i], /^空きスロットは 3 個だけです。ほかのチェックを外すと選べます。$/);
+  add("q7003.que", quests[2], /^スロット 4 に入ります。$/, true);
+  add("q7004.que", quests[3], /^スロット 6 に入ります。$/, true);
+  for (let i = 4; i < 13; i++) add(`q${7001 + i}.que`, quests[i], /^空きスロットは 3 個だけです。ほかのチェックを外すと選べます。$/);
   add("q7004 again.que", quests[3], /^q7004\.que と同じ中身です（1 つとして数えます）。$/);
   assert.equal(pack.length, 20);
   return pack;
@@ -194,24 +196,29 @@ async function main() {
     });
 
     await check("the check boxes: one unchecked frees a slot for another; a number once; none checked, no はい", async () => {
-      const box = (name) => `#pack-file-${pack.findIndex((entry) => entry.name === name)}`;
-      await page.click(box("q7003.que"));
+      const at = (name) => pack.findIndex((entry) => entry.name === name);
+      const click = async (...names) => {
+        for (const name of names) await page.click(`#pack-file-${at(name)}`);
+      };
+      await click("q7003.que");
       let rows = await listed();
-      assert.equal(rows.filter((row) => !row.disabled && !row.checked).length, 11, "any of the others may be checked now");
-      assert.match(rows[3].said, /^q7002\.que と同じクエスト番号 7002 です.*どちらか 1 つです。$/, "still not beside q7002.que");
-      await page.click(box("q7010.que"));
+      assert.equal(rows.filter((row) => !row.disabled && !row.checked).length, 12, "any of the others may be checked now");
+      assert.match(rows[at("q7002 other.que")].said, /^q7002\.que と同じクエスト番号 7002 です（中身は違います）。どちらか 1 つをチェックできます。$/);
+      await click("q7010.que");
       rows = await listed();
-      assert.match(rows[pack.findIndex((entry) => entry.name === "q7010.que")].said, /^スロット 6 に入ります。$/);
-      assert.equal(rows.filter((row) => row.checked).length, 3);
-      // Unchecked, q7002.que gives way to the other file of its number.
-      await page.click(box("q7002.que"));
-      await page.click(box("q7002 other.que"));
+      assert.deepEqual(rows.flatMap((row, i) => (row.checked ? [[pack[i].name, row.said]] : [])), [
+        ["q7001.que", "スロット 2 に入ります。"], ["q7004.que", "スロット 4 に入ります。"], ["q7010.que", "スロット 6 に入ります。"],
+      ], "the slots follow the files' order, not the order checked");
+      // One file of a number checked, the other of it cannot be.
+      await click("q7004.que", "q7002 other.que");
       rows = await listed();
-      assert.match(rows[3].said, /^スロット 4 に入ります。/);
-      assert.equal(rows[2].disabled, true);
-      for (const name of ["q7001.que", "q7002 other.que", "q7010.que"]) await page.click(box(name));
+      assert.equal(rows[at("q7002 other.que")].said, "スロット 4 に入ります。q7002.que と同じクエスト番号 7002 です（中身は違います）。");
+      assert.equal(rows[at("q7002.que")].disabled, true);
+      assert.match(rows[at("q7002.que")].said, /チェックできるのはどちらか 1 つです。$/);
+      await click("q7001.que", "q7002 other.que", "q7010.que");
       assert.equal(await page.$eval("#pack-yes", (b) => b.disabled), true, "nothing checked: nothing to write");
-      for (const name of ["q7001.que", "q7002.que", "q7010.que"]) await page.click(box(name));
+      assert.equal(await page.$eval("#pack-question", (p) => p.textContent), "書き込めるクエストデータがチェックされていません。");
+      await click("q7001.que", "q7002.que", "q7010.que");
       assert.deepEqual((await listed()).flatMap((row, i) => (row.checked ? [pack[i].name] : [])),
         ["q7001.que", "q7002.que", "q7010.que"]);
     });
