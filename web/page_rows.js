@@ -84,8 +84,7 @@ function focusRowButton(slot, action) {
 }
 
 function exportSlot(slot) {
-  const number = core._sv_slot_number(slot);
-  const name = "slot" + slot + "-q" + String(number).padStart(5, "0") + ".que";
+  const name = text(core._sv_export_name(slot));
   const path = "/export/" + name;
   if (withText(path, (p) => core._sv_export(slot, p)) !== 1) {
     if (core._sv_failed()) return showCoreError().then(() => focusRowButton(slot, "export"));

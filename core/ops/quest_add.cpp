@@ -32,39 +32,44 @@ static void RefuseFile(const QuestUi* ui, uint32_t code, const char* sentence, c
     ReportErrorWithDetail(ui, code, sentence, kCaptionError, &detail);
 }
 
-// The first file that cannot be read as a quest file gets the import's own box, naming its place among the add's
-// files: every file is read before any number is looked at.
-static int AllAreRead(const QuestUi* ui, const char* const* paths, const PackJudgement* pack)
+// A file that cannot be read as a quest file gets the import's own box, naming its place among the add's files:
+// every file is read before any number is looked at. Gives the boxes shown: the first only, unless all.
+static int ShowReadRefusals(const QuestUi* ui, const char* const* paths, const PackJudgement* pack, int all)
 {
-    for (int i = 0; i < pack->count; i++) {
+    int shown = 0;
+    for (int i = 0; i < pack->count && (all || !shown); i++) {
         const PackFile* file = &pack->files[i];
         if (!file->code && file->image) continue;
         ErrorDetail detail = {paths[i], file->reason, 0, i + 1, 0};
         detail.code = file->code ? file->code : kErrorQuestRead;
-        ui->showError(ui, file->code ? file->text : kSentenceQuestCannotOpen, file->code ? file->caption : kCaptionFileOpenError, &detail);
-        return 0;
+        ui->showError(ui, file->code ? file->text : kSentenceQuestCannotOpen,
+                      file->code ? file->caption : kCaptionFileOpenError, &detail);
+        shown++;
     }
-    return 1;
+    return shown;
 }
 
-// The refusals of the numbers, before any question, in the order the files were given: 0, one that a slot
-// holds, one that a file given before it has.
-static int NumbersAreFree(const QuestUi* ui, const char* const* paths, const PackJudgement* pack)
+// The refusals of the numbers, in the order the files were given: 0, one that a slot holds, one that a file given
+// before it has. Gives the boxes shown: the first only, unless all.
+static int ShowNumberRefusals(const QuestUi* ui, const char* const* paths, const PackJudgement* pack, int all)
 {
     char reason[kErrorReasonSize];
-    for (int i = 0; i < pack->count; i++) {
+    int shown = 0;
+    for (int i = 0; i < pack->count && (all || !shown); i++) {
         const PackFile* file = &pack->files[i];
         int32_t number = file->number;
-        if (file->verdict == kPackNotQuest) {
+        if (file->verdict == kPackNotQuest && file->image) {
             RefuseFile(ui, kErrorAddNumberZero, kSentenceAddNumberZero, paths[i], i + 1, file->reason, 0);
-            return 0;
+            shown++;
+            continue;
         }
         if (file->verdict == kPackInSave) {
             char sentence[kErrorTextSize];
             snprintf(sentence, sizeof sentence, kSentenceDuplicateFormat, file->slot);
             snprintf(reason, sizeof reason, "slot %d already holds quest %d", file->slot, (int)number);
             RefuseFile(ui, kErrorAddNumberHeld, sentence, paths[i], i + 1, reason, file->slot);
-            return 0;
+            shown++;
+            continue;
         }
         int twice = (file->verdict == kPackSameBytes || file->verdict == kPackSameNumber) && file->other < i;
         if (!twice) continue;
@@ -74,13 +79,15 @@ static int NumbersAreFree(const QuestUi* ui, const char* const* paths, const Pac
             snprintf(reason, sizeof reason, "the quest file is given twice");
         else if (IsSameFileWith(FileCallsOf(ui), before, paths[i]))
             snprintf(reason, sizeof reason, "the same quest file as %s, given before it", before);
+        else if (file->verdict == kPackSameBytes)
+            snprintf(reason, sizeof reason, "the same bytes as %s, given before it", before);
         else
             snprintf(reason, sizeof reason, "quest %d is also the number of %s, given before it", (int)number,
                      before);
         RefuseFile(ui, kErrorAddNumberTwice, kSentenceAddNumberTwice, paths[i], i + 1, reason, 0);
-        return 0;
+        shown++;
     }
-    return 1;
+    return shown;
 }
 
 // Room for the question of six changes, each with two names of up to 240 units, as display names.
@@ -115,6 +122,20 @@ static void RefuseTooMany(const QuestUi* ui, const SlotTable* table, int count, 
     ReportErrorWithDetail(ui, kErrorAddTooMany, sentence, kCaptionError, &detail);
 }
 
+int ShowPackRefusals(const QuestUi* ui, const SlotTable* table, const char* const* paths, const PackJudgement* pack,
+                     int all)
+{
+    int shown = ShowReadRefusals(ui, paths, pack, all);
+    if (shown && !all) return shown;
+    shown += ShowNumberRefusals(ui, paths, pack, all);
+    if (shown && !all) return shown;
+    if (pack->count > pack->emptySlots) {
+        RefuseTooMany(ui, table, pack->count, pack->emptySlots);
+        shown++;
+    }
+    return shown;
+}
+
 int AddQuests(QuestUi* ui, const SlotTable* table, const char* const* paths, int count, SaveBackup backup)
 {
     if (count <= 0) return 0;
@@ -133,11 +154,7 @@ int AddQuests(QuestUi* ui, const SlotTable* table, const char* const* paths, int
         ReportErrorAbout(ui, kErrorAddSave, kSentenceErrorOccurred, kCaptionError, NULL, "out of memory");
         return 0;
     }
-    int ready = AllAreRead(ui, paths, &pack) && NumbersAreFree(ui, paths, &pack);
-    if (ready && pack.noRoom > 0) {
-        RefuseTooMany(ui, table, count, empty);
-        ready = 0;
-    }
+    int ready = ShowPackRefusals(ui, table, paths, &pack, 0) == 0;
 
     QuestChange changes[kSlotCount];
     const unsigned char* data[kSlotCount];

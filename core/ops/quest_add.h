@@ -2,6 +2,7 @@
 // change, one write of the save file (one backup: the save as it was before them all), all or none.
 #pragma once
 
+#include "ops/quest_pack.h"
 #include "ops/quest_transfer.h"
 #include "save/save_layout.h"
 
@@ -11,6 +12,14 @@ struct SlotTable;
 // The rule every front end follows for where an add's quest files go: the empty slots (quest number 0) of the
 // table in slot order, the files in the order given. Fills slots with the empty slots and gives how many there are.
 int ChooseEmptySlots(const SlotTable* table, int slots[kSlotCount]);
+
+// Shows the refusals of an add of the judged files at paths (pack from JudgeQuestPack with table), as AddQuests
+// shows them: first each file that cannot be read as a quest file (the import's box), then, in the order given,
+// quest number 0, a number that a slot holds and one that a file given before it has (the later file named, the
+// earlier in its reason), then more files than empty slots. With all 0 only the first of them is shown, as an
+// add refuses; with all, every one, so that a front end names every problem at once. Gives how many were shown.
+int ShowPackRefusals(const QuestUi* ui, const SlotTable* table, const char* const* paths, const PackJudgement* pack,
+                     int all);
 
 // Writes the count quest files at paths, in that order, into the empty slots in slot order, after one question
 // (subject kind kQuestionAdd, its changes in slot order) and the user's Yes. Before any question, and with

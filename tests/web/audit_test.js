@@ -236,7 +236,7 @@ async function main() {
 
     await check("a 書き出し is said", async () => {
       await clickRow(2, "export");
-      await waitSaid(/^スロット 2 を slot2-q01002\.que に書き出しました。$/);
+      await waitSaid(/^スロット 2 を slot2-q01002-砂漠の夜明け\.que に書き出しました。$/);
       assert.equal(await focused(), "export 2");
     });
 

@@ -513,9 +513,9 @@ async function main() {
 
     await check("export downloads the slot byte for byte, named as export --all names it", async () => {
       const file = await nextDownload(() => clickRow(2, "export"));
-      assert.equal(file.name, "slot2-q01002.que");
+      assert.equal(file.name, "slot2-q01002-砂漠の夜明け.que");
       assert.ok(file.bytes.equals(slotOf(original, 2)), "the download is slot 2");
-      assert.equal(await said(), "スロット 2 を slot2-q01002.que に書き出しました。");
+      assert.equal(await said(), "スロット 2 を slot2-q01002-砂漠の夜明け.que に書き出しました。");
       assert.equal(await downloadsShown(), false, "an export changes no save");
       assert.equal(await saveState(), "", "nothing unsaved");
       await waitFocus("export 2");
