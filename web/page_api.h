@@ -33,6 +33,7 @@ int sv_clear(int slot, int answer);
 // written and sv_asked tells whether the question came; 1 when written (slots read again). An empty list does
 // nothing and gives 0, with no report.
 int sv_add(const char* paths, int answer);
+
 // Judges the quest files at paths (joined by '\n', in the order given) against the open save as an add of them
 // all would (core/ops/quest_pack.h), reading each whole, asking and writing nothing; gives how many were judged
 // (0 for an empty list), or -1 when memory ran out. The judgement is kept, for the calls below, until the next
