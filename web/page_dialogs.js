@@ -94,7 +94,7 @@ const questName = (number, name) => `クエスト番号 ${number}「${name}」`;
 
 // The window's question of the last step, as the window words it; an add's names every change, a line a slot.
 function askCoreQuestion(more, keep) {
-  const close = pageWording(cp932Text(core._sv_question_format()));
+  const close = cp932Text(core._sv_question_format());
   const count = core._sv_change_count();
   let message;
   if (count > 0) {

@@ -21,12 +21,6 @@ async function readQuestFiles(files) {
   );
 }
 
-// The place of the first file before i with the same bytes, or -1.
-function sameBytesBefore(entries, i) {
-  for (let k = 0; k < i; k++) if (entries[k].bytes && sameBytes(entries[k].bytes, entries[i].bytes)) return k;
-  return -1;
-}
-
 function judgedText(entry) {
   switch (entry.state) {
     case "in-save":
@@ -44,63 +38,54 @@ function judgedText(entry) {
   }
 }
 
-// What each file is, against the save that is open, before anything is chosen.
+// The core's verdicts as the list's: a quest that goes in or would with room is one to check; so is one of two
+// files with one number and other bytes, which the player may choose between (see rivals).
+const listedStates = {
+  "goes-in": "fits",
+  "no-room": "fits",
+  "same-number": "fits",
+  "in-save": "in-save",
+  "same-bytes": "same",
+  "not-quest": "not-quest",
+  unreadable: "unreadable",
+};
+
+// What each file is, against the save that is open, before anything is chosen: the core judges the files whole
+// (sv_judge_pack), the page adds whether a file the save holds has the slot's own bytes.
 function judgeQuestFiles(entries) {
   const saveBytes = currentSaveBytes();
-  for (let i = 0; i < entries.length; i++) {
-    const entry = entries[i];
-    entry.number = 0;
-    entry.title = "";
+  const paths = entries.map((entry, i) => `/pack/${i}/${entry.fileName}`);
+  entries.forEach((entry, i) => entry.bytes && putFile(paths[i], entry.bytes.slice()));
+  const judged = withText(paths.join("\n"), (p) => core._sv_judge_pack(p)) === entries.length;
+  for (const path of paths) removeFile(path);
+  entries.forEach((entry, i) => {
+    const verdict = judged ? text(core._sv_pack_verdict(i)) : "unreadable";
+    entry.state = listedStates[verdict] || "unreadable";
+    entry.number = judged ? core._sv_pack_number(i) : 0;
+    entry.title = judged ? text(core._sv_pack_name(i)) : "";
+    entry.slot = judged ? core._sv_pack_slot(i) : 0;
+    entry.other = judged ? core._sv_pack_other(i) : -1;
+    entry.why = judged ? text(core._sv_pack_reason(i)) : "";
+    // A file the browser could not read is said with the browser's reason, not as missing.
     if (!entry.bytes) {
       entry.state = "unreadable";
       entry.why = entry.reason;
-      continue;
-    }
-    const path = `/pack/${i}/${entry.fileName}`;
-    putFile(path, entry.bytes.slice());
-    // One file's add, answered No: the core reads and tests it as every add does, and writes nothing.
-    const asked = withText(path, (p) => core._sv_add(p, 0)) !== 1 && core._sv_asked();
-    const code = core._sv_error_code();
-    removeFile(path);
-    const number = entry.bytes.length === questFileSize ? entry.bytes[0x64] | (entry.bytes[0x65] << 8) : 0;
-    entry.number = asked ? core._sv_change_number(0) : number;
-    entry.title = asked ? text(core._sv_change_name(0)) : questNameOf(entry.bytes);
-    const same = sameBytesBefore(entries, i);
-    if (code === 0xd00) {
-      entry.state = "not-quest";
-      entry.why = `${byteCount(entry.size)} バイトです（クエストデータは 26,640 バイトです）。`;
-    } else if (code === 0xc00 || code === 0xe00) {
-      entry.state = "unreadable";
-      entry.why = text(core._sv_reason());
-    } else if (code === 0x04000002) {
-      entry.state = "not-quest";
-      entry.why = "クエスト番号が 0 です（0 は空きスロットを表す番号です）。";
-    } else if (same >= 0) {
-      entry.state = "same";
-      entry.other = same;
-      entry.otherName = entries[same].fileName;
-    } else if (code === 0x04000003) {
-      entry.state = "in-save";
-      entry.slot = core._sv_holding_slot();
+    } else if (entry.state === "not-quest") {
+      entry.why = entry.size !== questFileSize
+        ? `${byteCount(entry.size)} バイトです（クエストデータは 26,640 バイトです）。`
+        : "クエスト番号が 0 です（0 は空きスロットを表す番号です）。";
+    } else if (entry.state === "same") {
+      entry.otherName = entries[entry.other].fileName;
+    } else if (entry.state === "in-save") {
       const from = 0x40000 + (entry.slot - 1) * 0x6810;
       entry.sameAsSlot = sameBytes(saveBytes.subarray(from, from + 0x6810), entry.bytes);
-    } else {
-      entry.state = "fits"; // asked, or refused only for want of an empty slot
     }
-  }
+  });
   // The same number as another file with other bytes: both named, and only one of them may be checked.
   for (const entry of entries) {
     entry.rivals = entry.state !== "fits" ? [] :
       entries.filter((other) => other !== entry && other.state === "fits" && other.number === entry.number);
   }
-}
-
-// The quest's name as stored (UTF-8, ended by a 0), for a file the core did not read as far.
-function questNameOf(bytes) {
-  if (bytes.length < 0x80) return "";
-  let end = 0x80;
-  while (end < bytes.length && bytes[end] !== 0) end++;
-  return new TextDecoder().decode(bytes.subarray(0x80, end));
 }
 
 function emptySlots() {

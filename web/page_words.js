@@ -22,12 +22,9 @@ function putSentence(element, sentence) {
   }
 }
 
-// The core's texts that the window shows too say No.N, for a slot in one and a quest number in another: the page
-// says which (スロット N, クエスト番号 N), and leaves the window's words as they are.
-const coreWordings = [
-  [/No\.(\d+)とクエスト番号が重複しています。/g, "スロット $1 とクエスト番号が重複しています。"],
-  [/^スロット(\d+)：No\.(\d+) (.*) → No\.(\d+) /gm, "スロット $1：クエスト番号 $2 $3 → クエスト番号 $4 "],
-];
+// The core's texts that the window shows too may say No.N for a slot: the page says スロット N, and leaves the
+// window's words as they are.
+const coreWordings = [[/No\.(\d+)とクエスト番号が重複しています。/g, "スロット $1 とクエスト番号が重複しています。"]];
 function pageWording(sentence) {
   return coreWordings.reduce((words, [from, to]) => words.replace(from, to), sentence);
 }

@@ -337,6 +337,28 @@ async function main() {
       assert.deepEqual(await marked(), []);
     });
 
+    // As a file removed after it was chosen: the browser refuses to read it.
+    await check("a file the browser cannot read is listed with the browser's reason, the others judged as before", async () => {
+      const locked = path.join(work, "locked.que");
+      fs.writeFileSync(locked, patternQuest(60, 7020, "読めない狩り"));
+      await page.evaluate(() => {
+        const read = Blob.prototype.arrayBuffer;
+        Blob.prototype.arrayBuffer = function () {
+          if (this.name !== "locked.que") return read.call(this);
+          return Promise.reject(new DOMException("The requested file could not be read.", "NotReadableError"));
+        };
+      });
+      await chooseQuests([locked, pack.find((entry) => entry.name === "q7005.que").file]);
+      const rows = await listed();
+      assert.deepEqual(rows.map((row) => [row.file, row.quest, row.said, row.checked, row.disabled]), [
+        ["locked.que", "", "読み込めません。(NotReadableError: The requested file could not be read.)", false, true],
+        ["q7005.que", "クエスト番号 7005「試しの狩り5」", "スロット 4 に入ります。", true, false],
+      ]);
+      await page.click("#pack-no");
+      await waitClosed("pack");
+      await waitNumbers([1001, 2010, 7001, 0, 7002, 3100]);
+    });
+
     await check("no error in the page", async () => {
       assert.deepEqual(pageErrors, []);
     });
