@@ -19,19 +19,17 @@ function moveOrSwap(from, to, answer) {
   return core._sv_swap(from, to, answer);
 }
 
-function movedSentence(from, to, swapped) {
-  return swapped
-    ? `スロット ${from} とスロット ${to} を入れ替えました。`
-    : `スロット ${from} のクエストをスロット ${to} に移動しました。`;
+// A swap names its slots in slot order, a move the slot the quest left first.
+function movedSentence(from, to) {
+  if (holdsAt(from) && holdsAt(to)) return `スロット ${Math.min(from, to)} とスロット ${Math.max(from, to)} を入れ替えました。`;
+  const [left, went] = holdsAt(from) ? [to, from] : [from, to];
+  return `スロット ${left} のクエストをスロット ${went} に移動しました。`;
 }
 
 // The player has chosen both slots (the dialog's button, or the key): the core's question is answered Yes.
 async function runMove(from, to) {
-  const swapped = holdsAt(from) && holdsAt(to);
-  const source = holdsAt(from) ? from : to;
-  const target = source === from ? to : from;
   if (moveOrSwap(from, to, 0) !== 1 && core._sv_asked() && moveOrSwap(from, to, 1) === 1) {
-    changed(to, swapped ? movedSentence(Math.min(from, to), Math.max(from, to), true) : movedSentence(source, target, false));
+    changed(to, movedSentence(from, to)); // read after the write: the slots as they are now
     return true;
   }
   if (core._sv_failed()) await showCoreError();
@@ -79,7 +77,8 @@ function moveByKey(event) {
   const action = event.target.dataset.action || "move";
   if (to < 1 || to > 6) return true;
   guarded(async () => {
-    if (!holdsAt(from) && !holdsAt(to)) {
+    if (core._sv_swap_check(from, to) === 5) {
+      // Two empty slots: nothing to exchange.
       notify(`スロット ${from} とスロット ${to} は、どちらも空きです。`);
       return;
     }
