@@ -9,8 +9,12 @@
 async function readQuestFiles(files) {
   return Promise.all(
     files.map(async (file) => {
-      // A File has a bytes() of its own in newer browsers: only what is not a Blob comes as { name, bytes }.
-      if (!(file instanceof Blob)) return { fileName: file.name, size: file.bytes.length, bytes: new Uint8Array(file.bytes), reason: "" };
+      // A File has a bytes() of its own in newer browsers: only what is not a Blob comes as { name, bytes }
+      // (a Uint8Array or an ArrayBuffer).
+      if (!(file instanceof Blob)) {
+        const bytes = new Uint8Array(file.bytes);
+        return { fileName: file.name, size: bytes.length, bytes, reason: "" };
+      }
       try {
         const bytes = new Uint8Array(await file.arrayBuffer());
         return { fileName: file.name, size: bytes.length, bytes, reason: "" };
@@ -230,10 +234,12 @@ async function writeChecked(entries, checked) {
   const list = paths.join("\n");
   const said = emptySlots().slice(0, checked.length);
   let done = false;
+  let elsewhere = false; // the core would put them into other slots than the list said: nothing is written
   if (withText(list, (p) => core._sv_add(p, 0)) !== 1 && core._sv_asked()) {
     const named = [];
     for (let i = 0; i < core._sv_change_count(); i++) named.push(core._sv_change_slot(i));
-    if (named.join() === said.join()) done = withText(list, (p) => core._sv_add(p, 1)) === 1;
+    elsewhere = named.join() !== said.join();
+    if (!elsewhere) done = withText(list, (p) => core._sv_add(p, 1)) === 1;
   }
   const failed = core._sv_failed();
   for (const path of paths) removeFile(path);
@@ -242,6 +248,9 @@ async function writeChecked(entries, checked) {
     changed(said[0], `${slotWords(said)} にクエストを追加しました。` + (left ? `ほかの ${left} 個は追加していません。` : ""));
   } else if (failed) {
     await showCoreError(null, "何も書き込んでいません。");
+  } else if (elsewhere) {
+    await showError("クエストを追加", "一覧とは違うスロットに入るので、何も書き込んでいません。", false,
+      "もう一度「クエストを追加」で選んでください。");
   }
   focusOn($("add-quests"));
   return done;
