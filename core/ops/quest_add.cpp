@@ -72,6 +72,14 @@ static int ShowNumberRefusals(const QuestUi* ui, const char* const* paths, const
             continue;
         }
         int twice = (file->verdict == kPackSameBytes || file->verdict == kPackSameNumber) && file->other < i;
+        // Every problem named: the first of two quests that share a number is named too, with the one after it.
+        if (all && file->verdict == kPackSameNumber && file->other > i) {
+            snprintf(reason, sizeof reason, "quest %d is also the number of %s, given after it", (int)number,
+                     paths[file->other]);
+            RefuseFile(ui, kErrorAddNumberTwice, kSentenceAddNumberTwice, paths[i], i + 1, reason, 0);
+            shown++;
+            continue;
+        }
         if (!twice) continue;
         const char* before = paths[file->other];
         // The one file named twice is told as that, not as two quests that share a number.

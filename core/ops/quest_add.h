@@ -17,7 +17,8 @@ int ChooseEmptySlots(const SlotTable* table, int slots[kSlotCount]);
 // shows them: first each file that cannot be read as a quest file (the import's box), then, in the order given,
 // quest number 0, a number that a slot holds and one that a file given before it has (the later file named, the
 // earlier in its reason), then more files than empty slots. With all 0 only the first of them is shown, as an
-// add refuses; with all, every one, so that a front end names every problem at once. Gives how many were shown.
+// add refuses; with all, every one, so that a front end names every problem at once (the first of two quests of
+// one number too, the later one in its reason). Gives how many were shown.
 int ShowPackRefusals(const QuestUi* ui, const SlotTable* table, const char* const* paths, const PackJudgement* pack,
                      int all);
 
