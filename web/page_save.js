@@ -92,6 +92,7 @@ function showSaveState() {
     bar.hidden = true;
     return;
   }
+  showChangedSlots(); // until the save is written
   const inPlace = canSaveInPlace();
   const name = keptName(save.name);
   setText(state, save.unsaved ? "未保存の変更があります。" : save.note);
