@@ -55,6 +55,10 @@ def main(argv):
         sys.exit(__doc__)
     html_path, css_path, out_path = argv[1:4]
     html, css = compact_html(read(html_path)), compact_css(read(css_path))
+    # The page after its header is text inside a script element of its own until the main script makes it.
+    for rest in re.findall(r'<script type="text/html"[^>]*>(.*?)</script>', html, flags=re.S):
+        if "<script" in rest.lower() or "<!--" in rest:
+            sys.exit("inline_page: the page after its header holds a script or a comment, which would end it early")
     if "</style" in css.lower():
         sys.exit("inline_page: page.css holds text that would end its element early")
     html = replace_once(html, STYLE_TAG, "<style>%s</style>" % css, "the stylesheet's tag")

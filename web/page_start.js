@@ -295,8 +295,15 @@ function showUnseen() {
   }
 }
 
-// The rest of the page is drawn from here on (page.css: the first frame draws the header alone).
-document.documentElement.classList.add("started");
+// The page after its header is text in index.html (#page-rest), so that the browser parses and lays out the header
+// alone before its first frame; it is made here, before anything in it is looked for.
+function makeRest() {
+  const rest = $("page-rest");
+  rest.insertAdjacentHTML("afterend", rest.textContent);
+  rest.remove();
+}
+
+makeRest();
 startOpenButton();
 parsed.then(start);
 requestAnimationFrame(() => setTimeout(loadCore, 0));
