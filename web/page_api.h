@@ -34,6 +34,11 @@ int sv_clear(int slot, int answer);
 // nothing and gives 0, with no report.
 int sv_add(const char* paths, int answer);
 
+// The quest number of the bytes of a quest file, as the import reads it, for the page's library; 0 when they are
+// no quest file (not 26,640 bytes, or number 0). sv_quest_name is then that quest's name as stored (UTF-8), or "".
+int sv_quest_of(const unsigned char* bytes, int size);
+const char* sv_quest_name(void);
+
 // The changes that the last add's question named, in slot order (what a Yes would write); 0 of them after any
 // other step or a refusal. The question's closing sentence is sv_question_format, its caption sv_question_caption.
 int sv_change_count(void);
