@@ -24,19 +24,21 @@ function questOfBytes(bytes) {
   }
 }
 
+// A File (whose own bytes() is a method of newer browsers' Blob) or { name, bytes }.
 async function bytesOfEntry(entry) {
-  if (entry.bytes) return entry.bytes;
+  if (!(entry instanceof Blob)) return entry.bytes;
   return entry.arrayBuffer().then(
     (buffer) => new Uint8Array(buffer),
     () => null
   );
 }
 
-// Said once a visit: the page works on without its library.
+// Said once a visit, after the step that brought the files in has said what it did: the page works on without
+// its library.
 function sayLibraryRefused() {
   if (libraryRefusalSaid) return;
   libraryRefusalSaid = true;
-  notify("このブラウザーでは、クエストデータを端末に残せません。ライブラリは使えませんが、ほかはこのまま使えます。");
+  guarded(() => notify("このブラウザーでは、クエストデータを端末に残せません。ライブラリは使えませんが、ほかはこのまま使えます。"));
 }
 
 // Keeps the quest files among entries (File objects or { name, bytes }); the rest are left out. Runs beside the
@@ -55,7 +57,7 @@ function keepQuestFiles(entries) {
     if (!quests.length) return { added: 0, known: 0 };
     const result = await keepInLibrary(quests);
     if (!result) sayLibraryRefused();
-    else if (result.added && !$("library").hidden) await showLibrary();
+    else if (result.added && !$("library").hidden) await readLibrary();
     return result;
   });
   libraryKeeping = kept.catch((error) => console.error(error));
@@ -79,6 +81,11 @@ function closeLibrary() {
 }
 
 async function showLibrary() {
+  await libraryKeeping; // the files just brought in are listed too
+  await readLibrary();
+}
+
+async function readLibrary() {
   const quests = await libraryQuests();
   if (quests === null) sayLibraryRefused();
   libraryQuestsShown = quests || [];
