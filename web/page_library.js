@@ -147,7 +147,7 @@ function showLibraryList() {
     const slot = slotHolding(quest.number);
     if (slot) {
       const mark = document.createElement("span");
-      mark.className = "library-slot";
+      mark.className = "library-mark";
       mark.textContent = `スロット ${slot}`;
       label.append(mark);
     }

@@ -175,7 +175,7 @@ async function main() {
       assert.equal(await shown(page, "update"), false, "a first visit has no older version to replace");
       assert.equal(kept.names.length, 1);
       assert.match(kept.names[0], /^sorvane-\d+\.\d+\.\d+-[0-9a-f]{16}$/);
-      const files = ["demo/demo-save.bin", "favicon.png", "icon-192.png", "icon-512.png", "icon-maskable-512.png",
+      const files = ["demo/demo-save.bin", "favicon.png", "fflate.js", "icon-192.png", "icon-512.png", "icon-maskable-512.png",
         "index.html", "manifest.webmanifest", "sorvane-core.js"];
       assert.deepEqual(kept.urls, files.map((name) => "/" + name));
       await page.waitForFunction(() => !document.getElementById("offline-ready").hidden, { timeout: 10000 });

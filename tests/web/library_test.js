@@ -120,7 +120,7 @@ async function main() {
   const listed = (page) =>
     page.$$eval("#library-list li", (items) =>
       items.map((li) => [li.querySelector(".library-quest").textContent, li.querySelector(".library-file").textContent,
-        li.querySelector(".library-slot") ? li.querySelector(".library-slot").textContent : ""]));
+        li.querySelector(".library-mark") ? li.querySelector(".library-mark").textContent : ""]));
   async function waitListed(page, count) {
     await page
       .waitForFunction((n) => document.querySelectorAll("#library-list li").length === n, { timeout: 10000 }, count)
