@@ -2,7 +2,7 @@
 // brought in (chosen for クエストを追加 or a slot's 書き込み, a slot's 書き出し) kept once each and listed in a new tab
 // after a reload, a file that is no quest file left out, the search by number and by name, the slot that holds each
 // number, one put into an empty slot and one over a chosen slot (the save's bytes checked), removal, a .zip dropped
-// in (its other entries named and left out) and the library's .zip read back, and a browser that keeps nothing.
+// in (its other entries named and left out, a name in code page 932 read as such) and the library's .zip read back, and a browser that keeps nothing.
 //
 //   node library_test.js PAGE_DIR
 "use strict";
@@ -261,24 +261,31 @@ async function main() {
     // size and one that is a copy of a kept file; a quest file beside it.
     const pond = questFile(5, 8001, "沼のほとり");
     const iceAgain = questFile(6, 8002, "別の氷海");
-    const zipped = fflate.zipSync({
+    const sea = questFile(9, 8005, "海の名は");
+    const zipped = Buffer.from(fflate.zipSync({
       "pack/pond.que": pond,
+      "pack/@@@@.que": sea,
       "pack/other/ice.que": iceAgain,
       "pack/notes.txt": Buffer.from("notes"),
       "pack/broken.que": questFile(7, 8003, "broken", 100),
       "pack/dune-copy.que": dune,
-    });
+    }));
+    // As a Japanese Windows names it: code page 932, no UTF-8 mark (the placeholder is plain ASCII, so unmarked).
+    const placeholder = Buffer.from("pack/@@@@.que");
+    const japanese = Buffer.concat([Buffer.from("pack/"), Buffer.from("95588a43", "hex"), Buffer.from(".que")]);
+    for (let at = zipped.indexOf(placeholder); at >= 0; at = zipped.indexOf(placeholder, at + 1))
+      japanese.copy(zipped, at);
     const tower = questFile(8, 8004, "塔の上");
     await check("a .zip dropped in: each quest file inside kept, the others named and left out", async () => {
       await drop(second, [["pack.zip", zipped], ["tower.que", tower]]);
       // The quest file dropped beside it goes to the add's question as before.
       await answer(second, "no");
-      const rows = await waitListed(second, 7);
-      assert.deepEqual(rows.slice(4).map((row) => row[1]).sort(), ["ice.que", "pond.que", "tower.que"]);
+      const rows = await waitListed(second, 8);
+      assert.deepEqual(rows.slice(4).map((row) => row[1]).sort(), ["ice.que", "pond.que", "tower.que", "氷海.que"]);
       await second.waitForFunction(() => /notes\.txt/.test(document.getElementById("said").textContent), { timeout: 5000 })
         .catch(() => {});
       const sentence = await said(second);
-      assert.match(sentence, /2 個のクエストデータをライブラリに入れました/);
+      assert.match(sentence, /3 個のクエストデータをライブラリに入れました/);
       assert.match(sentence, /1 個は、もうライブラリにあります/);
       assert.match(sentence, /notes\.txt/);
       assert.match(sentence, /broken\.que/);
@@ -289,7 +296,7 @@ async function main() {
       assert.equal(file.name, "sorvane-quests.zip");
       const entries = fflate.unzipSync(new Uint8Array(file.bytes));
       const expected = { "ice.que": ice, "dune.que": dune, "desert.que": desert, "slot1-q01001.que": exported,
-        "pond.que": pond, "ice (2).que": iceAgain, "tower.que": tower };
+        "pond.que": pond, "ice (2).que": iceAgain, "tower.que": tower, "氷海.que": sea };
       assert.deepEqual(Object.keys(entries).sort(), Object.keys(expected).sort());
       for (const [name, bytes] of Object.entries(expected))
         assert.ok(Buffer.from(entries[name]).equals(bytes), name);
@@ -298,23 +305,24 @@ async function main() {
     await check("the .zip taken in again through the chooser: nothing new", async () => {
       const again = put("again/sorvane-quests.zip", fs.readFileSync(path.join(downloads, finished[finished.length - 1])));
       await (await second.$("#library-input")).uploadFile(again);
-      await second.waitForFunction(() => /7 個は、もうライブラリにあります/.test(document.getElementById("said").textContent),
+      await second.waitForFunction(() => /8 個は、もうライブラリにあります/.test(document.getElementById("said").textContent),
         { timeout: 5000 }).catch(() => {});
-      assert.match(await said(second), /7 個は、もうライブラリにあります/);
-      assert.equal((await listed(second)).length, 7);
+      assert.match(await said(second), /8 個は、もうライブラリにあります/);
+      assert.equal((await listed(second)).length, 8);
     });
 
     await check("removal: one at once, several after the question; いいえ keeps them", async () => {
       await choose(second, ["tower.que"]);
       await press(second, "#library-remove");
-      assert.equal((await waitListed(second, 6)).some((row) => row[1] === "tower.que"), false);
+      assert.equal((await waitListed(second, 7)).some((row) => row[1] === "tower.que"), false);
       await choose(second, ["pond.que", "desert.que"]);
       await press(second, "#library-remove");
       await answer(second, "no");
-      assert.equal((await listed(second)).length, 6);
+      assert.equal((await listed(second)).length, 7);
       await press(second, "#library-remove");
       await answer(second, "yes");
-      assert.deepEqual((await waitListed(second, 4)).map((row) => row[1]), ["ice.que", "dune.que", "slot1-q01001.que", "ice.que"]);
+      assert.deepEqual((await waitListed(second, 5)).map((row) => row[1]),
+        ["ice.que", "dune.que", "slot1-q01001.que", "氷海.que", "ice.que"]);
       assert.ok(saveNow, "the save was changed before");
     });
 
