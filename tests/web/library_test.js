@@ -2,7 +2,8 @@
 // brought in (chosen for クエストを追加 or a slot's 書き込み, a slot's 書き出し) kept once each and listed in a new tab
 // after a reload, a file that is no quest file left out, the search by number and by name, the slot that holds each
 // number, one put into an empty slot and one over a chosen slot (the save's bytes checked), removal, a .zip dropped
-// in (its other entries named and left out, a name in code page 932 read as such) and the library's .zip read back, and a browser that keeps nothing.
+// in (its other entries named and left out, a name in code page 932 read as such) and the library's .zip read
+// back, and a browser that keeps nothing.
 //
 //   node library_test.js PAGE_DIR
 "use strict";
