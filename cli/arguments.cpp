@@ -84,7 +84,29 @@ static int TakeOption(CommandLine* line, const std::string& arg, const std::vect
     case kCommandRestore:
         if (arg == "-y" || arg == "--yes") return line->yes = true;
         break;
+    case kCommandQuests:
+        if (arg == "--json") return line->json = true;
+        if (arg == "-r" || arg == "--recursive") return line->recursive = true;
+        if (arg == "--save" || arg.compare(0, 7, "--save=") == 0) {
+            line->savePath.clear();
+            if (arg.size() > 6)
+                line->savePath = arg.substr(7);
+            else if (*i + 1 < args.size())
+                line->savePath = args[++*i];
+            if (line->savePath.empty()) {
+                *problem = Say(kPhraseSaveNeedsFile);
+                return 0;
+            }
+            return 1;
+        }
+        break;
+    case kCommandSwap:
+    case kCommandMove:
+        if (arg == "-y" || arg == "--yes") return line->yes = true;
+        if (arg == "--no-backup") return line->noBackup = true;
+        break;
     }
+    if (line->command == kCommandAdd && arg == "--skip") return line->skip = true;
     *problem = Formatted(Say(kPhraseUnknownOption), arg.c_str());
     return 0;
 }
@@ -107,7 +129,7 @@ static int ParseCommand(const std::vector<std::string>& args, CommandLine* line)
         }
     }
 
-    std::string slotText;
+    std::string slotText, otherText;
     std::vector<Positional> expected;
     switch (line->command) {
     case kCommandList:
@@ -136,6 +158,18 @@ static int ParseCommand(const std::vector<std::string>& args, CommandLine* line)
     case kCommandRestore:
         expected = {{"SAVE", &line->savePath}};
         break;
+    case kCommandQuests:
+        if (words.empty()) return Refuse(name, Formatted(Say(kPhraseMissing), "PATH"));
+        for (const std::string& word : words)
+            if (word == "-") return Refuse(name, Say(kPhraseNotStdin));
+        line->questPaths = words;
+        return 1;
+    case kCommandSwap:
+        expected = {{"SAVE", &line->savePath}, {"A", &slotText}, {"B", &otherText}};
+        break;
+    case kCommandMove:
+        expected = {{"SAVE", &line->savePath}, {"FROM", &slotText}, {"TO", &otherText}};
+        break;
     case kCommandInfo: {
         if (words.empty()) return Refuse(name, Formatted(Say(kPhraseMissing), "QUEST.que"));
         int fromStdin = 0;
@@ -155,8 +189,17 @@ static int ParseCommand(const std::vector<std::string>& args, CommandLine* line)
         return Refuse(name, Formatted(Say(kPhraseMissing), missing.c_str()));
     }
     for (size_t i = 0; i < expected.size(); i++) *expected[i].value = words[i];
-    if (expected.size() > 1 && !ParseSlot(slotText, &line->slot))
+    if (expected.size() > 1 && line->command != kCommandSwap && line->command != kCommandMove &&
+        !ParseSlot(slotText, &line->slot))
         return Refuse(name, Formatted(Say(kPhraseSlotRange), slotText.c_str()));
+    // Swap and move take two slots, each 1..6 and named as the usage names it, and not the same one twice.
+    if (line->command == kCommandSwap || line->command == kCommandMove) {
+        if (!ParseSlot(slotText, &line->slot))
+            return Refuse(name, Formatted(Say(kPhraseNamedSlotRange), expected[1].name, slotText.c_str()));
+        if (!ParseSlot(otherText, &line->otherSlot))
+            return Refuse(name, Formatted(Say(kPhraseNamedSlotRange), expected[2].name, otherText.c_str()));
+        if (line->otherSlot == line->slot) return Refuse(name, Formatted(Say(kPhraseSameSlotTwice), line->slot));
+    }
     // The question is answered on stdin, which then carries the quest file.
     if (line->command == kCommandImport && line->questPath == "-" && !line->yes)
         return Refuse(name, Say(kPhraseStdinNeedsYes));
@@ -231,7 +274,10 @@ int ParseCommandLine(const std::vector<std::string>& args, CommandLine* line, in
                   {"clear", kCommandClear},
                   {"info", kCommandInfo},
                   {"add", kCommandAdd},
-                  {"restore", kCommandRestore}};
+                  {"restore", kCommandRestore},
+                  {"quests", kCommandQuests},
+                  {"swap", kCommandSwap},
+                  {"move", kCommandMove}};
     for (const auto& kind : kKinds)
         if (first == kind.name) line->command = kind.kind;
     return ParseCommand(args, line);

@@ -12,20 +12,26 @@ enum CommandKind {
     kCommandInfo,
     kCommandAdd,
     kCommandRestore,
+    kCommandQuests,
+    kCommandSwap,
+    kCommandMove,
 };
 
 struct CommandLine {
     CommandKind command;
     std::string savePath;
-    int slot;                             // 1..6; 0 for list, info and export --all
+    int slot;                             // 1..6; 0 for list, info, quests and export --all; swap's A, move's FROM
+    int otherSlot;                        // swap's B, move's TO: 1..6, not slot; else 0
     std::string questPath;                // export and import
     std::string folder;                   // export --all
-    std::vector<std::string> questPaths;  // info and add
+    std::vector<std::string> questPaths;  // info, add and quests (its files and folders)
     bool all;
     bool json;
     bool force;
     bool yes;
-    bool noBackup;  // import, clear and add: keep no save.bin.bak
+    bool noBackup;  // import, clear, add, swap and move: keep no save.bin.bak
+    bool skip;      // add: write the quest files that can go in, skipping the others
+    bool recursive; // quests: the folders' folders too
 };
 
 // Gives 1 when line holds a command to run; 0 when the arguments ended the run (help, version or wrong usage),

@@ -109,6 +109,31 @@ static const PhraseText kPhrases[kPhraseCount] = {
     {"number", "番号"},
     {"name", "クエスト名"},
     {"file", "ファイル"},
+    {"--save needs the save file SAVE", "--save にはセーブデータ SAVE が要ります"},
+    {"the same slot %d twice: give two slots", "同じスロット%dが二度指定されています。二つのスロットを指定してください"},
+    {"%s is a slot number from 1 to 6, not '%s'", "%s は1から6のスロット番号です（'%s' ではありません）"},
+    {"%d quest files, %d empty slot%s, %d can go in; nothing written (give --skip to write those and skip the rest)",
+     "クエストデータ%d個、空きスロット%d個%sで、入れられるのは%d個です。何も書き込んでいません（それだけを書き込んで"
+     "残りを飛ばすには --skip を付けてください）"},
+    {"%d quest files, %d empty slot%s, none can go in; nothing written",
+     "クエストデータ%d個、空きスロット%d個%sで、入れられるものはありません。何も書き込んでいません"},
+    {": no empty slot is left for %s", ": %sを入れる空きスロットが残っていません"},
+    {"Skipped:", "飛ばすクエストデータ:"},
+    {"skipped: %s", "飛ばしました: %s"},
+    {": not a quest file (%s)", ": クエストデータではありません（%s）"},
+    {": cannot be read (%s)", ": 読み込めません（%s）"},
+    {"same bytes as %s", "%s と同じ内容"},
+    {"same number as %s, other bytes", "%s と同じ番号で内容が違います"},
+    {"note", "備考"},
+    {": the folder cannot be read (%s)", ": フォルダを読めません（%s）"},
+    {"no quest file (.que) found", "クエストデータ（.que）が見つかりません"},
+    {"slot %d holds %s; nothing moved (to exchange the two, run: %s)",
+     "スロット%dには%sがあります。何も移していません（二つを入れ替えるには: %s）"},
+    {"slot %d is empty (quest number 0); nothing moved", "スロット%dは空き（クエスト番号0）です。何も移していません"},
+    {"slots %d and %d are both empty; nothing swapped",
+     "スロット%dとスロット%dはどちらも空きです。何も入れ替えていません"},
+    {"slot %d (%s) <-> slot %d (%s)", "スロット%d（%s）⇔ スロット%d（%s）"},
+    {"slot %d (%s) -> slot %d", "スロット%d（%s）→ スロット%d"},
 };
 
 Language RunLanguage(void) { return UserLanguage(); }
@@ -173,6 +198,7 @@ static const ErrorSentence kErrorSentences[] = {
     {kErrorRestoreBackupEncrypted, kEncrypted},
     {kErrorRestoreNothing, "The backup (.bak) is the same as the save file, so there is nothing to put back."},
     {kErrorRestoreBackupRead, kBackupCannotOpen},
+    {kErrorMoveSave, kSaveCannotOpen},
 };
 
 std::string EnglishErrorSentence(uint32_t code, const char* coreSentence, int holdingSlot)

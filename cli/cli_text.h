@@ -75,6 +75,26 @@ enum Phrase {
     kPhraseHeadNumber,
     kPhraseHeadName,
     kPhraseHeadFile,
+    kPhraseSaveNeedsFile,    // quests --save without its file
+    kPhraseSameSlotTwice,    // "the same slot %d twice"
+    kPhraseNamedSlotRange,   // "%s is a slot number from 1 to 6, not '%s'"
+    kPhrasePackRefused,      // add: "%d quest files, %d empty slot%s, %d can go in; nothing written ..."
+    kPhrasePackNothingFits,  // add: "%d quest files, %d empty slot%s, none can go in; nothing written"
+    kPhraseNoRoomFor,        // ": no empty slot is left for %s"
+    kPhraseSkipHeading,      // the add's question: what is skipped
+    kPhraseSkipped,          // after an add --skip: "skipped: %s"
+    kPhraseNotQuestFile,     // quests: ": not a quest file (%s)"
+    kPhraseUnreadable,       // quests: ": cannot be read (%s)"
+    kPhraseSameBytesAs,      // quests: "same bytes as %s"
+    kPhraseSameNumberAs,     // quests: "same number as %s, other bytes"
+    kPhraseHeadNote,
+    kPhraseFolderCannotBeRead, // quests: ": the folder cannot be read (%s)"
+    kPhraseNoQuestFiles,       // quests: no .que in what was given
+    kPhraseMoveToFull,         // move: "slot %d holds %s; to exchange the two, run: %s"
+    kPhraseMoveFromEmpty,      // move: "slot %d is empty (quest number 0); nothing moved"
+    kPhraseSwapBothEmpty,      // swap: "slots %d and %d are both empty; nothing swapped"
+    kPhraseSwapped,            // "slot %d (%s) <-> slot %d (%s)"
+    kPhraseMoved,              // "slot %d (%s) -> slot %d"
     kPhraseCount
 };
 

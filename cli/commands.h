@@ -15,7 +15,7 @@ int RunList(const char* savePath, int json);
 // Exports slot 1..6 to questPath; an existing file is replaced only with force. An empty slot is refused.
 int RunExport(const char* savePath, int slot, const char* questPath, int force);
 
-// Exports every non-empty slot into folder as slotK-qNNNNN.que, all or none; refuses all of them when one exists
+// Exports every non-empty slot into folder as slotK-qNNNNN-NAME.que (core/save/quest_file_name.h), all or none; refuses all of them when one exists
 // without force.
 int RunExportAll(const char* savePath, const char* folder, int force);
 
@@ -29,7 +29,9 @@ int RunClear(const char* savePath, int slot, int assumeYes, int noBackup);
 
 // Adds the quest files, in the order given, into the empty slots in slot order after one question that names
 // every change (or without asking when assumeYes), in one write of the save file; the backup as for RunImport.
-int RunAdd(const char* savePath, const std::vector<std::string>& questPaths, int assumeYes, int noBackup);
+// Every file is judged first: any that cannot go in refuses the whole add, every problem named with how many
+// empty slots there are, unless skip, which writes those that can go in and names each one skipped and why.
+int RunAdd(const char* savePath, const std::vector<std::string>& questPaths, int assumeYes, int noBackup, int skip);
 // Restores the save file from SAVE.bak after the question that names every slot that differs (or without asking
 // when assumeYes): the two change places, so that a second restore undoes the first. Prints where the save as it
 // was now is.
@@ -38,6 +40,16 @@ int RunRestore(const char* savePath, int assumeYes);
 // Prints the quest number and name of each quest file, as a table or with json as one JSON array; a file that
 // cannot be read gets its error line and the others are still shown.
 int RunInfo(const std::vector<std::string>& questPaths, int json);
+
+// Lists every quest file (.que) in the folders and files at paths (the folders' folders too when recursive):
+// number, name and file, identical files together, problems named; with savePath not empty, the slot of that save
+// that holds each number. As a table, or with json as one JSON array.
+int RunQuests(const std::vector<std::string>& paths, const char* savePath, int recursive, int json);
+
+// Swaps slots a and b, or moves the quest of slot from to the empty slot to, after one question naming both (or
+// without asking when assumeYes), in one write; the backup as for RunImport.
+int RunSwap(const char* savePath, int a, int b, int assumeYes, int noBackup);
+int RunMove(const char* savePath, int from, int to, int assumeYes, int noBackup);
 
 // Sets ui up for state and opens the save file with the core's open sequence into a fresh table, without the
 // window's display names (the command line prints names from the raw names); gives 1 when it opened, 0 after its

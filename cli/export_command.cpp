@@ -17,6 +17,7 @@
 #include "platform/system_error.h"
 #include "quest_ui.h"
 #include "reason_text.h"
+#include "save/quest_file_name.h"
 #include "save/slot_table.h"
 #include "standard_stream.h"
 #include "terminal_ui.h"
@@ -114,6 +115,20 @@ static int PrepareFolder(const char* folder)
     return 0;
 }
 
+// Where export --all puts the slot's quest file: its name with the quest's, cut to fit the path rule; a folder
+// too deep for even the bare name gets that, which the path rule then refuses.
+static std::string QuestFilePathIn(const char* folder, int slot, const QuestSlot* row)
+{
+    // The folder as a path is joined here, with its separator at the end (on Windows its '/' as '\\').
+    std::string joined = JoinFolderAndName(folder, "-");
+    joined.pop_back();
+    char path[kPathBufferSize];
+    if (MakeQuestFilePath(joined.c_str(), slot, row->number, row->rawName, path, sizeof path)) return path;
+    char bare[32];
+    snprintf(bare, sizeof bare, "slot%d-q%05d.que", slot, (int)row->number);
+    return JoinFolderAndName(folder, bare);
+}
+
 int RunExportAll(const char* savePath, const char* folder, int force)
 {
     QuestUi ui;
@@ -125,10 +140,7 @@ int RunExportAll(const char* savePath, const char* folder, int force)
     int count = 0;
     for (int slot = 1; slot <= kSlotCount; slot++) {
         if (!SlotHoldsQuest(&table, slot)) continue;
-        int number = (int)table.slots[slot - 1].number;
-        char name[32];
-        snprintf(name, sizeof name, "slot%d-q%05d.que", slot, number);
-        paths[slot - 1] = JoinFolderAndName(folder, name);
+        paths[slot - 1] = QuestFilePathIn(folder, slot, &table.slots[slot - 1]);
         count++;
     }
     if (count == 0) {

@@ -25,9 +25,11 @@ static const CommandHelp kCommands[] = {
      "export SAVE SLOT QUEST.que [-f|--force]\nexport SAVE --all DIR [-f|--force]",
      "Writes the 26,640 bytes of slot SLOT (1 to 6) of the save file SAVE to the\n"
      "quest file QUEST.que. With --all, writes every non-empty slot into the folder\n"
-     "DIR as slotK-qNNNNN.que (K the slot, NNNNN the quest number), making DIR when\n"
-     "it is missing; either all of them are written or none. An empty slot is\n"
-     "refused, and so is the save file itself as the target.\n"
+     "DIR as slotK-qNNNNN-NAME.que (K the slot, NNNNN the quest number, NAME the\n"
+     "quest's name with the characters that Windows refuses in a file name as '_',\n"
+     "cut to fit the limits of a path), making DIR when it is missing; either all of\n"
+     "them are written or none. An empty slot is refused, and so is the save file\n"
+     "itself as the target.\n"
      "\n"
      "QUEST.que '-' writes the quest file to standard output, which must not be a\n"
      "terminal (write ./- for a file named '-').\n",
@@ -46,23 +48,31 @@ static const CommandHelp kCommands[] = {
      "  -y, --yes        write without asking (needed when stdin is not a terminal)\n"
      "      --no-backup  keep no copy of the save file as it was in SAVE.bak\n"},
     {"add", "write quest files into the empty slots, after asking once",
-     "add SAVE QUEST.que... [-y|--yes] [--no-backup]",
+     "add SAVE QUEST.que... [-y|--yes] [--no-backup] [--skip]",
      "Writes the quest files QUEST.que, in the order given, into the empty slots\n"
      "(quest number 0) of the save file SAVE in slot order, after one question that\n"
      "names every slot and quest; the save file is written once, with all of them or\n"
-     "none. More quest files than empty slots, a quest file that is not 26,640\n"
-     "bytes, quest number 0, a quest number that a slot holds and a quest number\n"
-     "given twice are refused before asking, and nothing is written. The save file\n"
-     "as it was before them all is kept beside it as SAVE.bak (an older one is\n"
+     "none. Every file is looked at before asking. More quest files than empty\n"
+     "slots, a file that cannot be read or is not 26,640 bytes, quest number 0, a\n"
+     "quest number that a slot holds and a quest number given twice are refused:\n"
+     "every problem is named at once, with how many empty slots there are, and\n"
+     "nothing is written. With --skip, the files that can go in are written and the\n"
+     "others skipped: the question names what goes in and each file skipped and why.\n"
+     "A file byte for byte the same as one given before it counts once. The save\n"
+     "file as it was before them all is kept beside it as SAVE.bak (an older one is\n"
      "replaced); where its folder takes no new file, the slots are written into the\n"
      "save file in place, with no backup, as is said before asking.\n"
      "\n"
      "Example: with slots 2, 4 and 5 empty,\n"
      "  " PROGRAM " add save.bin a.que b.que c.que\n"
      "asks once, then puts a.que into slot 2, b.que into slot 4 and c.que into\n"
-     "slot 5.\n",
+     "slot 5; and\n"
+     "  " PROGRAM " add save.bin pack/*.que --skip\n"
+     "puts the first three of the folder's quest files that can go in into slots 2,\n"
+     "4 and 5, and names every other one and why it was skipped.\n",
      "  -y, --yes        write without asking (needed when stdin is not a terminal)\n"
-     "      --no-backup  keep no copy of the save file as it was in SAVE.bak\n"},
+     "      --no-backup  keep no copy of the save file as it was in SAVE.bak\n"
+     "      --skip       write the files that can go in, skipping the others\n"},
     {"clear", "clear a slot, after asking", "clear SAVE SLOT [-y|--yes] [--no-backup]",
      "Clears slot SLOT (1 to 6) of the save file SAVE, after asking: its quest\n"
      "number becomes 0. An empty slot is refused. The save file as it was is kept\n"
@@ -92,13 +102,50 @@ static const CommandHelp kCommands[] = {
      "are still shown. QUEST.que '-' reads a quest file from standard input (write\n"
      "./- for a file named '-').\n",
      "      --json       print one JSON array of {\"file\", \"number\", \"name\"} objects\n"},
+    {"quests", "list the quest files in folders, and where a save holds them",
+     "quests PATH... [--save SAVE] [-r|--recursive] [--json]",
+     "Lists every quest file (.que, in any case) in the folders PATH, and the files\n"
+     "PATH themselves, with its quest number and name; with -r the folders inside\n"
+     "them too. Files byte for byte the same are listed together, and a file with\n"
+     "the number of another but other bytes is marked. A file that cannot be read or\n"
+     "is not a quest file gets an error line; the others are still shown. With\n"
+     "--save, the slot of the save file SAVE that holds each quest number is shown.\n"
+     "\n"
+     "Example:\n"
+     "  " PROGRAM " quests pack --save save.bin\n",
+     "      --save SAVE  show the slot of SAVE that holds each quest number\n"
+     "  -r, --recursive  look in the folders inside the folders too\n"
+     "      --json       print one JSON array of {\"file\", \"verdict\", \"number\",\n"
+     "                   \"name\", \"slot\", \"other\", \"size\", \"reason\"} objects\n"},
+    {"swap", "exchange two slots, after asking", "swap SAVE A B [-y|--yes] [--no-backup]",
+     "Exchanges slots A and B (1 to 6) of the save file SAVE, after one question\n"
+     "that names both: each slot's 26,640 bytes go into the other, in one write.\n"
+     "Either slot may be empty; two empty slots and the same slot twice are refused.\n"
+     "The save file as it was is kept beside it as SAVE.bak (an older one is\n"
+     "replaced).\n"
+     "\n"
+     "Example:\n"
+     "  " PROGRAM " swap save.bin 2 5 -y\n",
+     "  -y, --yes        swap without asking (needed when stdin is not a terminal)\n"
+     "      --no-backup  keep no copy of the save file as it was in SAVE.bak\n"},
+    {"move", "move a slot's quest to an empty slot, after asking", "move SAVE FROM TO [-y|--yes] [--no-backup]",
+     "Moves the quest of slot FROM (1 to 6) of the save file SAVE to the empty slot\n"
+     "TO, after one question that names both, in one write; FROM is then empty. A\n"
+     "slot TO that holds a quest is refused (swap exchanges the two), and so are an\n"
+     "empty FROM and the same slot twice. The save file as it was is kept beside it\n"
+     "as SAVE.bak (an older one is replaced).\n"
+     "\n"
+     "Example:\n"
+     "  " PROGRAM " move save.bin 5 1\n",
+     "  -y, --yes        move without asking (needed when stdin is not a terminal)\n"
+     "      --no-backup  keep no copy of the save file as it was in SAVE.bak\n"},
     {"help", "print this help, or a command's", "help [COMMAND]",
      "Prints the help of the program, or of one command.\n", ""},
 };
 
-static const char kOverview[] = "Lists, exports, imports, adds and clears the six quest slots of an unencrypted\n"
-                                "save file, and restores it from its backup, on the same core as the Sorvane\n"
-                                "window.\n";
+static const char kOverview[] = "Lists, exports, imports, adds, clears, swaps and moves the six quest slots of\n"
+                                "an unencrypted save file, restores it from its backup, and lists folders of\n"
+                                "quest files, on the same core as the Sorvane window.\n";
 
 // The help is reference text and stays English, as the manual page made from it is; a run's exchange is not.
 static const char kLanguageNote[] = "Questions, results and errors are in Japanese when the locale says Japanese\n"
@@ -113,8 +160,9 @@ static const char kFooter[] = "SAVE is unencrypted save data of 462,848 bytes; e
                               "  0  done\n"
                               "  1  refused, failed or answered No; nothing was written\n"
                               "  2  wrong usage; nothing was opened\n"
-                              "  3  import, clear or add failed while writing into the save file in place\n"
-                              "     (its folder takes no new file); the slots written may be partly written\n";
+                              "  3  import, clear, add, swap or move failed while writing into the save\n"
+                              "     file in place (its folder takes no new file); the slots written may be\n"
+                              "     partly written\n";
 
 // info takes quest files only: no save file, no slot, and nothing that it could write.
 static const char kInfoFooter[] = "A quest file (.que) is one slot of 26,640 bytes.\n"
@@ -209,7 +257,7 @@ std::string HelpText(const std::string& command)
     out += "\nOptions:\n";
     out += one->options;
     out += "  -h, --help       print this help and exit\n";
-    if (command == "info")
+    if (command == "info" || command == "quests")
         out += std::string("\n") + kInfoFooter;
     else if (command != "help")
         out += std::string("\n") + kFooter;

@@ -21,9 +21,15 @@ static int RunCommand(const CommandLine& line)
     case kCommandInfo:
         return RunInfo(line.questPaths, line.json);
     case kCommandAdd:
-        return RunAdd(save, line.questPaths, line.yes, line.noBackup);
+        return RunAdd(save, line.questPaths, line.yes, line.noBackup, line.skip);
     case kCommandRestore:
         return RunRestore(save, line.yes);
+    case kCommandQuests:
+        return RunQuests(line.questPaths, save, line.recursive, line.json);
+    case kCommandSwap:
+        return RunSwap(save, line.slot, line.otherSlot, line.yes, line.noBackup);
+    case kCommandMove:
+        return RunMove(save, line.slot, line.otherSlot, line.yes, line.noBackup);
     }
     return kExitUsage;
 }

@@ -29,6 +29,8 @@ static const ReasonForm kReasonForms[] = {
     {"the quest file is given twice", "同じクエストデータが二度指定されています"},
     {"the same quest file as %s, given before it", "先に指定した %1 と同じクエストデータです"},
     {"quest %d is also the number of %s, given before it", "クエスト番号%1は先に指定した %2 の番号でもあります"},
+    {"the same bytes as %s, given before it", "先に指定した %1 と同じ内容です"},
+    {"quest %d is also the number of %s, given after it", "クエスト番号%1は後に指定した %2 の番号でもあります"},
     {"%d quest files for %d empty slots", "クエストデータ%1個に空きスロット%2個"},
     {"%d quest files for %d empty slot", "クエストデータ%1個に空きスロット%2個"},
     {"%d quest file for %d empty slots", "クエストデータ%1個に空きスロット%2個"},

@@ -88,6 +88,15 @@ static std::string ChangeLabel(int32_t number, const char* rawName)
     return number ? QuestLabel(number, rawName) : Say(kPhraseEmptySlotName);
 }
 
+// An add --skip's question names, after what goes in, every file that does not and why.
+static std::string SkippedText(const TerminalUiState* state)
+{
+    if (state->skippedLines.empty()) return "";
+    std::string text = std::string("\n") + Say(kPhraseSkipHeading) + "\n";
+    for (const std::string& line : state->skippedLines) text += "  " + line + "\n";
+    return text;
+}
+
 // The English questions, as a player would ask them; the same facts as the window's, every name in full.
 static std::string EnglishQuestion(const TerminalUiState* state, const QuestionSubject* subject)
 {
@@ -98,7 +107,20 @@ static std::string EnglishQuestion(const TerminalUiState* state, const QuestionS
             question +=
                 Formatted("Slot %d, now empty: %s\n", change.slot, QuestLabel(change.number, change.rawName).c_str());
         }
+        question += SkippedText(state);
         return question + (subject->changeCount == 1 ? "\nAdd this quest?" : "\nAdd these quests?");
+    }
+    if (subject->kind == kQuestionSwap || subject->kind == kQuestionMove) {
+        for (int i = 0; i < subject->changeCount; i++) {
+            const QuestChange& change = subject->changes[i];
+            question += Formatted("Slot %d: %s, becomes %s\n", change.slot,
+                                  ChangeLabel(change.replacedNumber, change.replacedName).c_str(),
+                                  ChangeLabel(change.number, change.rawName).c_str());
+        }
+        const QuestChange* changes = subject->changes;
+        if (subject->kind == kQuestionSwap)
+            return question + Formatted("\nSwap slots %d and %d?", changes[0].slot, changes[1].slot);
+        return question + Formatted("\nMove the quest from slot %d to slot %d?", changes[0].slot, changes[1].slot);
     }
     if (subject->kind == kQuestionRestore) {
         for (int i = 0; i < subject->changeCount; i++) {
@@ -138,8 +160,26 @@ static std::string QuestionText(const TerminalUiState* state, const QuestionSubj
             AppendText(&words, Cp932ToUtf8(kQuestionAddEmpty).c_str());
             AppendText(&words, "\n");
         }
-        AppendText(&words, "\n");
-        AppendText(&words, Cp932ToUtf8(kQuestionAddClose).c_str());
+        std::string question = text + SkippedText(state) + "\n" + Cp932ToUtf8(kQuestionAddClose);
+        return question;
+    }
+    if (subject->kind == kQuestionSwap || subject->kind == kQuestionMove) {
+        // The window's lines, with every name in full.
+        std::string format = Cp932ToUtf8(kQuestionQuestFormat);
+        for (int i = 0; i < subject->changeCount; i++) {
+            const QuestChange& change = subject->changes[i];
+            std::string now = change.replacedNumber
+                                  ? Formatted(format.c_str(), (int)change.replacedNumber,
+                                              QuestNameToUtf8(change.replacedName, kNameForTerminal).c_str())
+                                  : Cp932ToUtf8(kQuestEmptyName);
+            std::string then = change.number ? Formatted(format.c_str(), (int)change.number,
+                                                         QuestNameToUtf8(change.rawName, kNameForTerminal).c_str())
+                                             : Cp932ToUtf8(kQuestEmptyName);
+            AppendFormatted(&words, Cp932ToUtf8(kQuestionMoveLineFormat).c_str(), change.slot, now.c_str(),
+                            then.c_str());
+        }
+        const char* close = subject->kind == kQuestionSwap ? kQuestionSwapCloseFormat : kQuestionMoveCloseFormat;
+        AppendFormatted(&words, Cp932ToUtf8(close).c_str(), subject->changes[0].slot, subject->changes[1].slot);
         return text;
     }
     if (subject->kind == kQuestionRestore) {
@@ -236,7 +276,7 @@ static const char kSaveChangedSentence[] =
     "読み込んだ後にセーブデータが変更されました。もう一度実行すると、今の内容を読み直します。";
 
 // A path as a word that the shell takes as it is: quoted when it holds anything but the plain characters.
-static std::string ShellWord(const std::string& path)
+std::string ShellWord(const std::string& path)
 {
     int plain = !path.empty();
     for (unsigned char c : path)
@@ -308,6 +348,10 @@ static void PrintCoreError(const QuestUi* ui, const char* text, const char* capt
     if (detail->code == kErrorSaveEncrypted) line += Say(kPhraseEncryptedHint);
     if (changed) line += Say(kPhraseSaveChangedHint);
     if (detail->holdingSlot) line += ReplaceHint(ui, detail);
+    if (StateOf(ui)->collectErrors) {
+        StateOf(ui)->collected.push_back(line);
+        return;
+    }
     PrintError(line);
 }
 

@@ -15,6 +15,9 @@ struct TerminalUiState {
     int keepBackup;          // import and clear keep the save as it was as SAVE.bak
     const SlotTable* table;  // the command's slots, for what an import replaces
     int severalSlots;        // an add of more than one file: what is said of the write speaks of slots
+    std::vector<std::string> skippedLines; // add --skip: each file skipped, with why, for its question to name
+    int collectErrors;       // error lines go into collected instead of stderr
+    std::vector<std::string> collected;
 
     int errorShown;   // an error line went to stderr
     int pathTooLong;  // questPath does not fit in 259 bytes, so no file was chosen
@@ -46,6 +49,9 @@ int ReportSlotsWriteFailure(const TerminalUiState* state, const char* savePath, 
 
 // After a write that kept the save as it was: one line on stdout, "backup: " and where it is.
 void ReportBackup(const TerminalUiState* state);
+
+// A path as a word that the shell takes as it is: quoted when it holds anything but the plain characters.
+std::string ShellWord(const std::string& path);
 
 // Gives 1 when a typed answer (UTF-8) is a Yes: "y" or "yes" as a whole, in any case and in half-width or
 // full-width letters ("ｙ", "ＹＥＳ"), or "はい", blanks (the ideographic space too) around it aside. Anything else,

@@ -9,7 +9,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/Demo.cmake)
 
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_VENDOR "Sorvane developers")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "lists, exports, imports, adds, clears and restores a save file's quest slots")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "lists, exports, imports, adds, clears, swaps, moves and restores a save file's quest slots")
 set(CPACK_STRIP_FILES ON)
 # Folders made while packing get these modes whatever the builder's umask.
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
@@ -66,7 +66,7 @@ else()
     COMMAND ${Python3_EXECUTABLE} "${PROJECT_SOURCE_DIR}/packaging/man_page_include.py"
             $<TARGET_FILE:sorvane> "${man_include}"
     COMMAND ${HELP2MAN} --no-info --section=1
-            "--name=list, export, import, add and clear the quest slots of a save file, and restore it from its backup"
+            "--name=list, export, import, add, clear, swap, move and restore quest slots; quests in folders"
             "--include=${man_include}" "--output=${SORVANE_MAN_PAGE}" $<TARGET_FILE:sorvane>
     # help2man dates the page with SOURCE_DATE_EPOCH when it is given.
     DEPENDS sorvane "${PROJECT_SOURCE_DIR}/packaging/man_page_include.py"

@@ -42,6 +42,10 @@ const char kQuestionRestoreClose[] =
     "\nセーブデータをバックアップ（.bak）の内容に戻しますか？\n今のセーブデータはバックアップになります。";
 const char kCaptionRestore[] = "バックアップから戻す";
 const char kQuestEmptyName[] = "（空き）";
+const char kQuestionMoveLineFormat[] = "スロット%d：%s → %s\n";
+const char kQuestionQuestFormat[] = "クエスト番号%d　%s";
+const char kQuestionSwapCloseFormat[] = "\nスロット%dとスロット%dを入れ替えますか？";
+const char kQuestionMoveCloseFormat[] = "\nクエストをスロット%dからスロット%dへ移しますか？";
 
 void FormatErrorText(char* out, size_t size, uint32_t code, const char* sentence)
 {

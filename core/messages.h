@@ -38,6 +38,7 @@ enum ErrorCode : uint32_t {
     kErrorRestoreBackupEncrypted = 0x05000005, // "<save>.bak" is 462,864 bytes: encrypted save data
     kErrorRestoreNothing = 0x05000006,        // "<save>.bak" holds the save file's own bytes
     kErrorRestoreBackupRead = 0x05000007,     // "<save>.bak" cannot be read
+    kErrorMoveSave = 0x06000001,              // move and swap: the save file cannot be written
 };
 
 extern const char kCaptionFileOpenError[];  // "File Open Error!": a file cannot be opened or has the wrong size
@@ -78,6 +79,12 @@ extern const char kQuestionRestoreNoSlot[];
 extern const char kQuestionRestoreClose[];
 extern const char kCaptionRestore[];
 extern const char kQuestEmptyName[];  // what an empty slot is called in a question
+// The question of a move or a swap: one line per slot (slot %d, what it holds now %s, what it gets %s, each a
+// quest as kQuestionQuestFormat names it or kQuestEmptyName), then the closing question; caption kCaptionConfirm.
+extern const char kQuestionMoveLineFormat[];
+extern const char kQuestionQuestFormat[];   // quest number %d, quest name %s
+extern const char kQuestionSwapCloseFormat[]; // slot %d and slot %d change places
+extern const char kQuestionMoveCloseFormat[]; // from slot %d to slot %d
 
 // The code of clearing slot 1..6: 0x500 for slot 1 up to 0xA00 for slot 6.
 uint32_t ClearSlotErrorCode(int slot);

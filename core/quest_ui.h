@@ -41,6 +41,8 @@ enum QuestionKind {
     kQuestionDelete,  // clear the slot
     kQuestionAdd,     // add: write several quest files into slots at once (changes)
     kQuestionRestore, // restore: the save and its backup change places (changes: the slots that differ)
+    kQuestionSwap,    // swap: two slots change places (changes: both, in slot order)
+    kQuestionMove,    // move: a quest to an empty slot (changes: the slot it leaves, then the slot it goes to)
 };
 
 // One slot that an add or a restore changes: the quest that goes in, and what the slot holds now (number 0 for an
@@ -59,7 +61,7 @@ struct QuestionSubject {
     int slot;             // 1..6; for an add, the first change's
     int32_t number;       // the quest file's number (write) or the slot's (delete); for an add, the first change's
     const char* rawName;  // that quest's name as stored: UTF-8, zero-terminated
-    const QuestChange* changes;  // an add's changes in slot order, null for the others
+    const QuestChange* changes;  // an add's, restore's, swap's or move's changes, null for the others
     int changeCount;
     // What a write of slots will meet, told before it is asked: the save file's folder takes no new file, so the
     // slots go into the save file in place (inPlace), and so a write that was to keep the save as it was keeps no

@@ -33,7 +33,7 @@ _sorvane_folders()
 _sorvane()
 {
     local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
-    local commands="list export import add clear restore info help"
+    local commands="list export import add clear restore info help quests swap move"
     local command= all= word i
     local -a operands=()
     COMPREPLY=()
@@ -48,6 +48,7 @@ _sorvane()
         fi
         case $word in
             --all) all=1; ((i + 1 < COMP_CWORD)) && ((i++)) ;;
+            --save) ((i + 1 < COMP_CWORD)) && ((i++)) ;;
             -*) ;;
             *) operands+=("$word") ;;
         esac
@@ -71,7 +72,9 @@ _sorvane()
                 options="-f --force"
                 [[ -z $all ]] && ((${#operands[@]} < 2)) && options="--all $options"
                 ;;
-            import | clear | add) options="-y --yes --no-backup" ;;
+            import | clear | swap | move) options="-y --yes --no-backup" ;;
+            add) options="-y --yes --no-backup --skip" ;;
+            quests) options="--save -r --recursive --json" ;;
             restore) options="-y --yes" ;;
         esac
         mapfile -t COMPREPLY < <(compgen -W "$options -h --help" -- "$cur")
@@ -117,6 +120,20 @@ _sorvane()
             ;;
         restore)
             ((${#operands[@]} == 0)) && _sorvane_files bin "$cur"
+            ;;
+        quests)
+            # Folders and quest files, any number of them; a save file after --save.
+            if [[ $prev == --save ]]; then
+                _sorvane_files bin "$cur"
+            else
+                _sorvane_files que "$cur"
+            fi
+            ;;
+        swap | move)
+            case ${#operands[@]} in
+                0) _sorvane_files bin "$cur" ;;
+                1 | 2) mapfile -t COMPREPLY < <(compgen -W "$slots" -- "$cur") ;;
+            esac
             ;;
         clear)
             case ${#operands[@]} in

@@ -10,19 +10,23 @@
 
 #include "messages.h"
 #include "ops/quest_add.h"
+#include "ops/quest_pack.h"
 #include "ops/quest_transfer.h"
 #include "ops/save_open.h"
+#include "ops/slot_move.h"
 #include "page_api.h"
 #include "page_ui.h"
 #include "platform/file_read.h"
 #include "platform/path.h"
 #include "save/quest_file.h"
+#include "save/quest_file_name.h"
 #include "save/save_layout.h"
 #include "save/slot_table.h"
 
 static SlotTable g_table;
 static QuestUi g_ui;
 static PageUiState g_state;
+static PackJudgement g_pack;
 
 // A fresh report and the answers of this step.
 static void BeginStep(const char* chosenPath, int answer)
@@ -113,31 +117,103 @@ EMSCRIPTEN_KEEPALIVE int sv_clear(int slot, int answer)
     return Reread(ClearQuestSlot(&g_ui, &g_table, slot, kNoSaveBackup));
 }
 
+// The page's list of paths, joined by '\n', cut into its paths in a copy of its own.
+struct PathList {
+    char* list;
+    const char** each;
+    int count;
+};
+
+// Gives 1 with the paths; 0 for an empty list or when memory ran out (nothing to free).
+static int SplitPaths(const char* paths, PathList* out)
+{
+    size_t length = strlen(paths);
+    out->count = 1;
+    for (const char* at = paths; *at; at++) out->count += *at == '\n';
+    out->list = (char*)malloc(length + 1);
+    out->each = (const char**)malloc(sizeof(char*) * (size_t)out->count);
+    if (!out->list || !out->each || length == 0) {
+        free(out->list);
+        free(out->each);
+        return 0;
+    }
+    memcpy(out->list, paths, length + 1);
+    out->each[0] = out->list;
+    for (int i = 1; i < out->count; i++) {
+        char* end = strchr((char*)out->each[i - 1], '\n');
+        *end = '\0';
+        out->each[i] = end + 1;
+    }
+    return 1;
+}
+
+static void FreePaths(PathList* list)
+{
+    free(list->each);
+    free(list->list);
+}
+
 EMSCRIPTEN_KEEPALIVE int sv_add(const char* paths, int answer)
 {
     BeginStep(NULL, answer);
-    // The list is cut into its paths in a copy of its own.
-    size_t length = strlen(paths);
-    char* list = (char*)malloc(length + 1);
-    int count = 1;
-    for (const char* at = paths; *at; at++) count += *at == '\n';
-    const char** each = (const char**)malloc(sizeof(char*) * (size_t)count);
-    if (!list || !each || length == 0) {
-        free(list);
-        free(each);
-        return 0;
-    }
-    memcpy(list, paths, length + 1);
-    each[0] = list;
-    for (int i = 1; i < count; i++) {
-        char* end = strchr((char*)each[i - 1], '\n');
-        *end = '\0';
-        each[i] = end + 1;
-    }
-    int done = AddQuests(&g_ui, &g_table, each, count, kNoSaveBackup);
-    free(each);
-    free(list);
+    PathList list;
+    if (!SplitPaths(paths, &list)) return 0;
+    int done = AddQuests(&g_ui, &g_table, list.each, list.count, kNoSaveBackup);
+    FreePaths(&list);
     return Reread(done);
+}
+
+EMSCRIPTEN_KEEPALIVE int sv_judge_pack(const char* paths)
+{
+    BeginStep(NULL, 0);
+    FreePackJudgement(&g_pack);
+    if (!paths[0]) return 0;
+    PathList list;
+    if (!SplitPaths(paths, &list)) return -1;
+    int done = JudgeQuestPack(&g_ui, &g_table, list.each, list.count, &g_pack);
+    FreePaths(&list);
+    return done ? g_pack.count : -1;
+}
+
+static const PackFile* PackFileAt(int i) { return i >= 0 && i < g_pack.count ? &g_pack.files[i] : NULL; }
+
+EMSCRIPTEN_KEEPALIVE int sv_pack_count(void) { return g_pack.count; }
+EMSCRIPTEN_KEEPALIVE int sv_pack_empty_slots(void) { return g_pack.emptySlots; }
+EMSCRIPTEN_KEEPALIVE const char* sv_pack_verdict(int i)
+{
+    return PackFileAt(i) ? PackVerdictWord(PackFileAt(i)->verdict) : "";
+}
+EMSCRIPTEN_KEEPALIVE int sv_pack_slot(int i) { return PackFileAt(i) ? PackFileAt(i)->slot : 0; }
+EMSCRIPTEN_KEEPALIVE int sv_pack_other(int i) { return PackFileAt(i) ? PackFileAt(i)->other : -1; }
+EMSCRIPTEN_KEEPALIVE int sv_pack_number(int i) { return PackFileAt(i) ? PackFileAt(i)->number : 0; }
+EMSCRIPTEN_KEEPALIVE const char* sv_pack_name(int i) { return PackFileAt(i) ? PackFileAt(i)->rawName : ""; }
+EMSCRIPTEN_KEEPALIVE double sv_pack_size(int i) { return PackFileAt(i) ? (double)PackFileAt(i)->size : 0; }
+EMSCRIPTEN_KEEPALIVE const char* sv_pack_reason(int i) { return PackFileAt(i) ? PackFileAt(i)->reason : ""; }
+
+EMSCRIPTEN_KEEPALIVE int sv_move_check(int from, int to) { return (int)CheckSlotMove(&g_table, from, to); }
+EMSCRIPTEN_KEEPALIVE int sv_swap_check(int a, int b) { return (int)CheckSlotSwap(&g_table, a, b); }
+
+EMSCRIPTEN_KEEPALIVE int sv_swap(int a, int b, int answer)
+{
+    BeginStep(NULL, answer);
+    return Reread(SwapQuestSlots(&g_ui, &g_table, a, b, kNoSaveBackup));
+}
+
+EMSCRIPTEN_KEEPALIVE int sv_move(int from, int to, int answer)
+{
+    BeginStep(NULL, answer);
+    return Reread(MoveQuestSlot(&g_ui, &g_table, from, to, kNoSaveBackup));
+}
+
+EMSCRIPTEN_KEEPALIVE const char* sv_export_name(int slot)
+{
+    static char name[kPathBufferSize];
+    name[0] = '\0';
+    if (SlotHoldsQuest(&g_table, slot)) {
+        const QuestSlot* row = &g_table.slots[slot - 1];
+        MakeQuestFilePath("", slot, row->number, row->rawName, name, sizeof name);
+    }
+    return name;
 }
 
 static QuestFileInfo g_quest;

@@ -71,7 +71,7 @@ function sizeSentence(file, quest) {
 // also the way on; for a file of the wrong size its name and sizes. file: the file the step read, if any; more:
 // the page's own sentence; other: as for showError.
 function showCoreError(file, more, other) {
-  const message = cp932Text(core._sv_error());
+  const message = pageWording(cp932Text(core._sv_error()));
   const code = core._sv_error_code();
   const sizes = file && (code === 0x300 || code === 0xd00) ? sizeSentence(file, code === 0xd00) : "";
   // A write that could not put a file back names it: the only copy of its former content is elsewhere.

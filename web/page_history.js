@@ -47,20 +47,13 @@ async function stepThrough(by) {
   save.note = "";
   followChange();
   showSlots();
-  const slot = firstDifferentSlot(before, save.history[at]);
-  rowIntoView(slot);
+  // Every slot the step changed is named: an add of three goes back in one step.
+  const slots = differingSlots(before, save.history[at]);
+  rowIntoView(slots[0]);
   const done = by < 0 ? "元に戻しました" : "やり直しました";
-  notify(slot ? `${done}（スロット ${slot}）。` : `${done}。`);
+  notify(slots.length ? `${done}（${slotWords(slots)}）。` : `${done}。`);
   const same = by < 0 ? $("undo") : $("redo");
   if (!focusOn(same)) focusOn(by < 0 ? $("redo") : $("undo"));
-}
-
-function firstDifferentSlot(a, b) {
-  for (let slot = 1; slot <= 6; slot++) {
-    const from = 0x40000 + (slot - 1) * 0x6810;
-    for (let i = from; i < from + 0x6810; i++) if (a[i] !== b[i]) return slot;
-  }
-  return 0;
 }
 
 function showEditButtons() {

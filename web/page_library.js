@@ -173,15 +173,10 @@ function showLibraryButtons() {
 
 const questFileOf = (quest) => new File([quest.bytes], quest.fileName);
 
-// The page's one way to put quest files into the empty slots, with the add's question.
-function putIntoEmptySlots(files) {
-  return addQuests(files);
-}
-
 async function libraryIntoEmptySlots() {
   const chosen = chosenQuests();
   if (!save || !chosen.length) return;
-  await putIntoEmptySlots(chosen.map(questFileOf));
+  await addQuestFiles(chosen.map(questFileOf)); // クエストを追加's list and question
   showLibraryList();
 }
 

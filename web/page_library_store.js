@@ -84,18 +84,12 @@ async function keepInLibrary(quests) {
       added++;
     }
     await done;
-    if (wasEmpty && added) askToPersist();
+    if (wasEmpty && added) askStorageKept(); // once a page, with the versions' store
     return { added, known: quests.length - added };
   } catch (error) {
     console.error(error);
     return null;
   }
-}
-
-// Once something is kept: the browser asked to keep the library when the device runs short of room.
-function askToPersist() {
-  if (navigator.storage && typeof navigator.storage.persist === "function")
-    navigator.storage.persist().catch(() => false);
 }
 
 // Every kept quest file, oldest first, or null when the library cannot be read.

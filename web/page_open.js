@@ -21,8 +21,9 @@ function isQuest(file) {
   return isQuestFile(file.name);
 }
 
-// file: what was chosen or dropped; handle: the browser's handle for writing it in place, or null.
-async function openSave(file, handle, started, askFirst) {
+// file: what was chosen or dropped; handle: the browser's handle for writing it in place, or null; copy: for the
+// copy this browser kept of a save, { at, said }, its time and what to say of it.
+async function openSave(file, handle, started, askFirst, copy) {
   if (isQuest(file)) {
     await showError(
       "クエストデータ",
@@ -57,6 +58,7 @@ async function openSave(file, handle, started, askFirst) {
     unsaved: false,
     kept: null, // the bytes last downloaded
     note: "",
+    copyAt: copy ? copy.at : 0,
   };
   beginHistory(bytes);
   showSlots();
@@ -65,8 +67,9 @@ async function openSave(file, handle, started, askFirst) {
   requestAnimationFrame(() => {
     document.body.dataset.openMs = (performance.now() - started).toFixed(2);
     // Said once the slots are drawn: the notice is no part of the open's first frame.
-    setTimeout(() => notify(`${file.name} を開きました。`), 0);
+    setTimeout(() => notify(copy ? copy.said : `${file.name} を開きました。`), 0);
   });
+  keepVersion(bytes, true);
   await placeHandedQuests(); // quest files handed before go into this save's empty slots, or wait for 書き込み
 }
 

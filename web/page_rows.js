@@ -1,6 +1,6 @@
 // The six slots: their rows, and the steps on one slot (書き出し, 書き込み, 削除).
 
-const actionNames = { clear: "を削除", export: "を書き出し", import: "に書き込み" };
+const actionNames = { clear: "を削除", export: "を書き出し", import: "に書き込み", move: "を移動・入れ替え" };
 
 function button(label, slot, action, enabled) {
   const b = document.createElement("button");
@@ -34,7 +34,7 @@ function slotRows() {
       const head = document.createElement("th");
       head.scope = "row";
       head.className = "slot";
-      head.dataset.label = "No.";
+      head.dataset.label = "スロット";
       head.textContent = slot + ".";
       row.append(head);
       cell(row, "number", "クエスト番号", "");
@@ -45,6 +45,7 @@ function slotRows() {
       cell(row, "actions", "", "").append(
         button("書き出し", slot, "export", true),
         button("書き込み", slot, "import", true),
+        moveButton(slot),
         button("削除", slot, "clear", true)
       );
     }
@@ -84,8 +85,7 @@ function focusRowButton(slot, action) {
 }
 
 function exportSlot(slot) {
-  const number = core._sv_slot_number(slot);
-  const name = "slot" + slot + "-q" + String(number).padStart(5, "0") + ".que";
+  const name = text(core._sv_export_name(slot));
   const path = "/export/" + name;
   if (withText(path, (p) => core._sv_export(slot, p)) !== 1) {
     if (core._sv_failed()) return showCoreError().then(() => focusRowButton(slot, "export"));

@@ -12,6 +12,8 @@ function focusSaveOffer() {
 }
 
 function whyNotInPlace() {
+  if (save.copyAt)
+    return "このブラウザに残したコピーなので、端末のファイルには上書き保存できません。変更後のセーブデータは、ダウンロードで保存できます。";
   if (save.demo)
     return (
       "デモのセーブデータは、このページが読み込んだもので、端末のファイルではありません。" +
@@ -45,6 +47,14 @@ const keptName = (name) => (isBackup(name) ? name.replace(backupName, "$1") : na
 
 function showSaveName() {
   const caption = $("save-name");
+  if (save.copyAt) {
+    const note = document.createElement("span");
+    note.className = "backup";
+    note.textContent = `（このブラウザに残した ${localTime(save.copyAt)} のコピー）`;
+    caption.textContent = save.name;
+    caption.append(" ", note);
+    return;
+  }
   if (!isBackup(save.name)) {
     setText(caption, save.name);
     return;
@@ -82,6 +92,7 @@ function showSaveState() {
     bar.hidden = true;
     return;
   }
+  showChangedSlots(); // until the save is written
   const inPlace = canSaveInPlace();
   const name = keptName(save.name);
   setText(state, save.unsaved ? "未保存の変更があります。" : save.note);
@@ -122,6 +133,7 @@ function downloadSave() {
   const bytes = currentSaveBytes();
   const name = keptName(save.name);
   download(name, bytes);
+  keepVersion(bytes);
   save.kept = bytes;
   followChange();
   save.note = "";
@@ -352,6 +364,7 @@ async function saveInPlace() {
   const file = await save.handle.getFile().catch(() => null);
   save.disk = file ? { size: file.size, lastModified: file.lastModified } : { size: -1, lastModified: -1 };
   save.original = current;
+  keepVersion(current);
   followChange();
   save.note = `${name} に上書き保存しました。保存前の内容は ${backup.name} にあります。`;
   showSaveState();
@@ -461,6 +474,7 @@ async function restoreInPlace() {
   save.beside = await folderBeside(target);
   save.disk = file ? { size: file.size, lastModified: file.lastModified } : { size: -1, lastModified: -1 };
   save.original = current;
+  keepVersion(current);
   followChange();
   save.note = `${bakName} を ${name} に戻しました。${kept}`;
   showSlots();

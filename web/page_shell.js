@@ -5,8 +5,8 @@
 
 // --- the files handed to the page ----------------------------------------------------------------------------------
 
-// Quest files handed to the page, in the order given: into the empty slots once a save with room for them all is
-// open (the add's one question), else each in turn for the next 書き込み.
+// Quest files handed to the page, in the order given: into the empty slots once a save with an empty slot is open
+// (クエストを追加's list), else each in turn for the next 書き込み.
 let handedQuests = [];
 
 const handedIsQuest = (entry) => (entry.file ? isQuest(entry.file) : isQuestFile(entry.name));
@@ -27,7 +27,7 @@ async function openHandedFiles(entries) {
 
 // Called once a save is open, and when quest files come with none to open.
 async function placeHandedQuests() {
-  if (save && handedQuests.length && emptySlotCount() >= handedQuests.length) {
+  if (save && handedQuests.length && emptySlotCount() > 0) {
     const files = handedQuests;
     handedQuests = [];
     showHandedQuest();

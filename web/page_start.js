@@ -111,6 +111,7 @@ function openChosen(started) {
 function start() {
   startNotice();
   $("question").addEventListener("keydown", answerByKey);
+  $("pack").addEventListener("keydown", answerPackByKey);
   // A held Enter or Space is not a new press: its repeats would answer the question that the first press
   // opened, or press the button that takes the focus after a step (上書き保存).
   document.addEventListener(
@@ -148,6 +149,7 @@ function start() {
     const slot = Number(b.dataset.slot);
     if (b.dataset.action === "export") guarded(() => exportSlot(slot));
     else if (b.dataset.action === "clear") guarded(() => clearSlot(slot));
+    else if (b.dataset.action === "move") guarded(() => chooseMove(slot));
     else if (handedQuests.length) {
       const file = takeHandedQuest();
       guarded(() => importInto(slot, file));
@@ -161,7 +163,7 @@ function start() {
   $("download-save").addEventListener("click", downloadSave);
   $("download-backup").addEventListener("click", downloadBackup);
   document.addEventListener("keydown", (event) => {
-    if (editByKey(event)) return;
+    if (editByKey(event) || moveByKey(event)) return;
     if (!(event.ctrlKey || event.metaKey) || event.altKey) return;
     const key = event.key.toLowerCase();
     if (key !== "o" && key !== "s") return;
@@ -216,6 +218,7 @@ function start() {
   });
   startLibrary();
   startShell();
+  startVersions();
 }
 
 // A save is shown only in a page that has been read to its end.

@@ -27,8 +27,11 @@ static int AskRecorded(const QuestUi* ui, const char* text, const char* caption,
     PageReport* report = &state->report;
     report->questionFormat = subject->kind == kQuestionDelete ? kQuestionDeleteFormat
                              : subject->kind == kQuestionAdd  ? kQuestionAddClose
+                             : subject->kind == kQuestionSwap ? kQuestionSwapCloseFormat
+                             : subject->kind == kQuestionMove ? kQuestionMoveCloseFormat
                                                               : kQuestionWriteFormat;
-    report->changeCount = subject->kind == kQuestionAdd ? subject->changeCount : 0;
+    int listed = subject->kind == kQuestionAdd || subject->kind == kQuestionSwap || subject->kind == kQuestionMove;
+    report->changeCount = listed ? subject->changeCount : 0;
     for (int i = 0; i < report->changeCount && i < kSlotCount; i++) {
         const QuestChange* change = &subject->changes[i];
         report->changes[i].slot = change->slot;

@@ -21,3 +21,10 @@ function putSentence(element, sentence) {
     element.append(word);
   }
 }
+
+// The core's texts that the window shows too may say No.N for a slot: the page says スロット N, and leaves the
+// window's words as they are.
+const coreWordings = [[/No\.(\d+)とクエスト番号が重複しています。/g, "スロット $1 とクエスト番号が重複しています。"]];
+function pageWording(sentence) {
+  return coreWordings.reduce((words, [from, to]) => words.replace(from, to), sentence);
+}

@@ -7,6 +7,7 @@
 #include <string.h>
 
 #include "messages.h"
+#include "ops/quest_pack.h"
 #include "ops/slot_write.h"
 #include "ops/write_question.h"
 #include "platform/file_read.h"
@@ -24,40 +25,6 @@ int ChooseEmptySlots(const SlotTable* table, int slots[kSlotCount])
     return count;
 }
 
-// The quest files of one add, read whole.
-struct AddedQuest {
-    unsigned char image[kSlotSize];
-    QuestFileInfo info;
-};
-
-// A front end told of a quest file's own test names its place among the add's files.
-struct FileRefusalUi {
-    QuestUi ui; // first, so that the front end's ui pointer is this one
-    const QuestUi* front;
-    int questFile;
-};
-
-static void ShowFileRefusal(const QuestUi* ui, const char* text, const char* caption, const ErrorDetail* detail)
-{
-    const FileRefusalUi* refusal = (const FileRefusalUi*)ui;
-    ErrorDetail placed = *detail;
-    placed.questFile = refusal->questFile;
-    refusal->front->showError(refusal->front, text, caption, &placed);
-}
-
-// The quest file read as the import reads it, its refusals naming the file's place among the add's files.
-static int ReadAddedQuest(const QuestUi* ui, const char* path, int questFile, AddedQuest* quest)
-{
-    FileRefusalUi refusal;
-    refusal.ui = *ui;
-    refusal.ui.showError = ShowFileRefusal;
-    refusal.front = ui;
-    refusal.questFile = questFile;
-    if (!ReadQuestFile(&refusal.ui, path, quest->image)) return 0;
-    QuestInfoFromImage(quest->image, &quest->info);
-    return 1;
-}
-
 static void RefuseFile(const QuestUi* ui, uint32_t code, const char* sentence, const char* path, int questFile,
                        const char* reason, int holdingSlot)
 {
@@ -65,44 +32,70 @@ static void RefuseFile(const QuestUi* ui, uint32_t code, const char* sentence, c
     ReportErrorWithDetail(ui, code, sentence, kCaptionError, &detail);
 }
 
-// The refusals of the numbers, before any question: 0, one that a slot not written holds, one given twice. The
-// first written of slots are the ones the add writes.
-static int NumbersAreFree(const QuestUi* ui, const SlotTable* table, const char* const* paths, int count,
-                          const AddedQuest* quests, const int* slots, int written)
+// A file that cannot be read as a quest file gets the import's own box, naming its place among the add's files:
+// every file is read before any number is looked at. Gives the boxes shown: the first only, unless all.
+static int ShowReadRefusals(const QuestUi* ui, const char* const* paths, const PackJudgement* pack, int all)
+{
+    int shown = 0;
+    for (int i = 0; i < pack->count && (all || !shown); i++) {
+        const PackFile* file = &pack->files[i];
+        if (!file->code && file->image) continue;
+        ErrorDetail detail = {paths[i], file->reason, 0, i + 1, 0};
+        detail.code = file->code ? file->code : kErrorQuestRead;
+        ui->showError(ui, file->code ? file->text : kSentenceQuestCannotOpen,
+                      file->code ? file->caption : kCaptionFileOpenError, &detail);
+        shown++;
+    }
+    return shown;
+}
+
+// The refusals of the numbers, in the order the files were given: 0, one that a slot holds, one that a file given
+// before it has. Gives the boxes shown: the first only, unless all.
+static int ShowNumberRefusals(const QuestUi* ui, const char* const* paths, const PackJudgement* pack, int all)
 {
     char reason[kErrorReasonSize];
-    for (int i = 0; i < count; i++) {
-        int32_t number = quests[i].info.number;
-        if (number == 0) {
-            RefuseFile(ui, kErrorAddNumberZero, kSentenceAddNumberZero, paths[i], i + 1,
-                       "quest number 0 marks an empty slot", 0);
-            return 0;
+    int shown = 0;
+    for (int i = 0; i < pack->count && (all || !shown); i++) {
+        const PackFile* file = &pack->files[i];
+        int32_t number = file->number;
+        if (file->verdict == kPackNotQuest && file->image) {
+            RefuseFile(ui, kErrorAddNumberZero, kSentenceAddNumberZero, paths[i], i + 1, file->reason, 0);
+            shown++;
+            continue;
         }
-        for (int other = 1; other <= kSlotCount; other++) {
-            int isWritten = 0;
-            for (int j = 0; j < written; j++) isWritten |= slots[j] == other;
-            if (isWritten || table->slots[other - 1].number != number) continue;
+        if (file->verdict == kPackInSave) {
             char sentence[kErrorTextSize];
-            snprintf(sentence, sizeof sentence, kSentenceDuplicateFormat, other);
-            snprintf(reason, sizeof reason, "slot %d already holds quest %d", other, (int)number);
-            RefuseFile(ui, kErrorAddNumberHeld, sentence, paths[i], i + 1, reason, other);
-            return 0;
+            snprintf(sentence, sizeof sentence, kSentenceDuplicateFormat, file->slot);
+            snprintf(reason, sizeof reason, "slot %d already holds quest %d", file->slot, (int)number);
+            RefuseFile(ui, kErrorAddNumberHeld, sentence, paths[i], i + 1, reason, file->slot);
+            shown++;
+            continue;
         }
-        for (int j = 0; j < i; j++) {
-            if (quests[j].info.number != number) continue;
-            // The one file named twice is told as that, not as two quests that share a number.
-            if (strcmp(paths[j], paths[i]) == 0)
-                snprintf(reason, sizeof reason, "the quest file is given twice");
-            else if (IsSameFileWith(FileCallsOf(ui), paths[j], paths[i]))
-                snprintf(reason, sizeof reason, "the same quest file as %s, given before it", paths[j]);
-            else
-                snprintf(reason, sizeof reason, "quest %d is also the number of %s, given before it", (int)number,
-                         paths[j]);
+        int twice = (file->verdict == kPackSameBytes || file->verdict == kPackSameNumber) && file->other < i;
+        // Every problem named: the first of two quests that share a number is named too, with the one after it.
+        if (all && file->verdict == kPackSameNumber && file->other > i) {
+            snprintf(reason, sizeof reason, "quest %d is also the number of %s, given after it", (int)number,
+                     paths[file->other]);
             RefuseFile(ui, kErrorAddNumberTwice, kSentenceAddNumberTwice, paths[i], i + 1, reason, 0);
-            return 0;
+            shown++;
+            continue;
         }
+        if (!twice) continue;
+        const char* before = paths[file->other];
+        // The one file named twice is told as that, not as two quests that share a number.
+        if (strcmp(before, paths[i]) == 0)
+            snprintf(reason, sizeof reason, "the quest file is given twice");
+        else if (IsSameFileWith(FileCallsOf(ui), before, paths[i]))
+            snprintf(reason, sizeof reason, "the same quest file as %s, given before it", before);
+        else if (file->verdict == kPackSameBytes)
+            snprintf(reason, sizeof reason, "the same bytes as %s, given before it", before);
+        else
+            snprintf(reason, sizeof reason, "quest %d is also the number of %s, given before it", (int)number,
+                     before);
+        RefuseFile(ui, kErrorAddNumberTwice, kSentenceAddNumberTwice, paths[i], i + 1, reason, 0);
+        shown++;
     }
-    return 1;
+    return shown;
 }
 
 // Room for the question of six changes, each with two names of up to 240 units, as display names.
@@ -137,6 +130,20 @@ static void RefuseTooMany(const QuestUi* ui, const SlotTable* table, int count, 
     ReportErrorWithDetail(ui, kErrorAddTooMany, sentence, kCaptionError, &detail);
 }
 
+int ShowPackRefusals(const QuestUi* ui, const SlotTable* table, const char* const* paths, const PackJudgement* pack,
+                     int all)
+{
+    int shown = ShowReadRefusals(ui, paths, pack, all);
+    if (shown && !all) return shown;
+    shown += ShowNumberRefusals(ui, paths, pack, all);
+    if (shown && !all) return shown;
+    if (pack->count > pack->emptySlots) {
+        RefuseTooMany(ui, table, pack->count, pack->emptySlots);
+        shown++;
+    }
+    return shown;
+}
+
 int AddQuests(QuestUi* ui, const SlotTable* table, const char* const* paths, int count, SaveBackup backup)
 {
     if (count <= 0) return 0;
@@ -150,27 +157,23 @@ int AddQuests(QuestUi* ui, const SlotTable* table, const char* const* paths, int
         return 0;
     }
 
-    AddedQuest* quests = (AddedQuest*)calloc((size_t)count, sizeof(AddedQuest));
-    if (!quests) {
+    PackJudgement pack;
+    if (!JudgeQuestPack(ui, table, paths, count, &pack)) {
         ReportErrorAbout(ui, kErrorAddSave, kSentenceErrorOccurred, kCaptionError, NULL, "out of memory");
         return 0;
     }
-    int ready = 1;
-    for (int i = 0; ready && i < count; i++) ready = ReadAddedQuest(ui, paths[i], i + 1, &quests[i]);
-    if (ready) ready = NumbersAreFree(ui, table, paths, count, quests, slots, count < empty ? count : empty);
-    if (ready && count > empty) {
-        RefuseTooMany(ui, table, count, empty);
-        ready = 0;
-    }
+    int ready = ShowPackRefusals(ui, table, paths, &pack, 0) == 0;
 
     QuestChange changes[kSlotCount];
     const unsigned char* data[kSlotCount];
     int32_t numbers[kSlotCount];
     for (int i = 0; ready && i < count; i++) {
-        const QuestSlot* row = &table->slots[slots[i] - 1];
-        changes[i] = QuestChange{slots[i], quests[i].info.number, quests[i].info.rawName, row->number, row->rawName};
-        data[i] = quests[i].image;
-        numbers[i] = quests[i].info.number;
+        const PackFile* file = &pack.files[i];
+        slots[i] = file->slot;
+        const QuestSlot* row = &table->slots[file->slot - 1];
+        changes[i] = QuestChange{file->slot, file->number, file->rawName, row->number, row->rawName};
+        data[i] = file->image;
+        numbers[i] = file->number;
     }
     if (ready) {
         char* question = (char*)malloc(kAddQuestionSize);
@@ -186,6 +189,6 @@ int AddQuests(QuestUi* ui, const SlotTable* table, const char* const* paths, int
         SlotWrite write = {count, slots, data, kSlotSize, numbers, kErrorAddSave};
         done = WriteSaveSlots(ui, table, &write, backup);
     }
-    free(quests);
+    FreePackJudgement(&pack);
     return done;
 }

@@ -112,12 +112,25 @@ static int WriteLockedSlots(const StagedWriteCalls* c, const SlotTable* table, c
         free(image);
         return NoteFailure(failure, kErrorSaveChanged, kSentenceSaveChanged, kCaptionError, kReasonSaveChanged);
     }
+    // The slots that change places are copied out first: each is read before any is written.
+    unsigned char* moved = NULL;
+    if (write->sources) {
+        moved = (unsigned char*)malloc((size_t)write->count * kSlotSize);
+        if (!moved) {
+            free(image);
+            return NoteFailure(failure, write->code, kSentenceSaveCannotOpen, kCaptionFileOpenError, "out of memory");
+        }
+        for (int i = 0; i < write->count; i++)
+            memcpy(moved + (size_t)i * kSlotSize, image + SlotStart(write->sources[i]), kSlotSize);
+    }
     int changes = 0;
     for (int i = 0; i < write->count; i++) {
         unsigned char* slot = image + SlotStart(write->slots[i]);
-        changes |= memcmp(slot, write->data[i], write->size) != 0;
-        memcpy(slot, write->data[i], write->size);
+        const unsigned char* data = moved ? moved + (size_t)i * kSlotSize : write->data[i];
+        changes |= memcmp(slot, data, write->size) != 0;
+        memcpy(slot, data, write->size);
     }
+    free(moved);
     FileWriteError error = {0, 0};
     FileWriteLeft left;
     error.left = &left;

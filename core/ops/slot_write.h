@@ -24,6 +24,9 @@ struct SlotWrite {
     // The quest numbers written (one per slot), which no slot outside this write may hold; null for a clear.
     const int32_t* numbers;
     uint32_t code; // the operation's code for a save file that cannot be written
+    // A move or a swap: instead of data (null), each slot gets the bytes of slot sources[i] of the save file as it
+    // is read under the lock, so that the slots change places whole, whatever another program left in them.
+    const int* sources = nullptr;
 };
 
 // Takes the lock, writes, lets the lock go, and only then shows the error box, if any (the save file's code, or

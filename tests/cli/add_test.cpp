@@ -88,6 +88,7 @@ TEST(AddCommand, BackupLineOfALinkedSaveNamesTheFileBesideItsTarget)
     EXPECT_EQ(FolderNames(f.folder.path), (std::set<std::string>{"a.que", "real.bin", "real.bin.bak", "save.bin"}));
 }
 
+// Every file that cannot go in is named, and, for several files, how many can go into how many empty slots.
 TEST(AddCommand, RefusalsSayWhichFileAndWhyAndWriteNothing)
 {
     const struct {
@@ -99,11 +100,14 @@ TEST(AddCommand, RefusalsSayWhichFileAndWhyAndWriteNothing)
          {{"a.que", PatternQuest(1, 301, "a")},
           {"b.que", PatternQuest(2, 302, "b")},
           {"c.que", PatternQuest(3, 303, "c")}},
-         "sorvane: @save: ErrorCode 0x04000001: There are 3 quest files, but 2 empty slots. (3 quest files "
-         "for 2 empty slots)\n"},
+         "sorvane: @c: no empty slot is left for quest 303 c\n"
+         "sorvane: 3 quest files, 2 empty slots, 2 can go in; nothing written (give --skip to write those and skip the "
+         "rest)\n"},
         {"the second one byte short",
          {{"a.que", PatternQuest(1, 301, "a")}, {"b.que", PatternQuest(2, 302, "b", kQuestFileSize - 1)}},
-         "sorvane: @b: ErrorCode 0x00000D00: The file is not the right size. (26,639 bytes; a quest file has 26,640)\n"},
+         "sorvane: @b: ErrorCode 0x00000D00: The file is not the right size. (26,639 bytes; a quest file has 26,640)\n"
+         "sorvane: 2 quest files, 2 empty slots, 1 can go in; nothing written (give --skip to write those and skip the "
+         "rest)\n"},
         {"quest number 0",
          {{"a.que", PatternQuest(1, 0, "a")}},
          "sorvane: @a: ErrorCode 0x04000002: A quest of quest number 0 cannot be added. (quest number 0 marks an "
@@ -111,19 +115,28 @@ TEST(AddCommand, RefusalsSayWhichFileAndWhyAndWriteNothing)
         {"a number that slot 4 holds",
          {{"a.que", PatternQuest(1, 301, "a")}, {"b.que", PatternQuest(2, 7, "b")}},
          "sorvane: @b: ErrorCode 0x04000003: The quest number is the same as slot 4's. (slot 4 already holds quest 7); to "
-         "replace slot 4 instead, run: @program import @save 4 @b\n"},
+         "replace slot 4 instead, run: @program import @save 4 @b\n"
+         "sorvane: 2 quest files, 2 empty slots, 1 can go in; nothing written (give --skip to write those and skip the "
+         "rest)\n"},
         {"the same number twice",
          {{"a.que", PatternQuest(1, 301, "a")}, {"b.que", PatternQuest(2, 301, "b")}},
+         "sorvane: @a: ErrorCode 0x04000004: Two or more of the quest files have the same quest number. (quest 301 is also the "
+         "number of @b, given after it)\n"
          "sorvane: @b: ErrorCode 0x04000004: Two or more of the quest files have the same quest number. (quest 301 is also the "
-         "number of @a, given before it)\n"},
+         "number of @a, given before it)\n"
+         "sorvane: 2 quest files, 2 empty slots, none can go in; nothing written\n"},
         {"the same file twice",
          {{"a.que", PatternQuest(1, 301, "a")}, {"a.que", PatternQuest(1, 301, "a")}},
          "sorvane: @a: ErrorCode 0x04000004: Two or more of the quest files have the same quest number. (the quest file is given "
-         "twice)\n"},
+         "twice)\n"
+         "sorvane: 2 quest files, 2 empty slots, 1 can go in; nothing written (give --skip to write those and skip the "
+         "rest)\n"},
         {"the same file under another name",
          {{"a.que", PatternQuest(1, 301, "a")}, {"./a.que", PatternQuest(1, 301, "a")}},
          "sorvane: @.: ErrorCode 0x04000004: Two or more of the quest files have the same quest number. (the same quest file as "
-         "@a, given before it)\n"},
+         "@a, given before it)\n"
+         "sorvane: 2 quest files, 2 empty slots, 1 can go in; nothing written (give --skip to write those and skip the "
+         "rest)\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -162,10 +175,13 @@ TEST(AddCommand, AFileNamedInTheReasonIsShownWithoutItsControls)
     RunResult run = RunSorvane({"add", f.save, first, second, "--yes"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err,
-              "sorvane: " + second +
+              "sorvane: " + shown +
                   ": ErrorCode 0x04000004: Two or more of the quest files have the same quest number. (quest 301 is also "
                   "the number of " +
-                  shown + ", given before it)\n");
+                  second + ", given after it)\n" + "sorvane: " + second +
+                  ": ErrorCode 0x04000004: Two or more of the quest files have the same quest number. (quest 301 is also "
+                  "the number of " +
+                  shown + ", given before it)\n" + "sorvane: 2 quest files, 2 empty slots, none can go in; nothing written\n");
     EXPECT_EQ(FileBytes(f.save), f.image);
 }
 

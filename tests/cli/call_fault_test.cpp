@@ -295,12 +295,12 @@ TEST_F(CallFaultTest, ExportOverALongerFile)
 TEST_F(CallFaultTest, ExportAllOverExistingFiles)
 {
     Scenario s = {"export --all --force", {"export", "save.bin", "--all", "", "--force"}, {}, {}, false};
-    s.before = {{"save.bin", save}, {"slot1-q00105.que", Bytes(40000, 0xEE)}, {"slot4-q00007.que", Bytes(3, 1)}};
+    s.before = {{"save.bin", save}, {"slot1-q00105-砂漠の決戦・第二幕.que", Bytes(40000, 0xEE)}, {"slot4-q00007-Crème brûlée.que", Bytes(3, 1)}};
     s.after = {{"save.bin", save},
-               {"slot1-q00105.que", SlotImage(save, 1)},
-               {"slot3-q60000.que", SlotImage(save, 3)},
-               {"slot4-q00007.que", SlotImage(save, 4)},
-               {"slot6-q04242.que", SlotImage(save, 6)}};
+               {"slot1-q00105-砂漠の決戦・第二幕.que", SlotImage(save, 1)},
+               {"slot3-q60000-사막의 결투.que", SlotImage(save, 3)},
+               {"slot4-q00007-Crème brûlée.que", SlotImage(save, 4)},
+               {"slot6-q04242-say _hi___.que", SlotImage(save, 6)}};
     s.args[3] = folder.path;
     RunEveryFault(folder, s);
 }

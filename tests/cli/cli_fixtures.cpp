@@ -50,3 +50,34 @@ Bytes Cleared(Bytes save, int slot)
     std::fill(save.begin() + SlotStart(slot), save.begin() + SlotStart(slot) + kSlotSize - 1, 0);
     return save;
 }
+
+const SlotContent kThreeEmptySlots[kSlotCount] = {
+    {105, "砂漠の決戦・第二幕"}, {0, ""}, {0, ""}, {7, "Crème brûlée"}, {0, ""}, {4242, "say \"hi\"\\\t"},
+};
+
+const SlotContent kFullSlots[kSlotCount] = {
+    {105, "砂漠の決戦・第二幕"}, {2202, "二番目"}, {60000, "사막의 결투"}, {7, "Crème brûlée"}, {5505, "five"}, {4242, "six"},
+};
+
+QuestPack WriteQuestPack(const std::string& folder)
+{
+    QuestPack pack;
+    auto put = [&](const std::string& name, const Bytes& bytes) {
+        pack.paths.push_back(JoinPath(folder, name));
+        pack.bytes.push_back(bytes);
+        WriteFileBytes(pack.paths.back(), bytes);
+    };
+    const Bytes first = PatternQuest(71, 3101, "氷海の見回り");
+    const std::string readme = "These are my quests.\n";
+    put("01-first.que", first);
+    put("02-first-copy.que", first);
+    put("03-second.que", PatternQuest(72, 3102, "Second Wind"));
+    put("04-broken.que", PatternQuest(73, 3104, "broken", 26000));
+    put("05-held.que", PatternQuest(74, 7, "held"));
+    put("06-readme.que", Bytes(readme.begin(), readme.end()));
+    put("07-third.que", PatternQuest(75, 3103, "third"));
+    put("08-clash.que", PatternQuest(76, 3108, "clash"));
+    put("09-clash.que", PatternQuest(77, 3108, "clash, edited"));
+    for (int i = 10; i <= 20; i++) put(std::to_string(i) + "-more.que", PatternQuest(60 + (unsigned)i, (uint16_t)(3100 + i), "more"));
+    return pack;
+}

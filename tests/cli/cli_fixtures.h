@@ -3,6 +3,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "fixtures.h"
 #include "no_new_files.h"
@@ -47,3 +48,19 @@ struct SaveAndQuest {
 // The names of everything in folder, to show that a command left nothing new behind.
 std::set<std::string> FolderNames(const std::string& folder);
 
+
+// The standard save with slot 3 emptied too: slots 2, 3 and 5 empty, slot 4 holding quest 7.
+extern const SlotContent kThreeEmptySlots[kSlotCount];
+// Every slot holding a quest, for swaps.
+extern const SlotContent kFullSlots[kSlotCount];
+
+// A player's folder of twenty quest files, named so that their name order (a shell's pack/*.que) is the order
+// below: 01, 03 and 07 are quests that fit (3101 氷海の見回り, 3102 Second Wind, 3103 third); 02 is a copy of 01;
+// 04 is cut short (26,000 bytes); 05 has quest number 7, which slot 4 of the saves above holds; 06 is no quest
+// file at all (readme text); 08 and 09 share quest number 3108 with other bytes; 10 to 20 are quests 3110 to
+// 3120, for which no empty slot is left.
+struct QuestPack {
+    std::vector<std::string> paths; // in name order
+    std::vector<Bytes> bytes;       // each file's bytes
+};
+QuestPack WriteQuestPack(const std::string& folder);

@@ -81,7 +81,7 @@ std::string WithoutSharedWords(std::string line, const std::vector<std::string>&
             line.erase(at, name.size());
     static const std::regex shared(R"(^sorvane(-cli)?: ([a-z]+: )?|ErrorCode 0x[0-9A-F]{8}|\[y/N\]( \S+$)?|--[a-z-]+|\.bak\b|No\.)");
     // A usage line's words: the program and its commands, short options and the names of what they take.
-    static const std::regex usage(R"(\bsorvane(-cli)?( help)?( [a-z]+)?\b|-[a-z]\b|\b(SAVE|SLOT|QUEST\.que|DIR|COMMAND)\b)");
+    static const std::regex usage(R"(\bsorvane(-cli)?( help)?( [a-z]+)?\b|-[a-z]\b|\b(SAVE|SLOT|QUEST\.que|DIR|COMMAND|PATH|A|B|FROM|TO)\b)");
     line = std::regex_replace(line, shared, "");
     return std::regex_replace(line, usage, "");
     return std::regex_replace(line, shared, "");
@@ -190,6 +190,20 @@ TEST(Language, EachRunInOneLanguageFromQuestionToLastLine)
             {{"--bogus"}, "", 2, "unknown option '--bogus'", "'--bogus' というオプションはありません"},
             {{"list", "@save.bin"}, "", 0, "slot  number  name\n----  ------  ----", "スロット    番号  クエスト名\n"},
             {{"info", "@in.que"}, "", 0, "  number  name\n", "  番号  クエスト名\n"},
+            {{"add", "@save.bin", "@a.que", "@short.que", "@zero.que"},
+             "",
+             1,
+             "3 quest files, 3 empty slots, 1 can go in; nothing written (give --skip",
+             "クエストデータ3個、空きスロット3個で、入れられるのは1個です。"},
+            {{"add", "@save.bin", "@a.que", "@short.que", "--skip"}, "y", 0, "skipped: ", "飛ばしました: "},
+            {{"quests", "@a.que", "@b.que", "@short.que", "--save", "@save.bin"},
+             "",
+             1,
+             "number  slot  name",
+             "番号  スロット  クエスト名"},
+            {{"swap", "@save.bin", "1", "3"}, "y", 0, "Swap slots 1 and 3? [y/N] y", "スロット1とスロット3を入れ替えますか？"},
+            {{"move", "@save.bin", "1", "6"}, "", 1, "nothing moved (to exchange the two", "二つを入れ替えるには"},
+            {{"move", "@save.bin", "9", "1"}, "", 2, "FROM is a slot number", "FROM は1から6のスロット番号です"},
         };
         RunLocale before = UseRunLocale(LocaleOf(japanese));
         for (const Exchange& e : exchanges) {

@@ -237,8 +237,8 @@ TEST(Refusals, ExportTargetsThatAreNotWritten)
         {"--all into a folder path of over 1,000 bytes", {"export", "@save", "--all", "@deep"},
          "sorvane: @deep@/slot1-q00105.que: the quest file path is longer than 259 bytes\n"},
         {"--all with one file in the way writes none", {"export", "@save", "--all", "@dir"},
-         "sorvane: @dir@/slot4-q00007.que exists; give --force to replace it\n", kSaveFileSize, kNewQuest,
-         "slot4-q00007.que"},
+         "sorvane: @dir@/slot4-q00007-Crème brûlée.que exists; give --force to replace it\n", kSaveFileSize, kNewQuest,
+         "slot4-q00007-Crème brûlée.que"},
     };
     for (const Refusal& c : cases) ExpectRefused(c);
 }
@@ -308,17 +308,26 @@ TEST(UsageErrors, SayWhatIsWrongAndShowTheUsage)
         "  or:  " + program + " export SAVE SLOT QUEST.que [-f|--force]\n"
         "  or:  " + program + " export SAVE --all DIR [-f|--force]\n"
         "  or:  " + program + " import SAVE SLOT QUEST.que [-y|--yes] [--no-backup]\n"
-        "  or:  " + program + " add SAVE QUEST.que... [-y|--yes] [--no-backup]\n"
+        "  or:  " + program + " add SAVE QUEST.que... [-y|--yes] [--no-backup] [--skip]\n"
         "  or:  " + program + " clear SAVE SLOT [-y|--yes] [--no-backup]\n"
         "  or:  " + program + " restore SAVE [-y|--yes]\n"
         "  or:  " + program + " info QUEST.que... [--json]\n"
+        "  or:  " + program + " quests PATH... [--save SAVE] [-r|--recursive] [--json]\n"
+        "  or:  " + program + " swap SAVE A B [-y|--yes] [--no-backup]\n"
+        "  or:  " + program + " move SAVE FROM TO [-y|--yes] [--no-backup]\n"
         "  or:  " + program + " help [COMMAND]\n"
         "  or:  " + program + " --help | --version\n"
         "Run '" + program + " --help' for more information.\n";
     const std::string importUsage = "Usage: " + program + " import SAVE SLOT QUEST.que [-y|--yes] [--no-backup]\n"
                                     "Run '" + program + " help import' for more information.\n";
-    const std::string addUsage = "Usage: " + program + " add SAVE QUEST.que... [-y|--yes] [--no-backup]\n"
+    const std::string addUsage = "Usage: " + program + " add SAVE QUEST.que... [-y|--yes] [--no-backup] [--skip]\n"
                                  "Run '" + program + " help add' for more information.\n";
+    const std::string swapUsage = "Usage: " + program + " swap SAVE A B [-y|--yes] [--no-backup]\n"
+                                  "Run '" + program + " help swap' for more information.\n";
+    const std::string moveUsage = "Usage: " + program + " move SAVE FROM TO [-y|--yes] [--no-backup]\n"
+                                  "Run '" + program + " help move' for more information.\n";
+    const std::string questsUsage = "Usage: " + program + " quests PATH... [--save SAVE] [-r|--recursive] [--json]\n"
+                                    "Run '" + program + " help quests' for more information.\n";
     const struct {
         std::vector<std::string> args;
         std::string err;
@@ -328,11 +337,17 @@ TEST(UsageErrors, SayWhatIsWrongAndShowTheUsage)
         {{"frob"}, "sorvane: no such command 'frob'\n" + allUsage},
         // The help of help would not say which topics there are.
         {{"help", "frob"}, "sorvane: help: no such command 'frob'\nThe commands are list, export, import, add, clear, "
-                           "restore, info and help.\nRun '" + program + " --help' for more information.\n"},
+                           "restore, info, quests, swap, move and help.\nRun '" + program + " --help' for more information.\n"},
         {{"import", "save.bin", "2"}, "sorvane: import: missing QUEST.que\n" + importUsage},
         {{"import", "save.bin"}, "sorvane: import: missing SLOT and QUEST.que\n" + importUsage},
         {{"import"}, "sorvane: import: missing SAVE, SLOT and QUEST.que\n" + importUsage},
         {{"import", "save.bin", "7", "q.que"}, "sorvane: import: SLOT is a number from 1 to 6, not '7'\n" + importUsage},
+        {{"swap", "save.bin", "2", "2"}, "sorvane: swap: the same slot 2 twice: give two slots\n" + swapUsage},
+        {{"swap", "save.bin", "2"}, "sorvane: swap: missing B\n" + swapUsage},
+        {{"move", "save.bin", "0", "1"}, "sorvane: move: FROM is a slot number from 1 to 6, not '0'\n" + moveUsage},
+        {{"move", "save.bin", "1", "7"}, "sorvane: move: TO is a slot number from 1 to 6, not '7'\n" + moveUsage},
+        {{"quests"}, "sorvane: quests: missing PATH\n" + questsUsage},
+        {{"quests", "dir", "--save"}, "sorvane: quests: --save needs the save file SAVE\n" + questsUsage},
         {{"import", "save.bin", "1", "q.que", "x"}, "sorvane: import: unexpected argument 'x'\n" + importUsage},
         {{"import", "save.bin", "-1", "q.que"}, "sorvane: import: SLOT is a number from 1 to 6, not '-1'\n" + importUsage},
         {{"import", "save.bin", "1", "q.que", "-f"}, "sorvane: import: unknown option '-f'\n" + importUsage},

@@ -72,14 +72,14 @@ TEST(ExportAllCommand, WritesOneFilePerNonEmptySlotAndSaysWhich)
     RunResult run = RunSorvane({"export", save, "--all", out});
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.err, "");
-    EXPECT_EQ(run.out, "slot 1 (quest 105 砂漠の決戦・第二幕) -> " + ProgramJoin(out, "slot1-q00105.que") + "\n" +
-                       "slot 3 (quest 60000 사막의 결투) -> " + ProgramJoin(out, "slot3-q60000.que") + "\n" +
-                       "slot 4 (quest 7 Crème brûlée) -> " + ProgramJoin(out, "slot4-q00007.que") + "\n" +
-                       "slot 6 (quest 4242 say \"hi\"\\\xEF\xBF\xBD) -> " + ProgramJoin(out, "slot6-q04242.que") + "\n");
+    EXPECT_EQ(run.out, "slot 1 (quest 105 砂漠の決戦・第二幕) -> " + ProgramJoin(out, "slot1-q00105-砂漠の決戦・第二幕.que") + "\n" +
+                       "slot 3 (quest 60000 사막의 결투) -> " + ProgramJoin(out, "slot3-q60000-사막의 결투.que") + "\n" +
+                       "slot 4 (quest 7 Crème brûlée) -> " + ProgramJoin(out, "slot4-q00007-Crème brûlée.que") + "\n" +
+                       "slot 6 (quest 4242 say \"hi\"\\\xEF\xBF\xBD) -> " + ProgramJoin(out, "slot6-q04242-say _hi___.que") + "\n");
     const struct {
         int slot;
         const char* name;
-    } files[] = {{1, "slot1-q00105.que"}, {3, "slot3-q60000.que"}, {4, "slot4-q00007.que"}, {6, "slot6-q04242.que"}};
+    } files[] = {{1, "slot1-q00105-砂漠の決戦・第二幕.que"}, {3, "slot3-q60000-사막의 결투.que"}, {4, "slot4-q00007-Crème brûlée.que"}, {6, "slot6-q04242-say _hi___.que"}};
     std::set<std::string> expected, found;
     for (const auto& file : files) {
         SCOPED_TRACE(file.name);
@@ -97,12 +97,12 @@ TEST(ExportAllCommand, ReplacesExistingFilesWithForce)
     std::string save = folder.Path("save.bin");
     Bytes image = MakeSave(kStandardSlots);
     WriteFileBytes(save, image);
-    WriteFileBytes(folder.Path("slot4-q00007.que"), {9});
+    WriteFileBytes(folder.Path("slot4-q00007-Crème brûlée.que"), {9});
 
     RunResult run = RunSorvane({"export", save, "--all", folder.path + "/", "--force"});
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(FileBytes(folder.Path("slot4-q00007.que")), SlotImage(image, 4));
-    EXPECT_EQ(FileBytes(folder.Path("slot1-q00105.que")), SlotImage(image, 1));
+    EXPECT_EQ(FileBytes(folder.Path("slot4-q00007-Crème brûlée.que")), SlotImage(image, 4));
+    EXPECT_EQ(FileBytes(folder.Path("slot1-q00105-砂漠の決戦・第二幕.que")), SlotImage(image, 1));
 }
 
 // A killed export leaves its fresh files beside the quest files it was writing; the next export into the folder
@@ -117,23 +117,23 @@ TEST(ExportAllCommand, RemovesWhatAKilledExportLeftAndNothingElse)
     std::string out = folder.Path("quests");
     ASSERT_EQ(mkdir(out.c_str(), 0755), 0);
     const std::string lead = UnderWine() ? "" : ".";  // fresh names are hidden outside Windows
-    const std::string left[] = {lead + "slot1-q00105.que.k3x9za.tmp", lead + "slot6-q04242.que.0a1b2c.tmp"};
-    const std::string kept[] = {"slot1-q00105.que.tmp",          lead + "slot1-q00105.que.k3x9z.tmp",
-                                lead + "slot1-q00105.que.K3X9ZA.tmp", lead + "slot1-q00105.que.k3x9za.bak",
+    const std::string left[] = {lead + "slot1-q00105-砂漠の決戦・第二幕.que.k3x9za.tmp", lead + "slot6-q04242-say _hi___.que.0a1b2c.tmp"};
+    const std::string kept[] = {"slot1-q00105-砂漠の決戦・第二幕.que.tmp",          lead + "slot1-q00105-砂漠の決戦・第二幕.que.k3x9z.tmp",
+                                lead + "slot1-q00105-砂漠の決戦・第二幕.que.K3X9ZA.tmp", lead + "slot1-q00105-砂漠の決戦・第二幕.que.k3x9za.bak",
                                 lead + "slot2-q00105.que.k3x9za.tmp", lead + "notes.txt.k3x9za.tmp",
-                                "slot1-q00105.que.k3x9za.tmp.txt"};
+                                "slot1-q00105-砂漠の決戦・第二幕.que.k3x9za.tmp.txt"};
     for (const std::string& name : left) WriteFileBytes(JoinPath(out, name), {1, 2, 3});
     for (const std::string& name : kept) WriteFileBytes(JoinPath(out, name), {4, 5});
 
     RunResult run = RunSorvane({"export", save, "--all", out});
     EXPECT_EQ(run.status, 0) << run.err;
-    std::set<std::string> expected = {"slot1-q00105.que", "slot3-q60000.que", "slot4-q00007.que", "slot6-q04242.que"};
+    std::set<std::string> expected = {"slot1-q00105-砂漠の決戦・第二幕.que", "slot3-q60000-사막의 결투.que", "slot4-q00007-Crème brûlée.que", "slot6-q04242-say _hi___.que"};
     for (const std::string& name : kept) {
         expected.insert(name);
         EXPECT_EQ(FileBytes(JoinPath(out, name)), (Bytes{4, 5})) << name;
     }
     EXPECT_EQ(FolderNames(out), expected);
-    EXPECT_EQ(FileBytes(JoinPath(out, "slot1-q00105.que")), SlotImage(image, 1));
+    EXPECT_EQ(FileBytes(JoinPath(out, "slot1-q00105-砂漠の決戦・第二幕.que")), SlotImage(image, 1));
 }
 
 TEST(ExportAllCommand, SaveWithOnlyEmptySlotsWritesNothing)
@@ -298,16 +298,16 @@ TEST(ExportAllCommand, AllOrNone)
     std::string save = folder.Path("save.bin");
     Bytes image = MakeSave(kStandardSlots);
     WriteFileBytes(save, image);
-    WriteFileBytes(folder.Path("slot1-q00105.que"), {9, 9});
-    std::filesystem::create_directory(folder.Path("slot4-q00007.que"));
+    WriteFileBytes(folder.Path("slot1-q00105-砂漠の決戦・第二幕.que"), {9, 9});
+    std::filesystem::create_directory(folder.Path("slot4-q00007-Crème brûlée.que"));
 
     RunResult run = RunSorvane({"export", save, "--all", folder.path, "--force"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.out, "");
-    EXPECT_EQ(run.err, "sorvane: " + ProgramJoin(folder.path, "slot4-q00007.que") +
+    EXPECT_EQ(run.err, "sorvane: " + ProgramJoin(folder.path, "slot4-q00007-Crème brûlée.que") +
                            " is a folder, not a quest file; nothing exported\n");
-    EXPECT_EQ(FileBytes(folder.Path("slot1-q00105.que")), Bytes({9, 9}));
-    EXPECT_EQ(FolderNames(folder.path), (std::set<std::string>{"save.bin", "slot1-q00105.que", "slot4-q00007.que"}));
+    EXPECT_EQ(FileBytes(folder.Path("slot1-q00105-砂漠の決戦・第二幕.que")), Bytes({9, 9}));
+    EXPECT_EQ(FolderNames(folder.path), (std::set<std::string>{"save.bin", "slot1-q00105-砂漠の決戦・第二幕.que", "slot4-q00007-Crème brûlée.que"}));
 }
 
 // -y and -f are --yes and --force.

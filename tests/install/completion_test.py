@@ -28,7 +28,7 @@ COMP_POINT=${#COMP_LINE}
 printf '%s\n' "${COMPREPLY[@]}"
 '''
 
-COMMANDS = {"list", "export", "import", "add", "clear", "restore", "info", "help"}
+COMMANDS = {"list", "export", "import", "add", "clear", "restore", "info", "help", "quests", "swap", "move"}
 SLOTS = {"1", "2", "3", "4", "5", "6"}
 
 # (words up to the cursor, what must be offered exactly). The folder holds a.bin, B.BIN, q.que, notes.txt, dir/.
@@ -56,7 +56,15 @@ CASES = [
     (["sorvane", "add", ""], {"a.bin", "B.BIN", "dir"}),
     (["sorvane", "add", "a.bin", ""], {"q.que", "dir"}),
     (["sorvane", "add", "-y", "a.bin", "q.que", ""], {"q.que", "dir"}),
-    (["sorvane", "add", "a.bin", "-"], {"-h", "--help", "-y", "--yes", "--no-backup"}),
+    (["sorvane", "add", "a.bin", "-"], {"-h", "--help", "-y", "--yes", "--no-backup", "--skip"}),
+    (["sorvane", "quests", ""], {"q.que", "dir"}),
+    (["sorvane", "quests", "dir", "--save", ""], {"a.bin", "B.BIN", "dir"}),
+    (["sorvane", "quests", "--save", "a.bin", "dir", ""], {"q.que", "dir"}),
+    (["sorvane", "quests", "-"], {"-h", "--help", "--save", "-r", "--recursive", "--json"}),
+    (["sorvane", "swap", "a.bin", ""], SLOTS),
+    (["sorvane", "swap", "a.bin", "2", ""], SLOTS),
+    (["sorvane", "swap", "a.bin", "2", "5", ""], set()),
+    (["sorvane", "move", "-"], {"-h", "--help", "-y", "--yes", "--no-backup"}),
     (["sorvane", "clear", "a.bin", ""], SLOTS),
     (["sorvane", "clear", "a.bin", "4", ""], set()),
     (["sorvane", "clear", "-"], {"-h", "--help", "-y", "--yes", "--no-backup"}),

@@ -103,6 +103,12 @@ async function main() {
     await page.click('#question button[value="yes"]');
     await page.waitForFunction(() => !document.getElementById("question").open, { timeout: 5000 });
   }
+  // クエストを追加's list, answered はい for what it checked.
+  async function answerList(page) {
+    await page.waitForFunction(() => document.getElementById("pack").open, { timeout: 5000 });
+    await page.click('#pack button[value="yes"]');
+    await page.waitForFunction(() => !document.getElementById("pack").open, { timeout: 5000 });
+  }
   const shot = (page, name) => page.screenshot({ path: path.join(shotsDir, name + ".png"), fullPage: true });
 
   try {
@@ -387,7 +393,7 @@ async function main() {
       const roomy = path.join(work, "room.bin");
       fs.writeFileSync(roomy, saveWithRoom());
       await (await sharing.$("#save-input")).uploadFile(roomy);
-      await answerYes(sharing); // the add's one question
+      await answerList(sharing); // the add's one question
       await sharing.waitForFunction(() => document.querySelectorAll("td.name")[5].textContent === "二つめ", {
         timeout: 10000,
       });
@@ -402,7 +408,7 @@ async function main() {
 
     await check("a file is told by its size: a save named .que opens, a quest file named .bin is added", async () => {
       const launched = await launchWith([["looks-like-a-quest.que", saveWithRoom()], ["looks-like-a-save.bin", questFile()]]);
-      await answerYes(launched);
+      await answerList(launched);
       await launched.waitForFunction((name) => document.querySelectorAll("td.name")[4].textContent === name, {
         timeout: 10000,
       }, QUEST_NAME);

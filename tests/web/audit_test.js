@@ -1,6 +1,6 @@
 // The page as a thumb and a screen reader meet it, from its folder in the system's headless Chromium: axe-core with
 // every rule it has in each state a player sees (the first screen, a save open, a question, an error box, the add's
-// list, 元に戻す available, the notice showing), light and dark, 360 and 1280 px wide; every control at least 44 x 44
+// list, 元に戻す available, the notice showing, 履歴, the saves opened recently), light and dark, 360 and 1280 px wide; every control at least 44 x 44
 // px and 8 px from its neighbours at both widths, no sideways scroll and no word broken across lines at 360 px; every change said
 // in the page's one polite live region, and the focus where the next step is.
 //
@@ -114,6 +114,8 @@ async function main() {
     encrypted: path.join(work, "encrypted.bin"),
     a: path.join(work, "a.que"),
     b: path.join(work, "b.que"),
+    a2: path.join(work, "a2.que"),
+    short: path.join(work, "short.que"),
   };
   const save = demoSave();
   // Two empty slots for the add.
@@ -123,6 +125,9 @@ async function main() {
   fs.writeFileSync(files.encrypted, Buffer.alloc(0x71010, 0x5a));
   fs.writeFileSync(files.a, quest(4001, "氷河の道"));
   fs.writeFileSync(files.b, quest(4002, "星の祠"));
+  // For the add's list: the quest of a.que with other bytes, and a file cut short.
+  fs.writeFileSync(files.a2, Buffer.concat([quest(4001, "氷河の道・改").subarray(0, SLOT_SIZE - 1), Buffer.from([7])]));
+  fs.writeFileSync(files.short, quest(4003, "月夜の浜").subarray(0, 100));
 
   const browser = await launchChromium(work);
   try {
@@ -231,7 +236,7 @@ async function main() {
 
     await check("a 書き出し is said", async () => {
       await clickRow(2, "export");
-      await waitSaid(/^スロット 2 を slot2-q01002\.que に書き出しました。$/);
+      await waitSaid(/^スロット 2 を slot2-q01002-砂漠の夜明け\.que に書き出しました。$/);
       assert.equal(await focused(), "export 2");
     });
 
@@ -245,6 +250,19 @@ async function main() {
     });
 
     await audit("元に戻す available, a change unsaved");
+
+    await check("移動・入れ替え opens its dialog of the other slots, やめる focused", async () => {
+      await clickRow(1, "move");
+      await page.waitForFunction(() => document.getElementById("move").open, { timeout: 5000 });
+      assert.equal(await page.$$eval("#move-slots button", (bs) => bs.length), 5);
+      assert.equal(await page.evaluate(() => document.activeElement.value), "no");
+    });
+    await audit("移動・入れ替え's dialog");
+    await check("やめる closes it, the row's button focused again", async () => {
+      await answer("move", "no");
+      await page.waitForFunction(() => document.activeElement.dataset.action === "move", { timeout: 3000 }).catch(() => {});
+      assert.equal(await focused(), "move 1");
+    });
 
     await check("元に戻す and やり直し are said, the same button focused", async () => {
       await page.click("#undo");
@@ -266,14 +284,17 @@ async function main() {
 
     await check("the add's list asks once", async () => {
       const [chooser] = await Promise.all([page.waitForFileChooser({ timeout: 5000 }), page.click("#add-quests")]);
-      await chooser.accept([files.b]);
-      await page.waitForFunction(() => document.getElementById("question").open, { timeout: 5000 });
-      assert.match(await page.$eval("#question-text", (p) => p.textContent), /スロット 5：クエスト番号 4002「星の祠」/);
+      // Once in the save (a.que is in slot 3), once in another form, once cut short: rows that cannot be checked.
+      await chooser.accept([files.b, files.a, files.a2, files.short]);
+      await page.waitForFunction(() => document.getElementById("pack").open, { timeout: 5000 });
+      assert.equal(await page.$$eval("#pack-list input:disabled", (bs) => bs.length), 3);
+      assert.equal(await page.$eval("#pack-list .pack-what", (p) => p.textContent), "スロット 5 に入ります。");
+      assert.equal(await page.$eval("#pack-question", (p) => p.textContent), "チェックした 1 個のクエストを、スロット 5 に書き込みますか？");
     });
     await audit("the add's list");
     await check("an add is said", async () => {
-      await answer("question", "yes");
-      await waitSaid(/^スロット 5 にクエストを追加しました。$/);
+      await answer("pack", "yes");
+      await waitSaid(/^スロット 5 にクエストを追加しました。ほかの 3 個は追加していません。$/);
       assert.equal(await focused(), "add-quests");
     });
 
@@ -390,6 +411,20 @@ async function main() {
         server.close();
       }
     });
+
+    // What the page keeps on the device: 履歴 of the open save, and after a reload the saves opened recently.
+    await page.click("#versions-open");
+    await page.waitForFunction(() => document.getElementById("versions").open, { timeout: 5000 });
+    await audit("履歴 open");
+    await check("履歴 closed gives the focus back to its button", async () => {
+      await answer("versions", "close");
+      assert.equal(await focused(), "versions-open");
+    });
+    await page.reload();
+    await page.waitForSelector("body[data-core]", { timeout: 20000 });
+    await page.addScriptTag({ content: axeSource });
+    await page.waitForSelector("#recent:not([hidden])", { timeout: 10000 });
+    await audit("the first screen with the saves opened recently");
 
     await check("no error in the page", async () => {
       assert.deepEqual(pageErrors, []);

@@ -108,10 +108,11 @@ async function main() {
     await (await page.$("#save-input")).uploadFile(saveFile);
     await page.waitForFunction(() => !document.getElementById("slots").hidden, { timeout: 10000 });
   }
-  async function answer(page, value) {
-    await page.waitForFunction(() => document.getElementById("question").open, { timeout: 5000 });
-    await page.click(`#question button[value="${value}"]`);
-    await page.waitForFunction(() => !document.getElementById("question").open, { timeout: 5000 });
+  // The question of a step, or クエストを追加's list (dialog "pack"), answered.
+  async function answer(page, value, dialog = "question") {
+    await page.waitForFunction((id) => document.getElementById(id).open, { timeout: 5000 }, dialog);
+    await page.click(`#${dialog} button[value="${value}"]`);
+    await page.waitForFunction((id) => !document.getElementById(id).open, { timeout: 5000 }, dialog);
   }
   async function openLibrary(page) {
     if (await page.$eval("#library", (s) => s.hidden)) await press(page, "#library-open");
@@ -160,7 +161,7 @@ async function main() {
     [q(7001, "氷海の見回り"), "ice.que", ""],
     [q(7002, "砂丘の渡り鳥"), "dune.que", ""],
     [q(DEMO[1][0], "砂漠の夜明け 改"), "desert.que", ""],
-    [q(DEMO[0][0], DEMO[0][1]), "slot1-q01001.que", ""],
+    [q(DEMO[0][0], DEMO[0][1]), "slot1-q01001-雪山の試練.que", ""],
   ];
 
   try {
@@ -183,12 +184,14 @@ async function main() {
     });
 
     await check("quest files brought in are kept once by their bytes; files that are no quest file are not", async () => {
+      // The first one kept, with no save open, asks the browser to keep the page's storage.
+      await (await first.$("#library-input")).uploadFile(files.ice);
+      await waitListed(first, 1);
+      assert.equal(await first.evaluate(() => window.persistAsked), 1, "persistent storage asked for");
       await openSave(first);
       // クエストを追加 with a copy, a wrong size and a number 0 among them: refused by the add, kept all the same.
       await (await first.$("#quests-input")).uploadFile(files.ice, files.iceCopy, files.short, files.zero);
-      await first.waitForFunction(() => document.getElementById("error").open || document.getElementById("question").open,
-        { timeout: 5000 });
-      await first.keyboard.press("Escape");
+      await answer(first, "no", "pack");
       // A slot's 書き込み, answered いいえ: kept though not written.
       await writeInto(first, 4, files.dune);
       await answer(first, "no");
@@ -200,7 +203,7 @@ async function main() {
       const rows = await waitListed(first, 4);
       // Marked with the slot of the open save that holds each number.
       assert.deepEqual(rows, keptFirst.map(([what, file], i) => [what, file, ["", "", "スロット 2", "スロット 1"][i]]));
-      assert.equal(await first.evaluate(() => window.persistAsked), 1, "persistent storage asked for once");
+      assert.equal(await first.evaluate(() => window.persistAsked), 1, "persistent storage asked for once a page");
       assert.deepEqual(await slotNames(first), [DEMO[0][1], DEMO[1][1], DEMO[2][1], "空き", "空き", "空き"]);
     });
 
@@ -217,13 +220,13 @@ async function main() {
       const cases = [
         ["7001", ["ice.que"]],
         ["700", ["ice.que", "dune.que"]],
-        ["1001", ["slot1-q01001.que"]],
+        ["1001", ["slot1-q01001-雪山の試練.que"]],
         ["氷海", ["ice.que"]],
         ["砂", ["dune.que", "desert.que"]],
         ["砂 7002", ["dune.que"]],
-        ["SLOT1", ["slot1-q01001.que"]],
+        ["SLOT1", ["slot1-q01001-雪山の試練.que"]],
         ["沼地", []],
-        ["", ["ice.que", "dune.que", "desert.que", "slot1-q01001.que"]],
+        ["", ["ice.que", "dune.que", "desert.que", "slot1-q01001-雪山の試練.que"]],
       ];
       for (const [words, expected] of cases) {
         await search(second, words);
@@ -238,7 +241,7 @@ async function main() {
     await check("one chosen goes into the first empty slot, another over a chosen slot, after the question", async () => {
       await choose(second, ["ice.que"]);
       await press(second, "#library-add");
-      await answer(second, "yes");
+      await answer(second, "yes", "pack");
       await second.waitForFunction(() => document.querySelector('#slots tr[data-slot="4"] td.name').textContent !== "空き",
         { timeout: 5000 });
       assert.match(await said(second), /スロット 4/);
@@ -279,8 +282,8 @@ async function main() {
     const tower = questFile(8, 8004, "塔の上");
     await check("a .zip dropped in: each quest file inside kept, the others named and left out", async () => {
       await drop(second, [["pack.zip", zipped], ["tower.que", tower]]);
-      // The quest file dropped beside it goes to the add's question as before.
-      await answer(second, "no");
+      // The quest file dropped beside it goes to クエストを追加's list as before.
+      await answer(second, "no", "pack");
       const rows = await waitListed(second, 8);
       assert.deepEqual(rows.slice(4).map((row) => row[1]).sort(), ["ice.que", "pond.que", "tower.que", "氷海.que"]);
       await second.waitForFunction(() => /notes\.txt/.test(document.getElementById("said").textContent), { timeout: 5000 })
@@ -296,7 +299,7 @@ async function main() {
       const file = await nextDownload(() => press(second, "#library-zip-out"));
       assert.equal(file.name, "sorvane-quests.zip");
       const entries = fflate.unzipSync(new Uint8Array(file.bytes));
-      const expected = { "ice.que": ice, "dune.que": dune, "desert.que": desert, "slot1-q01001.que": exported,
+      const expected = { "ice.que": ice, "dune.que": dune, "desert.que": desert, "slot1-q01001-雪山の試練.que": exported,
         "pond.que": pond, "ice (2).que": iceAgain, "tower.que": tower, "氷海.que": sea };
       assert.deepEqual(Object.keys(entries).sort(), Object.keys(expected).sort());
       for (const [name, bytes] of Object.entries(expected))
@@ -323,7 +326,7 @@ async function main() {
       await press(second, "#library-remove");
       await answer(second, "yes");
       assert.deepEqual((await waitListed(second, 5)).map((row) => row[1]),
-        ["ice.que", "dune.que", "slot1-q01001.que", "氷海.que", "ice.que"]);
+        ["ice.que", "dune.que", "slot1-q01001-雪山の試練.que", "氷海.que", "ice.que"]);
       assert.ok(saveNow, "the save was changed before");
     });
 
@@ -338,7 +341,7 @@ async function main() {
       });
       await openSave(page);
       await (await page.$("#quests-input")).uploadFile(files.ice);
-      await answer(page, "yes");
+      await answer(page, "yes", "pack");
       await page.waitForFunction(() => document.querySelector('#slots tr[data-slot="4"] td.name').textContent === "氷海の見回り",
         { timeout: 5000 });
       await page.waitForFunction(() => /端末に残せません/.test(document.getElementById("said").textContent),

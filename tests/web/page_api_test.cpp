@@ -305,6 +305,76 @@ TEST_F(PageApiTest, ImportRefusedForADuplicateTellsTheSlotThatHoldsTheNumber)
     EXPECT_TRUE(Get(kSavePath) == save);
 }
 
+TEST_F(PageAddTest, APackIsJudgedWholeAndNothingIsWritten)
+{
+    const Bytes a = PatternQuest(21, 2101, "first");
+    ASSERT_TRUE(Put(kFirst, a) && Put(kSecond, a) && Put(kThird, PatternQuest(23, kFixtureNumbers[0], "held")));
+    ASSERT_TRUE(Put("/quest/d.que", PatternQuest(24, 2104, "short", kQuestFileSize - 1)));
+    const std::string paths = std::string(kFirst) + "\n" + kSecond + "\n" + kThird + "\n/quest/d.que\n/quest/none.que";
+    ASSERT_EQ(sv_judge_pack(paths.c_str()), 5);
+    EXPECT_EQ(sv_pack_count(), 5);
+    EXPECT_EQ(sv_pack_empty_slots(), 3);
+    const struct {
+        const char* verdict;
+        int slot, other, number;
+        double size;
+        bool reason;
+    } expected[] = {{"goes-in", 2, -1, 2101, kQuestFileSize, false},
+                    {"same-bytes", 0, 0, 2101, kQuestFileSize, false},
+                    {"in-save", 1, -1, kFixtureNumbers[0], kQuestFileSize, false},
+                    {"not-quest", 0, -1, 0, kQuestFileSize - 1, true},
+                    {"unreadable", 0, -1, 0, 0, true}};
+    for (int i = 0; i < 5; i++) {
+        SCOPED_TRACE(i);
+        EXPECT_STREQ(sv_pack_verdict(i), expected[i].verdict);
+        EXPECT_EQ(sv_pack_slot(i), expected[i].slot);
+        EXPECT_EQ(sv_pack_other(i), expected[i].other);
+        EXPECT_EQ(sv_pack_number(i), expected[i].number);
+        EXPECT_EQ(sv_pack_size(i), expected[i].size);
+        EXPECT_EQ(sv_pack_reason(i)[0] != '\0', expected[i].reason) << sv_pack_reason(i);
+    }
+    EXPECT_STREQ(sv_pack_name(0), "first");
+    EXPECT_STREQ(sv_pack_verdict(5), "");
+    EXPECT_EQ(sv_failed(), 0);
+    EXPECT_EQ(sv_asked(), 0);
+    EXPECT_TRUE(Get(kSavePath) == save);
+    sv_remove_file("/quest/d.que");
+}
+
+TEST_F(PageAddTest, SwapAndMoveAskThenWriteBothSlots)
+{
+    EXPECT_EQ(sv_swap_check(1, 1), 2);
+    EXPECT_EQ(sv_move_check(1, 3), 4);
+    EXPECT_EQ(sv_move(1, 3, 1), 0);
+    EXPECT_EQ(sv_asked(), 0);
+
+    EXPECT_EQ(sv_swap(6, 1, 0), 0);
+    EXPECT_EQ(sv_asked(), 1);
+    EXPECT_STREQ(sv_question_format(), kQuestionSwapCloseFormat);
+    ASSERT_EQ(sv_change_count(), 2);
+    EXPECT_EQ(sv_change_slot(0), 1);
+    EXPECT_EQ(sv_change_number(0), kFixtureNumbers[5]);
+    EXPECT_EQ(sv_change_slot(1), 6);
+    EXPECT_TRUE(Get(kSavePath) == save);
+
+    EXPECT_EQ(sv_move(3, 2, 1), 1);
+    Bytes expected = save;
+    memcpy(&expected[SlotStart(2)], &save[SlotStart(3)], kSlotSize);
+    memcpy(&expected[SlotStart(3)], &save[SlotStart(2)], kSlotSize);
+    EXPECT_TRUE(Get(kSavePath) == expected);
+    EXPECT_EQ(sv_slot_number(2), kFixtureNumbers[2]);
+    EXPECT_EQ(sv_slot_number(3), 0);
+    EXPECT_EQ(sv_file_size(kBackupPath), -1);
+}
+
+TEST_F(PageApiTest, ExportNameCarriesTheQuestsName)
+{
+    EXPECT_STREQ(sv_export_name(1), "slot1-q01101-abc.que");
+    EXPECT_EQ(std::string(sv_export_name(2)), "slot2-q02202-" + std::string(kFixtureNames[1]) + ".que");
+    EXPECT_STREQ(sv_export_name(5), "slot5-q05505.que");
+    EXPECT_STREQ(sv_export_name(7), "");
+}
+
 // The library reads a quest file's number and name from its bytes; anything else is no quest file and is not kept.
 TEST_F(PageApiTest, QuestOfBytesGivesTheNumberAndTheWholeNameOrZero)
 {

@@ -175,8 +175,13 @@ async function main() {
     await page.waitForSelector("body[data-ready]", { timeout: 20000 });
     loaded = true;
 
+    // The slots' cells as shown, less the mark of a changed slot.
     const rows = () =>
-      page.$$eval("#slots tbody tr", (trs) => trs.map((tr) => [...tr.cells].slice(0, 3).map((c) => c.textContent)));
+      page.$$eval("#slots tbody tr", (trs) => trs.map((tr) => [...tr.cells].slice(0, 3).map((c) => {
+        const shown = c.cloneNode(true);
+        for (const mark of shown.querySelectorAll(".changed-mark")) mark.remove();
+        return shown.textContent;
+      })));
     const downloadsShown = () => page.$eval("#downloads", (s) => !s.hidden);
     const dialogOpen = (id) => page.$eval("#" + id, (d) => d.open);
 
@@ -451,7 +456,7 @@ async function main() {
       const labels = await page.$$eval("#slots tbody tr:first-child :is(th, td)", (tds) =>
         tds.map((td) => getComputedStyle(td, "::before").content)
       );
-      assert.deepEqual(labels.slice(0, 3), ['"No. "', '"クエスト番号 "', '"クエスト名 "']);
+      assert.deepEqual(labels.slice(0, 3), ['"スロット "', '"クエスト番号 "', '"クエスト名 "']);
       assert.equal(await page.$eval("#slots thead", (t) => getComputedStyle(t).display), "none");
     });
 
@@ -464,6 +469,7 @@ async function main() {
         for (const [action, label, name] of [
           ["export", "書き出し", `スロット ${slot} を書き出し`],
           ["import", "書き込み", `スロット ${slot} に書き込み`],
+          ["move", "移動・入れ替え", `スロット ${slot} を移動・入れ替え`],
           ["clear", "削除", `スロット ${slot} を削除`],
         ])
           expected.push([String(slot), action, label, name]);
@@ -507,9 +513,9 @@ async function main() {
 
     await check("export downloads the slot byte for byte, named as export --all names it", async () => {
       const file = await nextDownload(() => clickRow(2, "export"));
-      assert.equal(file.name, "slot2-q01002.que");
+      assert.equal(file.name, "slot2-q01002-砂漠の夜明け.que");
       assert.ok(file.bytes.equals(slotOf(original, 2)), "the download is slot 2");
-      assert.equal(await said(), "スロット 2 を slot2-q01002.que に書き出しました。");
+      assert.equal(await said(), "スロット 2 を slot2-q01002-砂漠の夜明け.que に書き出しました。");
       assert.equal(await downloadsShown(), false, "an export changes no save");
       assert.equal(await saveState(), "", "nothing unsaved");
       await waitFocus("export 2");
@@ -585,7 +591,7 @@ async function main() {
       await chooseQuestFor(5, files.quest);
       const box = await waitDialog("error");
       assert.equal(box.caption, "エラー");
-      assert.deepEqual([box.text, box.code], ["No.4とクエスト番号が重複しています。", "ErrorCode 0x02000000"]);
+      assert.deepEqual([box.text, box.code], ["スロット 4 とクエスト番号が重複しています。", "ErrorCode 0x02000000"]);
       assert.equal(await page.$eval("#error-other", (b) => (b.hidden ? "" : b.textContent)), "スロット 4 を置き換える");
       await answer("error", "ok");
       assert.equal(await dialogOpen("question"), false);
@@ -793,6 +799,11 @@ async function main() {
     const editState = () =>
       page.evaluate(() => [document.getElementById("undo").disabled, document.getElementById("redo").disabled]);
     const questionText = () => page.$eval("#question-text", (p) => p.textContent);
+    // クエストを追加's list: each file's name, its quest, what it is, and whether it is checked.
+    const packList = () =>
+      page.$$eval("#pack-list li", (items) => items.map((li) => [li.querySelector(".pack-file-name").textContent,
+        li.querySelector(".pack-quest") ? li.querySelector(".pack-quest").textContent : "",
+        li.querySelector(".pack-what").textContent, li.querySelector("input").checked]));
 
     await check("several quest files through クエストを追加's chooser: one question names each slot, then written", async () => {
       assert.deepEqual(await editState(), [true, true], "nothing to undo after an open");
@@ -801,12 +812,16 @@ async function main() {
       const [chooser] = await Promise.all([page.waitForFileChooser({ timeout: 5000 }), page.click("#add-quests")]);
       assert.equal(chooser.isMultiple(), true, "the chooser takes several files");
       await chooser.accept([files.questA, files.questB]);
-      const box = await waitDialog("question");
-      assert.equal(box.caption, "確認");
-      assert.equal(box.text, "スロット 2：クエスト番号 4001「氷河の道」（空きスロットへ）\nスロット 5：クエスト番号 4002「星の祠」（空きスロットへ）\n\n" +
-        "クエストを書き込みますか？");
+      const box = await waitDialog("pack");
+      assert.equal(box.caption, "クエストを追加");
+      assert.deepEqual(await packList(), [
+        ["a.que", "クエスト番号 4001「氷河の道」", "スロット 2 に入ります。", true],
+        ["b.que", "クエスト番号 4002「星の祠」", "スロット 5 に入ります。", true],
+      ]);
+      assert.equal(await page.$eval("#pack-question", (p) => p.textContent), "チェックした 2 個のクエストを、スロット 2・5 に書き込みますか？");
       assert.equal(await page.evaluate(() => document.activeElement.value), "yes", "nothing is lost: はい focused");
-      await answer("question", "yes");
+      await answer("pack", "yes");
+      assert.equal(await dialogOpen("question"), false, "the list was the one question");
       await waitCell(5, 1, "4002");
       assert.deepEqual(await rows(), addedRows);
       assert.match(await saveState(), /^未保存の変更があります。/);
@@ -890,38 +905,40 @@ async function main() {
 
     await check("a drop of two quest files on the open save: one question, both into the empty slots", async () => {
       await dropFiles([files.questA, files.questB]);
-      await waitDialog("question");
-      assert.match(await questionText(), /^スロット 2：クエスト番号 4001「氷河の道」（空きスロットへ）\nスロット 5：クエスト番号 4002/);
-      await answer("question", "yes");
+      await waitDialog("pack");
+      assert.deepEqual((await packList()).map((row) => row[2]), ["スロット 2 に入ります。", "スロット 5 に入ります。"]);
+      await answer("pack", "yes");
       await waitCell(5, 1, "4002");
       assert.deepEqual(await rows(), addedRows);
       assert.deepEqual(await editState(), [false, true], "a new change ends the steps undone before it");
     });
 
-    await check("a refused add names the file and why, writes nothing, and offers the slot that holds the number", async () => {
+    await check("an add's list names each file the save holds and why, writes nothing unchecked, and offers the slot that holds the number", async () => {
       await clearByY(3);
       await clearByY(4);
       const before = await rows();
       await dropFiles([files.questB, files.questA2]);
-      const box = await waitDialog("error");
-      assert.equal(box.caption, "エラー");
-      assert.match(box.code, /^ErrorCode 0x04000003$/);
-      const more = await page.$eval("#error-more", (p) => p.textContent);
-      assert.match(more, /追加できないクエストデータ：b\.que/);
-      assert.match(more, /b\.que のクエスト番号は、スロット 5 にあります。/);
-      assert.equal(await page.$eval("#error-other", (b) => b.textContent), "スロット 5 を置き換える");
-      await answer("error", "ok");
+      await waitDialog("pack");
+      assert.deepEqual(await packList(), [
+        ["b.que", "クエスト番号 4002「星の祠」", "このセーブデータのスロット 5 に、同じクエストがあります。", false],
+        ["a-again.que", "クエスト番号 4001「氷河の道・改」", "クエスト番号 4001 は、このセーブデータのスロット 2 にあります（中身は違います）。", false],
+      ]);
+      assert.deepEqual(await page.$$eval("#pack-list input", (bs) => bs.map((b) => b.disabled)), [true, true]);
+      assert.equal(await page.$eval("#pack-yes", (b) => b.disabled), true, "nothing to write");
+      assert.deepEqual(await page.$$eval("#pack-list button", (bs) => bs.map((b) => b.textContent)), ["スロット 2 を置き換える"]);
+      assert.equal(await page.evaluate(() => document.activeElement.id), "pack-no");
+      await answer("pack", "no");
       assert.deepEqual(await rows(), before, "nothing written");
 
-      // Taken: that slot gets the refused file (its own question), then the other files go into the empty slots.
+      // Taken: that slot gets the file (its own question), then the other files are listed again for the empty slots.
       await dropFiles([files.questA2, files.questC]);
-      await waitDialog("error");
-      await answer("error", "other");
+      await waitDialog("pack");
+      await page.click("#pack-list button");
       await waitDialog("question");
       assert.match(await page.$eval("#question-more", (p) => p.textContent), /^スロット 2 に書き込みます。/);
       await pressKey("y");
-      await waitDialog("question");
-      assert.equal(await questionText(), "スロット 3：クエスト番号 4003「月夜の浜」（空きスロットへ）\n\nクエストを書き込みますか？");
+      await waitDialog("pack");
+      assert.deepEqual(await packList(), [["c.que", "クエスト番号 4003「月夜の浜」", "スロット 3 に入ります。", true]]);
       await pressKey("y");
       await waitCell(3, 1, "4003");
       assert.deepEqual((await rows()).map((row) => row[2]).slice(1, 4), ["氷河の道・改", "月夜の浜", "空き"]);
