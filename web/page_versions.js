@@ -174,7 +174,7 @@ async function takeVersion(id, versions) {
   }
   recordChange();
   showSlots();
-  rowIntoView(firstDifferentSlot(before, bytes));
+  rowIntoView(differingSlots(before, bytes)[0]);
   notify(`${localTime(version.at)} の版にしました。保存するまで、端末のファイルは変わりません。「元に戻す」で戻せます。`);
   focusOn($("versions-open"));
 }
