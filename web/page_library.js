@@ -38,7 +38,7 @@ async function bytesOfEntry(entry) {
 function sayLibraryRefused() {
   if (libraryRefusalSaid) return;
   libraryRefusalSaid = true;
-  guarded(() => notify("このブラウザーでは、クエストデータを端末に残せません。ライブラリは使えませんが、ほかはこのまま使えます。"));
+  guarded(() => notify("このブラウザでは、クエストデータを端末に残せません。ライブラリは使えませんが、ほかはこのまま使えます。"));
 }
 
 // Keeps the quest files among entries (File objects or { name, bytes }); the rest are left out. Runs beside the
@@ -92,7 +92,7 @@ async function readLibrary() {
   const ids = new Set(libraryQuestsShown.map((quest) => quest.id));
   for (const id of [...libraryChosen]) if (!ids.has(id)) libraryChosen.delete(id);
   $("library-state").textContent = quests === null
-    ? "このブラウザーでは、クエストデータを端末に残せません。"
+    ? "このブラウザでは、クエストデータを端末に残せません。"
     : libraryQuestsShown.length
       ? `${libraryQuestsShown.length} 個のクエストデータがあります。`
       : "まだクエストデータはありません。追加・書き込み・書き出ししたクエストデータが、ここに残ります。";
