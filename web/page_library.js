@@ -7,6 +7,7 @@ let libraryQuestsShown = []; // the kept quest files as last read, oldest first
 const libraryChosen = new Set(); // ids of the records checked
 let libraryRefusalSaid = false;
 let libraryKeeping = Promise.resolve();
+const libraryEmpty = "まだクエストデータはありません。追加・書き込み・書き出ししたクエストデータが、ここに残ります。";
 
 const isZipFile = (file) => /\.zip$/i.test(file.name);
 
@@ -95,7 +96,15 @@ async function readLibrary() {
     ? "このブラウザでは、クエストデータを端末に残せません。"
     : libraryQuestsShown.length
       ? `${libraryQuestsShown.length} 個のクエストデータがあります。`
-      : "まだクエストデータはありません。追加・書き込み・書き出ししたクエストデータが、ここに残ります。";
+      : libraryEmpty;
+  showLibraryList();
+}
+
+// The library deleted from elsewhere: the view shows it empty, without making the database again.
+function libraryGone() {
+  libraryQuestsShown = [];
+  libraryChosen.clear();
+  $("library-state").textContent = libraryEmpty;
   showLibraryList();
 }
 

@@ -34,6 +34,7 @@ function libraryDatabase() {
       db.onversionchange = () => {
         db.close();
         libraryOpening = null;
+        libraryGone();
       };
       db.onclose = () => (libraryOpening = null);
       resolve(db);

@@ -3,7 +3,7 @@
 // after a reload, a file that is no quest file left out, the search by number and by name, the slot that holds each
 // number, one put into an empty slot and one over a chosen slot (the save's bytes checked), removal, a .zip dropped
 // in (its other entries named and left out, a name in code page 932 read as such) and the library's .zip read
-// back, and a browser that keeps nothing.
+// back, everything kept removed from another tab, and a browser that keeps nothing.
 //
 //   node library_test.js PAGE_DIR
 "use strict";
@@ -328,6 +328,21 @@ async function main() {
       assert.deepEqual((await waitListed(second, 5)).map((row) => row[1]),
         ["ice.que", "dune.que", "slot1-q01001-雪山の試練.que", "氷海.que", "ice.que"]);
       assert.ok(saveNow, "the save was changed before");
+    });
+
+    await check("everything kept removed from another tab: the library goes too, and keeps anew", async () => {
+      const other = await newPage();
+      await other.waitForSelector("#recent-forget", { visible: true, timeout: 5000 });
+      await press(other, "#recent-forget");
+      await answer(other, "yes");
+      await other.waitForFunction(() => /すべて削除しました/.test(document.getElementById("said").textContent),
+        { timeout: 10000 });
+      // Not held back by this tab's open library.
+      assert.deepEqual(await other.evaluate(async () => (await indexedDB.databases()).map((d) => d.name)), []);
+      await other.close();
+      assert.deepEqual(await waitListed(second, 0), [], "the open view follows");
+      await (await second.$("#library-input")).uploadFile(files.dune);
+      assert.deepEqual(await waitListed(second, 1), [[q(7002, "砂丘の渡り鳥"), "dune.que", "スロット 2"]]);
     });
 
     await check("a browser that keeps nothing: the page says so once and adds as before", async () => {
