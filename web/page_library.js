@@ -304,7 +304,9 @@ async function takeIntoLibrary(files) {
   if (!result.added && !result.known) parts.push("ライブラリに入れたクエストデータはありません。");
   if (left.length) parts.push(`入れなかったもの：${left.join("、")}`);
   notify(parts.join(""));
-  focusOn($("library-search"));
+  // A .zip dropped with the view closed: shown where its quest files went.
+  if ($("library").hidden) await openLibrary();
+  else focusOn($("library-search"));
 }
 
 // The names of the .zip's files: as kept, a second of one name numbered.

@@ -281,10 +281,12 @@ async function main() {
       japanese.copy(zipped, at);
     const tower = questFile(8, 8004, "塔の上");
     await check("a .zip dropped in: each quest file inside kept, the others named and left out", async () => {
+      await press(second, "#library-close");
       await drop(second, [["pack.zip", zipped], ["tower.que", tower]]);
       // The quest file dropped beside it goes to クエストを追加's list as before.
       await answer(second, "no", "pack");
       const rows = await waitListed(second, 8);
+      assert.equal(await second.$eval("#library", (s) => s.hidden), false, "the view opened on them");
       assert.deepEqual(rows.slice(4).map((row) => row[1]).sort(), ["ice.que", "pond.que", "tower.que", "氷海.que"]);
       await second.waitForFunction(() => /notes\.txt/.test(document.getElementById("said").textContent), { timeout: 5000 })
         .catch(() => {});
