@@ -134,6 +134,7 @@ static const PhraseText kPhrases[kPhraseCount] = {
      "スロット%dとスロット%dはどちらも空きです。何も入れ替えていません"},
     {"slot %d (%s) <-> slot %d (%s)", "スロット%d（%s）⇔ スロット%d（%s）"},
     {"slot %d (%s) -> slot %d", "スロット%d（%s）→ スロット%d"},
+    {"empty", "空き"},
 };
 
 Language RunLanguage(void) { return UserLanguage(); }

@@ -95,6 +95,7 @@ enum Phrase {
     kPhraseSwapBothEmpty,      // swap: "slots %d and %d are both empty; nothing swapped"
     kPhraseSwapped,            // "slot %d (%s) <-> slot %d (%s)"
     kPhraseMoved,              // "slot %d (%s) -> slot %d"
+    kPhraseEmptyWord,          // what swap says an empty slot holds: "empty"
     kPhraseCount
 };
 

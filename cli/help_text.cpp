@@ -173,6 +173,16 @@ static const char kInfoFooter[] = "A quest file (.que) is one slot of 26,640 byt
                                   "     still shown\n"
                                   "  2  wrong usage; nothing was opened\n";
 
+// quests reads quest files and, with --save, a save file, and writes nothing.
+static const char kQuestsFooter[] = "A quest file (.que) is one slot of 26,640 bytes. SAVE is unencrypted save data\n"
+                                    "of 462,848 bytes.\n"
+                                    "\n"
+                                    "Exit status:\n"
+                                    "  0  every file found is a quest file and shown\n"
+                                    "  1  a file could not be read or is no quest file, a folder could not be read,\n"
+                                    "     no quest file was found, or SAVE was refused; the others are still shown\n"
+                                    "  2  wrong usage; nothing was opened\n";
+
 static const CommandHelp* FindCommand(const std::string& name)
 {
     for (const CommandHelp& command : kCommands)
@@ -257,8 +267,10 @@ std::string HelpText(const std::string& command)
     out += "\nOptions:\n";
     out += one->options;
     out += "  -h, --help       print this help and exit\n";
-    if (command == "info" || command == "quests")
+    if (command == "info")
         out += std::string("\n") + kInfoFooter;
+    else if (command == "quests")
+        out += std::string("\n") + kQuestsFooter;
     else if (command != "help")
         out += std::string("\n") + kFooter;
     return out;
