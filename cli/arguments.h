@@ -12,6 +12,8 @@ enum CommandKind {
     kCommandInfo,
     kCommandAdd,
     kCommandRestore,
+    kCommandHistory,
+    kCommandDiff,
 };
 
 struct CommandLine {
@@ -26,6 +28,9 @@ struct CommandLine {
     bool force;
     bool yes;
     bool noBackup;  // import, clear and add: keep no save.bin.bak
+    std::string otherPath; // diff: the save compared with SAVE
+    int versionId;         // restore --from, history --pin and --unpin: 1 the newest version; 0 none given
+    int pin;               // history: 1 --pin, -1 --unpin, 0 neither
 };
 
 // Gives 1 when line holds a command to run; 0 when the arguments ended the run (help, version or wrong usage),

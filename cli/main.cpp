@@ -23,7 +23,13 @@ static int RunCommand(const CommandLine& line)
     case kCommandAdd:
         return RunAdd(save, line.questPaths, line.yes, line.noBackup);
     case kCommandRestore:
+        if (line.versionId) return RunRestoreFrom(save, line.versionId, line.yes);
         return RunRestore(save, line.yes);
+    case kCommandHistory:
+        if (line.pin) return RunPinVersion(save, line.versionId, line.pin > 0);
+        return RunHistory(save, line.json);
+    case kCommandDiff:
+        return RunDiff(save, line.otherPath.c_str(), line.json);
     }
     return kExitUsage;
 }

@@ -332,12 +332,41 @@ int Exchange(const char* a, const char* b)
     return kCallDone;
 }
 
-int ListFolder(const char*, void (*visit)(void* context, const char* name), void* context)
+// The folder part of a name: up to its last '/', or "" for a name of the top folder.
+std::string FolderPart(const std::string& path)
+{
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// The entries of the folder that holds path.
+int ListFolder(const char* path, void (*visit)(void* context, const char* name), void* context)
 {
     if (!Enter("listFolder")) return 0;
+    const std::string folder = FolderPart(path);
+    if (!folder.empty()) {
+        NodeRef node = Find(folder.substr(0, folder.size() - 1).c_str());
+        if (!node || !node->folder) return Failing(kMissing);
+    }
     std::vector<std::string> names;
-    for (const auto& entry : fake.names) names.push_back(entry.first);
+    for (const auto& entry : fake.names)
+        if (FolderPart(entry.first) == folder) names.push_back(entry.first.substr(folder.size()));
     for (const std::string& name : names) visit(context, name.c_str());
+    return 1;
+}
+
+int MakeFolder(const char* path)
+{
+    if (!Enter("makeFolder")) return 0;
+    NodeRef node = Find(path);
+    if (node) return node->folder ? 1 : Failing(kTaken);
+    const std::string above = FolderPart(path);
+    if (!above.empty()) {
+        NodeRef parent = Find(above.substr(0, above.size() - 1).c_str());
+        if (!parent || !parent->folder) return Failing(kMissing);
+    }
+    if (fake.folderRefuses) return Failing(kDenied);
+    fake.names[path] = std::make_shared<Node>(Node{std::string(), false, true});
     return 1;
 }
 
@@ -377,6 +406,7 @@ int ListFolderCall(const char* path, void (*visit)(void* context, const char* na
 {
     return Told(ListFolder(path, visit, context), error);
 }
+int MakeFolderCall(const char* path, int* error) { return Told(MakeFolder(path), error); }
 int FactsCall(FileHandle file, FileFacts* facts, int* error) { return Told(Facts(file, facts), error); }
 int ReadCall(FileHandle file, void* buffer, size_t size, size_t* got, int* error)
 {
@@ -412,6 +442,7 @@ const StagedWriteCalls kPosixCalls = {
     .flushFolder = FlushFolder,
     .exchange = ExchangeCall,
     .listFolder = ListFolderCall,
+    .makeFolder = MakeFolderCall,
     .facts = FactsCall,
     .read = ReadCall,
     .write = WriteCall,
