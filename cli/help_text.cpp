@@ -71,7 +71,7 @@ static const CommandHelp kCommands[] = {
      "is said before asking.\n",
      "  -y, --yes        clear without asking (needed when stdin is not a terminal)\n"
      "      --no-backup  keep no copy of the save file as it was in SAVE.bak\n"},
-    {"restore", "put back the save file that SAVE.bak holds, or a version, after asking",
+    {"restore", "put back SAVE.bak, or a version from the history, after asking",
      "restore SAVE [-y|--yes]\nrestore SAVE --from ID [-y|--yes]",
      "Restores the save file SAVE from its backup SAVE.bak, after asking: the two\n"
      "change places, so SAVE gets the bytes of SAVE.bak and SAVE.bak holds the save\n"

@@ -33,7 +33,7 @@ _sorvane_folders()
 _sorvane()
 {
     local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
-    local commands="list export import add clear restore info help"
+    local commands="list export import add clear restore info history diff help"
     local command= all= word i
     local -a operands=()
     COMPREPLY=()
@@ -48,6 +48,7 @@ _sorvane()
         fi
         case $word in
             --all) all=1; ((i + 1 < COMP_CWORD)) && ((i++)) ;;
+            --from | --pin | --unpin) ((i + 1 < COMP_CWORD)) && ((i++)) ;;
             -*) ;;
             *) operands+=("$word") ;;
         esac
@@ -72,7 +73,9 @@ _sorvane()
                 [[ -z $all ]] && ((${#operands[@]} < 2)) && options="--all $options"
                 ;;
             import | clear | add) options="-y --yes --no-backup" ;;
-            restore) options="-y --yes" ;;
+            restore) options="-y --yes --from" ;;
+            history) options="--json --pin --unpin" ;;
+            diff) options="--json" ;;
         esac
         mapfile -t COMPREPLY < <(compgen -W "$options -h --help" -- "$cur")
         return 0
@@ -115,8 +118,13 @@ _sorvane()
                 _sorvane_files que "$cur"
             fi
             ;;
-        restore)
+        restore | history)
+            # The ID after --from, --pin or --unpin is history's to tell.
+            [[ $prev == --from || $prev == --pin || $prev == --unpin ]] && return 0
             ((${#operands[@]} == 0)) && _sorvane_files bin "$cur"
+            ;;
+        diff)
+            ((${#operands[@]} < 2)) && _sorvane_files bin "$cur"
             ;;
         clear)
             case ${#operands[@]} in

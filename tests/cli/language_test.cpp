@@ -81,7 +81,7 @@ std::string WithoutSharedWords(std::string line, const std::vector<std::string>&
             line.erase(at, name.size());
     static const std::regex shared(R"(^sorvane(-cli)?: ([a-z]+: )?|ErrorCode 0x[0-9A-F]{8}|\[y/N\]( \S+$)?|--[a-z-]+|\.bak\b|No\.)");
     // A usage line's words: the program and its commands, short options and the names of what they take.
-    static const std::regex usage(R"(\bsorvane(-cli)?( help)?( [a-z]+)?\b|-[a-z]\b|\b(SAVE|SLOT|QUEST\.que|DIR|COMMAND)\b)");
+    static const std::regex usage(R"(\bsorvane(-cli)?( help)?( [a-z]+)?\b|-[a-z]\b|\b(SAVE|SLOT|QUEST\.que|DIR|COMMAND|ID|OTHER)\b)");
     line = std::regex_replace(line, shared, "");
     return std::regex_replace(line, usage, "");
     return std::regex_replace(line, shared, "");
