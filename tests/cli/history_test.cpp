@@ -242,8 +242,15 @@ TEST_F(History, AHistoryThatCannotBeWrittenNeverStopsAWrite)
         EXPECT_TRUE(FileBytes(save) == start);
         EXPECT_EQ(restore.err.find("no version of the save file as it was was kept") != std::string::npos, c.blocked)
             << restore.err;
+        // Nothing is listed: "off" says so, and a history under a file is one that holds none (Windows) or cannot
+        // be read (elsewhere, where the system tells a file from a missing folder on the way).
         RunResult listing = RunSorvane({"history", save});
-        EXPECT_EQ(listing.status, 1);
+        if (c.blocked)
+            EXPECT_TRUE(listing.status == 1 || listing.out.find("no versions are kept yet") != std::string::npos)
+                << listing.out << listing.err;
+        else
+            EXPECT_EQ(listing.err, "sorvane: no versions are kept: SORVANE_HISTORY is off\n");
+        EXPECT_EQ(listing.out.find("  1  "), std::string::npos) << listing.out;
     }
 }
 
