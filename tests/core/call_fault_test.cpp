@@ -10,6 +10,7 @@
 #include "ops/quest_transfer.h"
 #include "ops/save_open.h"
 #include "ops/save_versions.h"
+#include "platform/user_folders.h"
 #include "save_fixture.h"
 
 namespace {
@@ -249,6 +250,8 @@ TEST_F(CallFaultTest, ClearWhoseWriteFails)
 // that no version was kept, and nothing is left in the history's folder.
 TEST_F(CallFaultTest, AVersionThatCannotBeKeptLeavesTheWriteDone)
 {
+    char full[kStagedPathSize];
+    if (!FullPathOf(savePath.c_str(), full)) GTEST_SKIP() << "the page's module keeps no history of its own";
     const std::string history = Path("history");
     for (CallFaultKind kind : {kFreshFileFails, kFlushFails, kRenameFails}) {
         SCOPED_TRACE("step " + std::to_string(kind));

@@ -9,6 +9,7 @@
 
 #include "ops/quest_transfer.h"
 #include "ops/save_versions.h"
+#include "platform/user_folders.h"
 #include "save_fixture.h"
 #include "write/save_history.h"
 
@@ -132,8 +133,16 @@ TEST_F(SaveHistoryTest, RetentionPinsAndEqualVersions)
 
 // Every write of a save keeps the save as it was first; a history that cannot be written (its folder is a file)
 // keeps nothing, and the save is written all the same, with the note that no version was kept.
+// Whether this platform finds a save's history at all: the page's module keeps its versions in the browser.
+bool PlatformHasHistory(const std::string& path)
+{
+    char full[kStagedPathSize];
+    return FullPathOf(path.c_str(), full) == 1;
+}
+
 TEST_F(SaveHistoryTest, AWriteKeepsTheSaveAsItWasOrSaysItCouldNot)
 {
+    if (!PlatformHasHistory(savePath)) GTEST_SKIP() << "the page's module keeps no history of its own";
     const struct {
         const char* what;
         bool historyIsAFile;
