@@ -214,7 +214,8 @@ int ListSaveVersions(const StagedWriteCalls* c, const SaveHistory* history, Vers
     return listed;
 }
 
-// The folder and those above it that are missing; only the folder's own failure counts.
+// The folder and those above it that are missing; only the folder's own failure counts. A drive ("C:") and a
+// root are no folders to make.
 static int MakeFolders(const StagedWriteCalls* c, const char* folder, int* error)
 {
     if (!c->makeFolder) return 0;
@@ -222,7 +223,8 @@ static int MakeFolders(const StagedWriteCalls* c, const char* folder, int* error
     char above[kStagedPathSize];
     size_t length = strlen(folder);
     for (size_t at = 1; at < length; at++) {
-        if (!strchr(c->separators, folder[at]) || strchr(c->separators, folder[at - 1])) continue;
+        int ends = (folder[at] == '/' || folder[at] == '\\') && strchr(c->separators, folder[at]);
+        if (!ends || strchr(c->separators, folder[at - 1])) continue;
         memcpy(above, folder, at);
         above[at] = '\0';
         int ignored = 0;

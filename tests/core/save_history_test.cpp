@@ -63,7 +63,8 @@ protected:
     void SetUp() override
     {
         SaveFileTest::SetUp();
-        root = Path("history");
+        // Two folders above it missing too, as in a fresh user's state folder.
+        root = JoinPath(JoinPath(Path("state"), "sorvane"), "history");
         ASSERT_EQ(FindSaveHistory(&kPlatformWriteCalls, root.c_str(), savePath.c_str(), &history), 1);
     }
 
@@ -98,7 +99,7 @@ TEST_F(SaveHistoryTest, RetentionPinsAndEqualVersions)
 {
     for (const RetentionCase& c : kRetention) {
         SCOPED_TRACE(c.what);
-        RemoveTree(root);
+        RemoveTree(Path("state"));
         for (const Step& step : c.steps) {
             if (step.kind == Step::kKeep) {
                 ASSERT_EQ(Keep(step.bytes), 1);
@@ -131,14 +132,16 @@ TEST_F(SaveHistoryTest, RetentionPinsAndEqualVersions)
     }
 }
 
-// Every write of a save keeps the save as it was first; a history that cannot be written (its folder is a file)
-// keeps nothing, and the save is written all the same, with the note that no version was kept.
 // Whether this platform finds a save's history at all: the page's module keeps its versions in the browser.
 bool PlatformHasHistory(const std::string& path)
 {
     char full[kStagedPathSize];
     return FullPathOf(path.c_str(), full) == 1;
 }
+
+// Every write of a save keeps the save as it was first; a history that cannot be written (a file stands where a
+// folder above it should be) keeps nothing, and the save is written all the same, with the note that no version
+// was kept.
 
 TEST_F(SaveHistoryTest, AWriteKeepsTheSaveAsItWasOrSaysItCouldNot)
 {
@@ -151,7 +154,8 @@ TEST_F(SaveHistoryTest, AWriteKeepsTheSaveAsItWasOrSaysItCouldNot)
         SCOPED_TRACE(c.what);
         RemoveTree(root);
         if (c.historyIsAFile) {
-            ASSERT_TRUE(WriteFileBytes(root, Bytes{'x'}));
+            RemoveTree(Path("state"));
+            ASSERT_TRUE(WriteFileBytes(Path("state"), Bytes{'x'}));
         }
         WriteSave();
         LoadTable();
@@ -164,7 +168,8 @@ TEST_F(SaveHistoryTest, AWriteKeepsTheSaveAsItWasOrSaysItCouldNot)
         EXPECT_EQ(FileBytes(savePath + ".bak"), save);
         EXPECT_EQ(fake.versionNotKept, c.historyIsAFile ? 1 : 0);
         if (c.historyIsAFile) {
-            EXPECT_EQ(FileBytes(root), Bytes{'x'}) << "the file in the history's place is as it was";
+            EXPECT_EQ(FileBytes(Path("state")), Bytes{'x'}) << "the file in the history's place is as it was";
+            RemoveTree(Path("state"));
             continue;
         }
         std::vector<SaveVersion> versions = Versions();
@@ -180,7 +185,7 @@ TEST_F(SaveHistoryTest, OffKeepsNothing)
     QueueAnswer(&fake, true);
     ASSERT_EQ(ClearQuestSlot(&fake.ui, &table, 2, kKeepSaveBackup), 1);
     EXPECT_EQ(fake.versionNotKept, 0);
-    EXPECT_EQ(ListFolder(dir), (std::vector<std::string>{"save.bin", "save.bin.bak"}));
+    EXPECT_EQ(ListFolder(dir), (std::vector<std::string>{"save.bin", "save.bin.bak"})) << "no history was made";
     SaveHistory none;
     int off = 0;
     EXPECT_EQ(HistoryOfSave(&fake.ui, savePath.c_str(), &none, &off), 0);
