@@ -109,7 +109,7 @@ static const PhraseText kPhrases[kPhraseCount] = {
     {"number", "番号"},
     {"name", "クエスト名"},
     {"file", "ファイル"},
-    {": no version of the save file as it was was kept in its history; it was written all the same",
+    {": the save file as it was could not be kept as a version in its history; it was written all the same",
      ": 元のセーブデータを履歴に残せませんでしたが、書き込みはしました"},
     {"history: %s", "履歴: %s"},
     {"no versions are kept yet", "残した版はまだありません"},

@@ -229,8 +229,8 @@ TEST_F(History, AHistoryThatCannotBeWrittenNeverStopsAWrite)
         EXPECT_TRUE(FileBytes(save) == Cleared(start, 1));
         EXPECT_TRUE(FileBytes(save + ".bak") == start);
         if (c.blocked)
-            EXPECT_EQ(clear.err.rfind("sorvane: " + save + ": no version of the save file as it was was kept in its "
-                                      "history; it was written all the same (",
+            EXPECT_EQ(clear.err.rfind("sorvane: " + save + ": the save file as it was could not be kept as a "
+                                      "version in its history; it was written all the same (",
                                       0),
                       0u)
                 << clear.err;
@@ -240,7 +240,7 @@ TEST_F(History, AHistoryThatCannotBeWrittenNeverStopsAWrite)
         RunResult restore = RunSorvane({"restore", save, "-y"});
         EXPECT_EQ(restore.status, 0) << restore.err;
         EXPECT_TRUE(FileBytes(save) == start);
-        EXPECT_EQ(restore.err.find("no version of the save file as it was was kept") != std::string::npos, c.blocked)
+        EXPECT_EQ(restore.err.find("could not be kept as a version in its history") != std::string::npos, c.blocked)
             << restore.err;
         // Nothing is listed: "off" says so, and a history under a file is one that holds none (Windows) or cannot
         // be read (elsewhere, where the system tells a file from a missing folder on the way).
