@@ -186,7 +186,7 @@ static int ListFolderOf(const StagedWriteCalls* c, const SaveHistory* history, L
     if (listed && listing->outOfMemory) listed = 0;
     if (listed) {
         VersionList* list = &listing->versions;
-        qsort(list->versions, (size_t)list->count, sizeof(SaveVersion), NewestFirst);
+        if (list->count > 1) qsort(list->versions, (size_t)list->count, sizeof(SaveVersion), NewestFirst);
         for (int i = 0; i < list->count; i++)
             for (int p = 0; p < listing->pinCount; p++)
                 list->versions[i].pinned |= strncmp(list->versions[i].name, listing->pins[p], kStemLength) == 0;
