@@ -1,7 +1,5 @@
 // `sorvane history` and `sorvane diff`: the versions the core kept of a save, and the slots where two saves
 // differ, each slot with its quest in both.
-#include <stdio.h>
-#include <stdlib.h>
 #include <string.h>
 #include <time.h>
 
@@ -14,10 +12,7 @@
 #include "json_text.h"
 #include "ops/save_versions.h"
 #include "output.h"
-#include "platform/file_read.h"
 #include "quest_ui.h"
-#include "save/quest_file.h"
-#include "save/save_layout.h"
 #include "save/slot_table.h"
 #include "saved_image.h"
 #include "terminal_ui.h"
