@@ -2,6 +2,7 @@
 // with the slots where each differs, restore --from puts one back (the save as it was becoming a version too),
 // pins keep one, diff compares two saves; a history that cannot be written never stops a write.
 #include <stdlib.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -252,6 +253,25 @@ TEST_F(History, AHistoryThatCannotBeWrittenNeverStopsAWrite)
             EXPECT_EQ(listing.err, "sorvane: no versions are kept: SORVANE_HISTORY is off\n");
         EXPECT_EQ(listing.out.find("  1  "), std::string::npos) << listing.out;
     }
+}
+
+// A save reached through a link is written where the link leads, and so is its history: one history whichever
+// name the writes and the listing use.
+TEST_F(History, ALinkAndItsTargetShareOneHistory)
+{
+    if (UnderWine()) GTEST_SKIP() << "links of the POSIX kind";
+    std::string link = folder.Path("link.bin");
+    ASSERT_EQ(symlink(save.c_str(), link.c_str()), 0);
+    RunResult clear = RunSorvane({"clear", link, "1", "-y"});
+    ASSERT_EQ(clear.status, 0) << clear.err;
+    RunResult other = RunSorvane({"clear", save, "4", "-y"});
+    ASSERT_EQ(other.status, 0) << other.err;
+    std::string throughLink, direct;
+    RunResult listed = RunSorvane({"history", link});
+    std::vector<Listed> versions = ParseHistory(listed.out, &throughLink);
+    EXPECT_EQ(versions.size(), 2u) << listed.out;
+    EXPECT_EQ(RunHistory(&direct).size(), 2u);
+    EXPECT_EQ(throughLink, direct);
 }
 
 // Without SORVANE_HISTORY the history is the user's: $XDG_STATE_HOME/sorvane/history, else under HOME.
