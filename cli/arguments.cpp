@@ -2,6 +2,8 @@
 // usage is the program's own, in the words of the help.
 #include "arguments.h"
 
+#include <string.h>
+
 #include "cli_text.h"
 #include "exit_status.h"
 #include "help_text.h"
@@ -46,6 +48,44 @@ static int ParseSlot(const std::string& text, int* slot)
     return 1;
 }
 
+// A version's ID, as history lists it: 1 the newest.
+static int ParseVersionId(const std::string& text, int* id)
+{
+    if (text.empty() || text.size() > 6 || text[0] == '0') return 0;
+    for (char c : text)
+        if (c < '0' || c > '9') return 0;
+    *id = std::stoi(text);
+    return 1;
+}
+
+// --from, --pin and --unpin take the next argument or "=ID".
+static int TakeVersionId(const std::string& option, const std::string& arg, const std::vector<std::string>& args,
+                         size_t* i, int* id, std::string* problem)
+{
+    std::string text;
+    if (arg == option && *i + 1 < args.size())
+        text = args[++*i];
+    else if (arg.compare(0, option.size() + 1, option + "=") == 0)
+        text = arg.substr(option.size() + 1);
+    else if (arg != option)
+        return -1;
+    if (text.empty()) {
+        *problem = Formatted(Say(kPhraseMissing), "ID");
+        return 0;
+    }
+    if (!ParseVersionId(text, id)) {
+        *problem = Formatted(Say(kPhraseVersionIdRange), text.c_str());
+        return 0;
+    }
+    return 1;
+}
+
+static int IsOption(const std::string& arg, const char* option)
+{
+    size_t length = strlen(option);
+    return arg.compare(0, length, option) == 0 && (arg.size() == length || arg[length] == '=');
+}
+
 struct Positional {
     const char* name; // as the usage names it
     std::string* value;
@@ -83,6 +123,23 @@ static int TakeOption(CommandLine* line, const std::string& arg, const std::vect
         break;
     case kCommandRestore:
         if (arg == "-y" || arg == "--yes") return line->yes = true;
+        if (IsOption(arg, "--from")) return TakeVersionId("--from", arg, args, i, &line->versionId, problem) == 1;
+        break;
+    case kCommandHistory:
+        if (arg == "--json") return line->json = true;
+        for (int pin : {1, -1}) {
+            const char* option = pin == 1 ? "--pin" : "--unpin";
+            if (!IsOption(arg, option)) continue;
+            if (line->pin) {
+                *problem = Say(kPhrasePinNotBoth);
+                return 0;
+            }
+            line->pin = pin;
+            return TakeVersionId(option, arg, args, i, &line->versionId, problem) == 1;
+        }
+        break;
+    case kCommandDiff:
+        if (arg == "--json") return line->json = true;
         break;
     case kCommandQuests:
         if (arg == "--json") return line->json = true;
@@ -156,6 +213,7 @@ static int ParseCommand(const std::vector<std::string>& args, CommandLine* line)
             if (word == "-") return Refuse(name, Say(kPhraseNotStdin));
         return 1;
     case kCommandRestore:
+    case kCommandHistory:
         expected = {{"SAVE", &line->savePath}};
         break;
     case kCommandQuests:
@@ -169,6 +227,9 @@ static int ParseCommand(const std::vector<std::string>& args, CommandLine* line)
         break;
     case kCommandMove:
         expected = {{"SAVE", &line->savePath}, {"FROM", &slotText}, {"TO", &otherText}};
+        break;
+    case kCommandDiff:
+        expected = {{"SAVE", &line->savePath}, {"OTHER", &line->otherPath}};
         break;
     case kCommandInfo: {
         if (words.empty()) return Refuse(name, Formatted(Say(kPhraseMissing), "QUEST.que"));
@@ -190,7 +251,7 @@ static int ParseCommand(const std::vector<std::string>& args, CommandLine* line)
     }
     for (size_t i = 0; i < expected.size(); i++) *expected[i].value = words[i];
     if (expected.size() > 1 && line->command != kCommandSwap && line->command != kCommandMove &&
-        !ParseSlot(slotText, &line->slot))
+        line->command != kCommandDiff && !ParseSlot(slotText, &line->slot))
         return Refuse(name, Formatted(Say(kPhraseSlotRange), slotText.c_str()));
     // Swap and move take two slots, each 1..6 and named as the usage names it, and not the same one twice.
     if (line->command == kCommandSwap || line->command == kCommandMove) {
@@ -277,7 +338,9 @@ int ParseCommandLine(const std::vector<std::string>& args, CommandLine* line, in
                   {"restore", kCommandRestore},
                   {"quests", kCommandQuests},
                   {"swap", kCommandSwap},
-                  {"move", kCommandMove}};
+                  {"move", kCommandMove},
+                  {"history", kCommandHistory},
+                  {"diff", kCommandDiff}};
     for (const auto& kind : kKinds)
         if (first == kind.name) line->command = kind.kind;
     return ParseCommand(args, line);

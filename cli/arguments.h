@@ -15,6 +15,8 @@ enum CommandKind {
     kCommandQuests,
     kCommandSwap,
     kCommandMove,
+    kCommandHistory,
+    kCommandDiff,
 };
 
 struct CommandLine {
@@ -32,6 +34,9 @@ struct CommandLine {
     bool noBackup;  // import, clear, add, swap and move: keep no save.bin.bak
     bool skip;      // add: write the quest files that can go in, skipping the others
     bool recursive; // quests: the folders' folders too
+    std::string otherPath; // diff: the save compared with SAVE
+    int versionId;         // restore --from, history --pin and --unpin: 1 the newest version; 0 none given
+    int pin;               // history: 1 --pin, -1 --unpin, 0 neither
 };
 
 // Gives 1 when line holds a command to run; 0 when the arguments ended the run (help, version or wrong usage),

@@ -95,6 +95,28 @@ enum Phrase {
     kPhraseSwapBothEmpty,      // swap: "slots %d and %d are both empty; nothing swapped"
     kPhraseSwapped,            // "slot %d (%s) <-> slot %d (%s)"
     kPhraseMoved,              // "slot %d (%s) -> slot %d"
+    kPhraseEmptyWord,          // what swap says an empty slot holds: "empty"
+    kPhraseVersionNotKept,     // ": no version was kept ..."
+    kPhraseHistoryAt,          // "history: %s"
+    kPhraseNoVersions,
+    kPhrasePinnedMark,         // after a pinned version's time
+    kPhraseVersionSlot,        // "slot %d: %s now, %s then"
+    kPhraseVersionSameSlots,
+    kPhraseVersionUnreadable,  // "cannot be read"
+    kPhraseHistoryOff,
+    kPhraseNoHistoryFolder,
+    kPhraseHistoryUnlisted,    // ": the history cannot be read"
+    kPhraseNoSuchVersion,      // "there is no version %d: the history holds %d"
+    kPhraseVersionPinned,      // "version %d pinned ..."
+    kPhraseVersionUnpinned,
+    kPhrasePinNotKept,         // "version %d: the pin cannot be changed"
+    kPhraseRestoredFromVersion, // "%s restored from version %d (%s)"
+    kPhraseRestoreFromClose,   // the end of restore --from's question: "... version %d (%s)?"
+    kPhraseDiffSlot,           // "slot %d: %s -> %s"
+    kPhraseDiffSame,
+    kPhraseDiffSameOtherData,
+    kPhraseVersionIdRange,     // "ID is a number from 1, not '%s'"
+    kPhrasePinNotBoth,
     kPhraseCount
 };
 

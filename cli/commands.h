@@ -36,6 +36,18 @@ int RunAdd(const char* savePath, const std::vector<std::string>& questPaths, int
 // when assumeYes): the two change places, so that a second restore undoes the first. Prints where the save as it
 // was now is.
 int RunRestore(const char* savePath, int assumeYes);
+// Restores the save file from version id of its history (1 the newest) after the question that names every slot
+// that differs, or without asking when assumeYes: the save as it is becomes SAVE.bak and the newest version.
+int RunRestoreFrom(const char* savePath, int id, int assumeYes);
+
+// Prints where the save's history is and its versions, newest first: id, local date and time, and the slots where
+// each differs from the save now (slot, quest now, quest then); with json as one JSON object.
+int RunHistory(const char* savePath, int json);
+// Pins version id (pin 1), so that it is never removed, or lets it go (pin 0).
+int RunPinVersion(const char* savePath, int id, int pin);
+// Prints the slots that differ between two save files: slot, quest in SAVE, quest in OTHER; with json as one JSON
+// array.
+int RunDiff(const char* savePath, const char* otherPath, int json);
 
 // Prints the quest number and name of each quest file, as a table or with json as one JSON array; a file that
 // cannot be read gets its error line and the others are still shown.

@@ -81,7 +81,8 @@ static const CommandHelp kCommands[] = {
      "is said before asking.\n",
      "  -y, --yes        clear without asking (needed when stdin is not a terminal)\n"
      "      --no-backup  keep no copy of the save file as it was in SAVE.bak\n"},
-    {"restore", "put back the save file that SAVE.bak holds, after asking", "restore SAVE [-y|--yes]",
+    {"restore", "put back SAVE.bak, or a version from the history, after asking",
+     "restore SAVE [-y|--yes]\nrestore SAVE --from ID [-y|--yes]",
      "Restores the save file SAVE from its backup SAVE.bak, after asking: the two\n"
      "change places, so SAVE gets the bytes of SAVE.bak and SAVE.bak holds the save\n"
      "as it was; a second restore undoes the first. The question names every slot\n"
@@ -91,11 +92,21 @@ static const CommandHelp kCommands[] = {
      "the restore a line tells where the other version now is. A restore that was\n"
      "interrupted is finished by the next restore or write of that save.\n"
      "\n"
+     "\n"
+     "With --from ID, the save file gets the bytes of version ID of its history\n"
+     "(see history; 1 is the newest) instead, after asking with every slot that\n"
+     "differs. The save file as it is becomes SAVE.bak and the newest version, so\n"
+     "the restore is itself a step one can go back from; the version stays.\n"
+     "\n"
      "Example:\n"
      "  $ sorvane restore save.bin --yes\n"
      "  save.bin restored from its backup\n"
+     "  backup: save.bin.bak\n"
+     "  $ sorvane restore save.bin --from 3 --yes\n"
+     "  save.bin restored from version 3 (2027-01-04 08:40:12)\n"
      "  backup: save.bin.bak\n",
-     "  -y, --yes        restore without asking (needed when stdin is not a terminal)\n"},
+     "  -y, --yes        restore without asking (needed when stdin is not a terminal)\n"
+     "      --from ID    put back version ID of the save's history\n"},
     {"info", "print the quest number and name of quest files", "info QUEST.que... [--json]",
      "Prints the quest number and name of each quest file, without a save file. A\n"
      "file that cannot be read or is not 26,640 bytes gets an error line; the others\n"
@@ -139,13 +150,47 @@ static const CommandHelp kCommands[] = {
      "  " PROGRAM " move save.bin 5 1\n",
      "  -y, --yes        move without asking (needed when stdin is not a terminal)\n"
      "      --no-backup  keep no copy of the save file as it was in SAVE.bak\n"},
+    {"history", "list the versions of the save kept before each write, or pin one",
+     "history SAVE [--json]\nhistory SAVE --pin ID\nhistory SAVE --unpin ID",
+     "Lists the versions of the save file SAVE that were kept before each write\n"
+     "(import, clear, add, restore, and the window's), newest first: ID (1 is the\n"
+     "newest), the local date and time it was kept, and every slot where it differs\n"
+     "from the save now, with its quest now and then. The first line says where the\n"
+     "history is. A version equal to the newest is not kept twice; the newest 50 are\n"
+     "kept, and a pinned one always. restore --from ID puts one back.\n"
+     "\n"
+     "The history lives outside the game's folder: $XDG_STATE_HOME/sorvane/history\n"
+     "(by default ~/.local/state/sorvane/history); on Windows\n"
+     "%LOCALAPPDATA%\\Sorvane\\history. SORVANE_HISTORY names another folder, or\n"
+     "keeps no versions when it is 'off'.\n"
+     "\n"
+     "Example:\n"
+     "  $ sorvane history save.bin\n"
+     "  history: /home/me/.local/state/sorvane/history/save.bin-3f2a9c0d11e4b7a6\n"
+     "    1  2027-01-04 08:45:01\n"
+     "       slot 2: (empty) now, quest 1002 Volcano then\n"
+     "  $ sorvane history save.bin --pin 1\n"
+     "  version 1 pinned: it is kept however many come after it\n",
+     "      --json       print one JSON object: the history's folder and its versions\n"
+     "      --pin ID     keep version ID however many come after it\n"
+     "      --unpin ID   let version ID go with the others\n"},
+    {"diff", "print the slots that differ between two save files", "diff SAVE OTHER [--json]",
+     "Prints every slot whose bytes differ between the save files SAVE and OTHER (a\n"
+     "backup, a copy, a version from history --json): the slot, its quest in SAVE\n"
+     "and its quest in OTHER. Nothing is written.\n"
+     "\n"
+     "Example:\n"
+     "  $ sorvane diff save.bin save.bin.bak\n"
+     "  slot 2: (empty) -> quest 1002 Volcano\n",
+     "      --json       print one JSON array of {\"slot\", \"save\", \"other\"} objects\n"},
     {"help", "print this help, or a command's", "help [COMMAND]",
      "Prints the help of the program, or of one command.\n", ""},
 };
 
 static const char kOverview[] = "Lists, exports, imports, adds, clears, swaps and moves the six quest slots of\n"
-                                "an unencrypted save file, restores it from its backup, and lists folders of\n"
-                                "quest files, on the same core as the Sorvane window.\n";
+                                "an unencrypted save file, restores it from its backup or from a version of its\n"
+                                "history, and lists folders of quest files, on the same core as the Sorvane\n"
+                                "window.\n";
 
 // The help is reference text and stays English, as the manual page made from it is; a run's exchange is not.
 static const char kLanguageNote[] = "Questions, results and errors are in Japanese when the locale says Japanese\n"
@@ -172,6 +217,16 @@ static const char kInfoFooter[] = "A quest file (.que) is one slot of 26,640 byt
                                   "  1  a quest file could not be read or is not 26,640 bytes; the others are\n"
                                   "     still shown\n"
                                   "  2  wrong usage; nothing was opened\n";
+
+// quests reads quest files and, with --save, a save file, and writes nothing.
+static const char kQuestsFooter[] = "A quest file (.que) is one slot of 26,640 bytes. SAVE is unencrypted save data\n"
+                                    "of 462,848 bytes.\n"
+                                    "\n"
+                                    "Exit status:\n"
+                                    "  0  every file found is a quest file and shown\n"
+                                    "  1  a file could not be read or is no quest file, a folder could not be read,\n"
+                                    "     no quest file was found, or SAVE was refused; the others are still shown\n"
+                                    "  2  wrong usage; nothing was opened\n";
 
 static const CommandHelp* FindCommand(const std::string& name)
 {
@@ -257,8 +312,10 @@ std::string HelpText(const std::string& command)
     out += "\nOptions:\n";
     out += one->options;
     out += "  -h, --help       print this help and exit\n";
-    if (command == "info" || command == "quests")
+    if (command == "info")
         out += std::string("\n") + kInfoFooter;
+    else if (command == "quests")
+        out += std::string("\n") + kQuestsFooter;
     else if (command != "help")
         out += std::string("\n") + kFooter;
     return out;

@@ -23,6 +23,7 @@ static int RunCommand(const CommandLine& line)
     case kCommandAdd:
         return RunAdd(save, line.questPaths, line.yes, line.noBackup, line.skip);
     case kCommandRestore:
+        if (line.versionId) return RunRestoreFrom(save, line.versionId, line.yes);
         return RunRestore(save, line.yes);
     case kCommandQuests:
         return RunQuests(line.questPaths, save, line.recursive, line.json);
@@ -30,6 +31,11 @@ static int RunCommand(const CommandLine& line)
         return RunSwap(save, line.slot, line.otherSlot, line.yes, line.noBackup);
     case kCommandMove:
         return RunMove(save, line.slot, line.otherSlot, line.yes, line.noBackup);
+    case kCommandHistory:
+        if (line.pin) return RunPinVersion(save, line.versionId, line.pin > 0);
+        return RunHistory(save, line.json);
+    case kCommandDiff:
+        return RunDiff(save, line.otherPath.c_str(), line.json);
     }
     return kExitUsage;
 }

@@ -1,4 +1,5 @@
-// `sorvane restore`: the save file and its backup change places, through the core's restore and after its question.
+// `sorvane restore`: the save file and its backup change places, through the core's restore and after its question;
+// with --from, a version of the save's history becomes the save.
 #include <string>
 
 #include "cli_text.h"
@@ -8,6 +9,7 @@
 #include "output.h"
 #include "platform/file_calls.h"
 #include "quest_ui.h"
+#include "saved_image.h"
 #include "save/slot_table.h"
 #include "terminal_ui.h"
 #include "utf8_text.h"
@@ -30,6 +32,37 @@ int RunRestore(const char* savePath, int assumeYes)
     std::string save = PathText(savePath, kNameForTerminal);
     PrintOut(Formatted(Say(finished ? kPhraseRestoreFinished : kPhraseRestored), save.c_str()) + "\n");
     state.backupPath = backup;
+    ReportWriteNotes(&state, savePath);
+    ReportBackup(&state);
+    return kExitDone;
+}
+
+int RunRestoreFrom(const char* savePath, int id, int assumeYes)
+{
+    QuestUi ui;
+    TerminalUiState state = {};
+    SlotTable table;
+    if (!OpenSaveForCommand(&ui, &state, &table, savePath)) return kExitRefused;
+    SaveHistory history;
+    VersionList list;
+    if (!FindHistoryForCommand(&ui, savePath, &history, &list)) return kExitRefused;
+    char version[kStagedPathSize] = "";
+    int found = VersionOfId(&list, id) && VersionPath(FileCallsOf(&ui), &history, list.versions[id - 1].name, version);
+    if (found) state.restoreFromTime = VersionLocalTime(list.versions[id - 1].name);
+    FreeVersionList(&list);
+    if (!found) return kExitRefused;
+    state.assumeYes = assumeYes;
+    state.restoreFromId = id;
+    char backup[kStagedPathSize] = "";
+    if (!RestoreSaveFrom(&ui, savePath, version, backup)) {
+        if (!state.errorShown && (state.noTerminal || state.answeredNo)) ReportUnwritten(&state, "");
+        return kExitRefused;
+    }
+    NoteFilesWritten();
+    std::string save = PathText(savePath, kNameForTerminal);
+    PrintOut(Formatted(Say(kPhraseRestoredFromVersion), save.c_str(), id, state.restoreFromTime.c_str()) + "\n");
+    state.backupPath = backup;
+    ReportWriteNotes(&state, savePath);
     ReportBackup(&state);
     return kExitDone;
 }

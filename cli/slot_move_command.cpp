@@ -15,7 +15,7 @@
 static std::string Holding(const SlotTable* table, int slot)
 {
     const QuestSlot* row = &table->slots[slot - 1];
-    return row->number ? QuestLabel(row->number, row->rawName) : Say(kPhraseEmptySlotName);
+    return row->number ? QuestLabel(row->number, row->rawName) : Say(kPhraseEmptyWord);
 }
 
 // The core's rule, asked first so that a refusal can be said; the arguments already hold two slots 1..6.

@@ -130,6 +130,9 @@ static std::string EnglishQuestion(const TerminalUiState* state, const QuestionS
                                   ChangeLabel(change.number, change.rawName).c_str());
         }
         if (subject->changeCount == 0) question += "The quest slots are the same (other data differs).\n";
+        if (state->restoreFromId)
+            return question + Formatted(Say(kPhraseRestoreFromClose), state->restoreFromId,
+                                        state->restoreFromTime.c_str());
         return question + "\nThe save file as it is now will become the backup.\nRestore the save file from its "
                           "backup (.bak)?";
     }
@@ -194,6 +197,9 @@ static std::string QuestionText(const TerminalUiState* state, const QuestionSubj
                             (int)change.replacedNumber, now.c_str(), (int)change.number, back.c_str());
         }
         if (subject->changeCount == 0) AppendText(&words, Cp932ToUtf8(kQuestionRestoreNoSlot).c_str());
+        if (state->restoreFromId)
+            return text + Formatted(Say(kPhraseRestoreFromClose), state->restoreFromId,
+                                    state->restoreFromTime.c_str());
         AppendText(&words, Cp932ToUtf8(kQuestionRestoreClose).c_str());
         return text;
     }
@@ -372,6 +378,10 @@ static void NoteWrite(const QuestUi* ui, const WriteNotes* notes)
 {
     if (notes->writtenInPlace) StateOf(ui)->writtenInPlace = 1;
     if (notes->ownerNotKept) StateOf(ui)->ownerNotKept = 1;
+    if (notes->versionNotKept) {
+        StateOf(ui)->versionNotKept = 1;
+        StateOf(ui)->versionError = notes->versionError;
+    }
     StateOf(ui)->backupPath = notes->backupPath;
 }
 
@@ -388,6 +398,17 @@ void ReportWriteNotes(const TerminalUiState* state, const char* savePath)
                    Say(state->severalSlots ? kPhraseWrittenInPlaceSlots : kPhraseWrittenInPlaceSlot));
     // The save was replaced by a new file of this user's; its former owner may no longer be able to write it.
     if (state->ownerNotKept) PrintError(PathText(savePath, kNameForTerminal) + Say(kPhraseOwnerNotKept));
+    // As for a backup that could not be made: the write was done, and the user hears what is missing.
+    if (state->versionNotKept) {
+        char reason[kErrorReasonSize] = "";
+        if (state->versionError) DescribeFileError(state->versionError, nullptr, reason, sizeof reason);
+        int japanese = RunLanguage() == kLanguageJapanese;
+        std::string line = PathText(savePath, kNameForTerminal) + Say(kPhraseVersionNotKept);
+        if (reason[0])
+            line += (japanese ? "（" : " (") + PathText(ReasonInRunLanguage(reason).c_str(), kNameForTerminal) +
+                    (japanese ? "）" : ")");
+        PrintError(line);
+    }
 }
 
 int ReportSlotWriteFailure(const TerminalUiState* state, const char* savePath, int slot)

@@ -30,6 +30,10 @@ struct TerminalUiState {
     std::string backupPath; // where the core kept the save as it was, or empty
     std::vector<std::string> addedLabels; // an add's quests as its question named them, in slot order
     std::string importedLabel;            // an import's quest as its question named it
+    int versionNotKept;     // the save as it was could not be kept in its history (versionError the system's code)
+    int versionError;
+    int restoreFromId;      // restore --from: the version put back (its time in restoreFromTime), else 0
+    std::string restoreFromTime;
 };
 
 // Fills ui for a command line run that reports into state; the quest file paths start empty.

@@ -66,7 +66,7 @@ else()
     COMMAND ${Python3_EXECUTABLE} "${PROJECT_SOURCE_DIR}/packaging/man_page_include.py"
             $<TARGET_FILE:sorvane> "${man_include}"
     COMMAND ${HELP2MAN} --no-info --section=1
-            "--name=list, export, import, add, clear, swap, move and restore quest slots; quests in folders"
+            "--name=a save's quest slots: list, export, import, add, clear, swap, move, restore, history, diff; quests in folders"
             "--include=${man_include}" "--output=${SORVANE_MAN_PAGE}" $<TARGET_FILE:sorvane>
     # help2man dates the page with SOURCE_DATE_EPOCH when it is given.
     DEPENDS sorvane "${PROJECT_SOURCE_DIR}/packaging/man_page_include.py"
@@ -117,7 +117,8 @@ else()
     "MonsterHunterPortable2nd with each quest's number and name, exports a slot to\n"
     "a quest file, imports a quest file into a slot, adds several quest files to\n"
     "the empty slots at once, clears a slot, and restores the backup that it keeps\n"
-    "before each change. Encrypted save data is recognised and refused. A demo save\n"
+    "before each change or any of the dated versions it keeps in its history.\n"
+    "Encrypted save data is recognised and refused. A demo save\n"
     "and demo quest files to try it with are in /usr/share/doc/sorvane/examples.")
   # Only the shared libraries that the program really links, as dpkg-shlibdeps finds them.
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)

@@ -98,6 +98,9 @@ struct WriteNotes {
     int ownerNotKept;    // the save file had another owner or group, which this user could not give the new one
     // Where the save as it was is now kept (beside the file that a link names), or empty when no backup was made.
     char backupPath[kBackupPathSize];
+    // The save as it was could not be kept as a version in its history: the write went on all the same.
+    int versionNotKept;
+    int versionError;  // the system's code of the call that failed, or 0 when unknown
 };
 
 struct QuestUi {
@@ -123,6 +126,8 @@ struct QuestUi {
 
     // The file calls the operations run on: null for the platform's own (a test gives a table of its own).
     const StagedWriteCalls* files;
+    // The folder of the saves' histories (core/ops/save_versions.h): null for the user's own, "off" for none.
+    const char* history;
 };
 
 inline const StagedWriteCalls* FileCallsOf(const QuestUi* ui) { return ui->files ? ui->files : &kPlatformWriteCalls; }

@@ -33,7 +33,7 @@ _sorvane_folders()
 _sorvane()
 {
     local cur=${COMP_WORDS[COMP_CWORD]} prev=${COMP_WORDS[COMP_CWORD - 1]}
-    local commands="list export import add clear restore info help quests swap move"
+    local commands="list export import add clear restore info help quests swap move history diff"
     local command= all= word i
     local -a operands=()
     COMPREPLY=()
@@ -49,6 +49,7 @@ _sorvane()
         case $word in
             --all) all=1; ((i + 1 < COMP_CWORD)) && ((i++)) ;;
             --save) ((i + 1 < COMP_CWORD)) && ((i++)) ;;
+            --from | --pin | --unpin) ((i + 1 < COMP_CWORD)) && ((i++)) ;;
             -*) ;;
             *) operands+=("$word") ;;
         esac
@@ -75,7 +76,9 @@ _sorvane()
             import | clear | swap | move) options="-y --yes --no-backup" ;;
             add) options="-y --yes --no-backup --skip" ;;
             quests) options="--save -r --recursive --json" ;;
-            restore) options="-y --yes" ;;
+            restore) options="-y --yes --from" ;;
+            history) options="--json --pin --unpin" ;;
+            diff) options="--json" ;;
         esac
         mapfile -t COMPREPLY < <(compgen -W "$options -h --help" -- "$cur")
         return 0
@@ -118,7 +121,9 @@ _sorvane()
                 _sorvane_files que "$cur"
             fi
             ;;
-        restore)
+        restore | history)
+            # The ID after --from, --pin or --unpin is history's to tell.
+            [[ $prev == --from || $prev == --pin || $prev == --unpin ]] && return 0
             ((${#operands[@]} == 0)) && _sorvane_files bin "$cur"
             ;;
         quests)
@@ -134,6 +139,9 @@ _sorvane()
                 0) _sorvane_files bin "$cur" ;;
                 1 | 2) mapfile -t COMPREPLY < <(compgen -W "$slots" -- "$cur") ;;
             esac
+            ;;
+        diff)
+            ((${#operands[@]} < 2)) && _sorvane_files bin "$cur"
             ;;
         clear)
             case ${#operands[@]} in

@@ -5,7 +5,9 @@
 #   wine-fault-sweep.sh BUILD [SYSCALL...]   BUILD: a win32 build tree; SYSCALLs default to the file calls below
 # Each command below runs once untouched to count the server's calls of each kind, then once per call with that
 # call failed (EIO). A run falls short when it reports success yet leaves a lock or fresh file, or its files are
-# not as a success leaves them; or reports failure and leaves the save changed, or anything new beside it.
+# not as a success leaves them; or reports failure and leaves the save changed, or anything new beside it; or
+# leaves in the save's history (a folder of the sweep's own) a version that is not the save as it was whole, or a
+# file in flight.
 # Needs strace and the right to trace (root, or ptrace allowed). Prints one line per shortfall and the counts.
 set -u
 
@@ -29,6 +31,10 @@ for pid in $(pgrep -x wineserver64; pgrep -x wineserver32); do
 done
 [ -n "$server" ] || { echo "wine-fault-sweep: no wineserver for $prefix" >&2; exit 2; }
 
+# The versions the import keeps go into a history of the sweep's own, emptied before each run.
+history=$work/history
+export SORVANE_HISTORY=$history
+
 base=$work/base
 mkdir -p "$base"
 python3 "$here/make_demo_save.py" "$base/save.bin" "$base" >/dev/null
@@ -45,8 +51,22 @@ commands=(
 # Every file under a folder with a digest of its bytes, one a line.
 state() { (cd "$1" && find . -type f | sort | while read -r f; do echo "$f $(md5sum <"$f" | cut -c1-8)"; done); }
 
+# What is wrong in the history after a run: a version other than the save as it was (want: its digest), or a
+# file left in flight.
+history_faults() {
+  local want=$1 f
+  [ -d "$history" ] || return 0
+  find "$history" -type f | sort | while read -r f; do
+    case $f in
+      *.tmp) echo "left in the history: ${f#"$history"/}" ;;
+      *.bin) [ "$(md5sum <"$f" | cut -c1-8)" = "$want" ] || echo "torn version: ${f#"$history"/}" ;;
+    esac
+  done
+}
+
 run() { # run DIR COMMAND [SYSCALL N]: the exit status
   local dir=$1 words=$2 tracer=
+  rm -rf "$history"
   if [ $# -gt 2 ]; then
     strace -qq -f -p "$server" -o /dev/null -e trace="$3" -e inject="$3":error=EIO:when="$4" &
     tracer=$!
@@ -59,13 +79,14 @@ run() { # run DIR COMMAND [SYSCALL N]: the exit status
 }
 
 total=0 short=0
+want=$(md5sum <"$base/save.bin" | cut -c1-8)
 for words in "${commands[@]}"; do
   rm -rf "$work/clean" && cp -a "$base" "$work/clean"
   run "$work/clean" "$words"
   done_state=$(state "$work/clean")
   before_state=$(state "$base")
   for call in $calls; do
-    rm -rf "$work/count" && cp -a "$base" "$work/count"
+    rm -rf "$work/count" "$history" && cp -a "$base" "$work/count"
     strace -qq -f -p "$server" -o "$work/count.trace" -e trace="$call" &
     tracer=$!
     sleep 0.3
@@ -84,6 +105,11 @@ for words in "${commands[@]}"; do
       elif [ $status -ne 0 ] && [ "$now" != "$before_state" ]; then
         short=$((short + 1))
         echo "failure ($status) and: $words, $call #$i: $(diff <(echo "$before_state") <(echo "$now") | grep '^[<>]' | tr '\n' ' ')"
+      fi
+      faults=$(history_faults "$want")
+      if [ -n "$faults" ]; then
+        short=$((short + 1))
+        echo "history: $words, $call #$i: $(echo "$faults" | tr '\n' ' ')"
       fi
     done
   done

@@ -18,7 +18,9 @@
 #include "page_ui.h"
 #include "platform/file_read.h"
 #include "platform/path.h"
+#include "save/quest_file.h"
 #include "save/quest_file_name.h"
+#include "save/save_layout.h"
 #include "save/slot_table.h"
 
 static SlotTable g_table;
@@ -213,6 +215,19 @@ EMSCRIPTEN_KEEPALIVE const char* sv_export_name(int slot)
     }
     return name;
 }
+
+static QuestFileInfo g_quest;
+
+EMSCRIPTEN_KEEPALIVE int sv_quest_of(const unsigned char* bytes, int size)
+{
+    memset(&g_quest, 0, sizeof g_quest);
+    if (!bytes || size != kQuestFileSize) return 0;
+    QuestInfoFromImage(bytes, &g_quest);
+    if (g_quest.number == 0) memset(&g_quest, 0, sizeof g_quest); // an empty slot's image, not a quest
+    return g_quest.number;
+}
+
+EMSCRIPTEN_KEEPALIVE const char* sv_quest_name(void) { return g_quest.rawName; }
 
 static int IsChange(int i) { return i >= 0 && i < g_state.report.changeCount; }
 

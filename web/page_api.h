@@ -34,6 +34,11 @@ int sv_clear(int slot, int answer);
 // nothing and gives 0, with no report.
 int sv_add(const char* paths, int answer);
 
+// The quest number of the bytes of a quest file, as the import reads it, for the page's library; 0 when they are
+// no quest file (not 26,640 bytes, or number 0). sv_quest_name is then that quest's name as stored (UTF-8), or "".
+int sv_quest_of(const unsigned char* bytes, int size);
+const char* sv_quest_name(void);
+
 // Judges the quest files at paths (joined by '\n', in the order given) against the open save as an add of them
 // all would (core/ops/quest_pack.h), reading each whole, asking and writing nothing; gives how many were judged
 // (0 for an empty list), or -1 when memory ran out. The judgement is kept, for the calls below, until the next

@@ -116,6 +116,7 @@ async function openUnreadable(name) {
 async function openDropped(files, handle, started) {
   const saveFile = files.find((file) => !isQuest(file));
   const quests = files.filter(isQuest);
+  keepQuestFiles(quests);
   if (saveFile) {
     const before = save;
     await openSave(await fileOf(handle, saveFile), handle, started, true);

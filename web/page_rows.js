@@ -74,6 +74,7 @@ function showSlots() {
   $("slots").hidden = false;
   showSaveName();
   showSaveState();
+  showLibraryList(); // the slots that hold the library's quest numbers
 }
 
 const rowButton = (slot, action) => $("slots").querySelector(`button[data-slot="${slot}"][data-action="${action}"]`);
@@ -94,6 +95,7 @@ function exportSlot(slot) {
   removeFile(path);
   if (bytes) {
     download(name, bytes);
+    keepQuestFiles([{ name, bytes }]);
     notify(`スロット ${slot} を ${name} に書き出しました。`);
   }
   focusRowButton(slot, "export");

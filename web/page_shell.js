@@ -16,7 +16,9 @@ const handedIsQuest = (entry) => (entry.file ? isQuest(entry.file) : isQuestFile
 // the question when a change is unsaved); quest files are all kept, and go into that save (or the one open).
 async function openHandedFiles(entries) {
   const saveEntry = entries.find((entry) => !handedIsQuest(entry));
-  handedQuests.push(...entries.filter((entry) => handedIsQuest(entry) && entry.file).map((entry) => entry.file));
+  const quests = entries.filter((entry) => handedIsQuest(entry) && entry.file).map((entry) => entry.file);
+  keepQuestFiles(quests);
+  handedQuests.push(...quests);
   if (saveEntry && saveEntry.file) await openSave(saveEntry.file, saveEntry.handle, performance.now(), true);
   else if (saveEntry) await openUnreadable(saveEntry.name);
   else await placeHandedQuests();

@@ -128,6 +128,7 @@ function start() {
   $("quests-input").addEventListener("change", (event) => {
     const files = [...event.target.files];
     event.target.value = "";
+    if (files.length) keepQuestFiles(files);
     if (files.length && save) guarded(() => addQuests(files));
   });
   $("undo").addEventListener("click", () => guarded(() => stepThrough(-1)));
@@ -140,6 +141,7 @@ function start() {
   $("quest-input").addEventListener("change", (event) => {
     const file = event.target.files[0];
     event.target.value = "";
+    if (file) keepQuestFiles([file]);
     const slot = importSlot;
     if (file && save) guarded(() => importInto(slot, file));
   });
@@ -198,20 +200,25 @@ function start() {
     document.body.classList.remove("dragging");
     const started = performance.now();
     const files = [...event.dataTransfer.files];
+    // A .zip goes into the quest library; the rest as before.
+    const zips = files.filter(isZipFile);
     // The save's handle must be asked for while the drop is being handled; the items are gone afterwards.
-    const at = files.findIndex((file) => !isQuest(file));
+    const at = files.findIndex((file) => !isQuest(file) && !isZipFile(file));
     const item = at >= 0 && event.dataTransfer.items ? event.dataTransfer.items[at] : null;
     const handle =
       item && item.kind === "file" && typeof item.getAsFileSystemHandle === "function"
         ? item.getAsFileSystemHandle().catch(() => null)
         : Promise.resolve(null);
+    const rest = files.filter((file) => !isZipFile(file));
     if (!files.length) return;
     guarded(async () => {
       let h = await handle;
       if (h && h.kind !== "file") h = null;
-      await openDropped(files, h, started);
+      if (zips.length) await takeIntoLibrary(zips);
+      if (rest.length) await openDropped(rest, h, started);
     });
   });
+  startLibrary();
   startShell();
   startVersions();
 }

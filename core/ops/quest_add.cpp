@@ -12,7 +12,6 @@
 #include "ops/write_question.h"
 #include "platform/file_read.h"
 #include "quest_ui.h"
-#include "save/quest_file.h"
 #include "save/quest_name.h"
 #include "save/slot_table.h"
 #include "text_builder.h"

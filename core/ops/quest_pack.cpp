@@ -35,10 +35,6 @@ static void ReadPackFile(const QuestUi* ui, const char* path, PackFile* file)
     kept.ui.askYesNo = NULL;
     kept.ui.noteWrite = NULL;
     kept.file = file;
-    const StagedWriteCalls* c = FileCallsOf(ui);
-    FileFacts facts;
-    int error = 0;
-    if (c->look(path, &facts, &error) && facts.exists) file->size = facts.size;
     unsigned char* image = (unsigned char*)malloc(kSlotSize);
     if (!image) {
         file->verdict = kPackUnreadable;
@@ -48,6 +44,12 @@ static void ReadPackFile(const QuestUi* ui, const char* path, PackFile* file)
     if (!ReadQuestFile(&kept.ui, path, image)) {
         free(image);
         file->verdict = file->code == kErrorQuestWrongSize ? kPackNotQuest : kPackUnreadable;
+        // Its size, for a front end that shows it; looked at only here, so that a file read whole costs no more
+        // calls than the import's own.
+        FileFacts facts;
+        int error = 0;
+        if (FileCallsOf(ui)->look(path, &facts, &error) && facts.exists && facts.kind == kKindRegular)
+            file->size = facts.size;
         return;
     }
     file->image = image;

@@ -7,6 +7,7 @@
 
 #include "fresh_name.h"
 #include "ops/save_failure.h"
+#include "ops/save_versions.h"
 #include "platform/file_read.h"
 #include "platform/path.h"
 #include "platform/system_error.h"
@@ -17,6 +18,7 @@
 #include "text_builder.h"
 #include "write/save_lock.h"
 #include "write/staged_steps.h"
+#include "write/staged_write.h"
 
 // Why a restore stopped when memory ran out: its box is an error's, not a file's.
 static const char kReasonOutOfMemory[] = "out of memory";
@@ -151,13 +153,22 @@ static int FinishFirst(const StagedWriteCalls* c, RestoreState* state, int* fini
     return StopWithError(state, kErrorRestoreSave, kSentenceRestoreFailed, state->save, error);
 }
 
-int ReadForRestoreWith(const StagedWriteCalls* c, const char* savePath, RestoreState* state)
+static int ReadForRestoreOf(const StagedWriteCalls* c, const char* savePath, const char* versionPath,
+                            RestoreState* state)
 {
     memset(state, 0, sizeof *state);
+    state->fromVersion = versionPath != NULL;
     int error = 0;
     if (!StagedTarget(c, savePath, state->save) || !StagedBackupName(c, state->save, state->backup, &error))
         return StopWithError(state, kErrorRestoreSave, kSentenceRestoreFailed, savePath, c->nameTooLong);
-    if (!FinishFirst(c, state, &state->finished) || state->finished) return 0;
+    if (versionPath) {
+        if (strlen(versionPath) >= sizeof state->backup)
+            return StopWithError(state, kErrorRestoreSave, kSentenceRestoreFailed, versionPath, c->nameTooLong);
+        strcpy(state->backup, versionPath);
+    }
+    if (!FinishFirst(c, state, &state->finished)) return 0;
+    if (state->finished && !versionPath) return 0;
+    state->finished = 0;
     // Each with room for the byte more than a save file holds that shows a file has grown.
     state->saveBytes = (unsigned char*)malloc(kSaveFileSize + 1);
     state->backupBytes = (unsigned char*)malloc(kSaveFileSize + 1);
@@ -168,6 +179,34 @@ int ReadForRestoreWith(const StagedWriteCalls* c, const char* savePath, RestoreS
     if (ReadPair(c, state, state->saveBytes, state->backupBytes)) return 1;
     FreeRestoreState(state);
     return 0;
+}
+
+int ReadForRestoreWith(const StagedWriteCalls* c, const char* savePath, RestoreState* state)
+{
+    return ReadForRestoreOf(c, savePath, NULL, state);
+}
+
+int ReadForRestoreFromWith(const StagedWriteCalls* c, const char* savePath, const char* versionPath,
+                           RestoreState* state)
+{
+    return ReadForRestoreOf(c, savePath, versionPath, state);
+}
+
+// A version's bytes become the save, written as every save is, with the save as it was as its backup.
+static int WriteVersionOver(const StagedWriteCalls* c, RestoreState* state)
+{
+    FileWriteError error = {0, 0};
+    FileWriteLeft left;
+    error.left = &left;
+    if (ReplaceFileWholeWith(c, state->save, state->backupBytes, kSaveFileSize, 1, &error)) return 1;
+    if (left.newFile[0]) {
+        TextBuilder text;
+        StartText(&text, state->leftChanged, sizeof state->leftChanged);
+        AppendText(&text, left.newFile);
+        AppendText(&text, left.formerKeptAs[0] ? " holds new content; its former content is kept as " : " is new");
+        AppendText(&text, left.formerKeptAs);
+    }
+    return StopWithError(state, kErrorRestoreSave, kSentenceRestoreFailed, state->save, error.systemError);
 }
 
 // The three moves where the names cannot be swapped in one step.
@@ -228,9 +267,13 @@ int SwapWithBackupWith(const StagedWriteCalls* c, RestoreState* state)
                         "the save file or its backup has changed since they were read");
         return 0;
     }
-    if (finished || !same)
+    if ((finished && !state->fromVersion) || !same)
         return Stop(state, kErrorSaveChanged, kSentenceSaveChanged, state->save,
                     "the save file or its backup has changed since they were read");
+    if (state->versionsOf &&
+        !KeepVersionBeforeWrite(state->versionsOf, state->save, state->saveBytes, kSaveFileSize, &state->versionError))
+        state->versionNotKept = 1;
+    if (state->fromVersion) return WriteVersionOver(c, state);
 
     if (c->exchange) {
         int error = 0;
@@ -339,7 +382,7 @@ static int LockedPhase(const char* savePath, RestoreState* state, SaveLock* lock
     return Stop(state, kErrorRestoreSave, kSentenceRestoreFailed, savePath, reason);
 }
 
-int RestoreSave(QuestUi* ui, const char* savePath, char* backupPath, int* finished)
+static int RunRestore(QuestUi* ui, const char* savePath, const char* versionPath, char* backupPath, int* finished)
 {
     RestoreState* state = (RestoreState*)calloc(1, sizeof(RestoreState));
     *finished = 0;
@@ -350,7 +393,7 @@ int RestoreSave(QuestUi* ui, const char* savePath, char* backupPath, int* finish
     SaveLock lock;
     int ready = LockedPhase(savePath, state, &lock);
     if (ready) {
-        ready = ReadForRestoreWith(FileCallsOf(ui), savePath, state);
+        ready = ReadForRestoreOf(FileCallsOf(ui), savePath, versionPath, state);
         UnlockSaveFile(&lock);
     }
     int done = 0;
@@ -365,13 +408,36 @@ int RestoreSave(QuestUi* ui, const char* savePath, char* backupPath, int* finish
         }
         done = yes > 0 && LockedPhase(savePath, state, &lock);
         if (done) {
+            state->versionsOf = ui;
             done = SwapWithBackupWith(FileCallsOf(ui), state);
             UnlockSaveFile(&lock);
         }
     }
-    if (done) snprintf(backupPath, kStagedPathSize, "%s", state->backup);
+    if (done) {
+        int error = 0;
+        if (!versionPath) snprintf(backupPath, kStagedPathSize, "%s", state->backup);
+        else if (!StagedBackupName(FileCallsOf(ui), state->save, backupPath, &error)) backupPath[0] = '\0';
+    }
     if (!done) ReportRestoreFailure(ui, state);
+    if (done && state->versionNotKept && ui->noteWrite) {
+        WriteNotes notes;
+        memset(&notes, 0, sizeof notes);
+        notes.versionNotKept = 1;
+        notes.versionError = state->versionError;
+        ui->noteWrite(ui, &notes);
+    }
     FreeRestoreState(state);
     free(state);
     return done;
+}
+
+int RestoreSave(QuestUi* ui, const char* savePath, char* backupPath, int* finished)
+{
+    return RunRestore(ui, savePath, NULL, backupPath, finished);
+}
+
+int RestoreSaveFrom(QuestUi* ui, const char* savePath, const char* versionPath, char* backupPath)
+{
+    int finished = 0;
+    return RunRestore(ui, savePath, versionPath, backupPath, &finished);
 }

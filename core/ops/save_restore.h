@@ -43,6 +43,15 @@ struct RestoreState {
     char reason[kErrorReasonSize];
     // The swap failed after the save was already restored: says so, and where the save as it was is kept.
     char leftChanged[3 * kStagedPathSize];
+
+    // A restore from a version of the save's history (backup is then that version's file): the save is replaced
+    // by the version's bytes, the save as it was kept as "<save>.bak"; the version stays as it is.
+    int fromVersion;
+    // The front end whose history keeps the save as it is as a version just before the swap or write, or null;
+    // versionNotKept when that could not be done (versionError the system's code), which never stops it.
+    const QuestUi* versionsOf;
+    int versionNotKept;
+    int versionError;
 };
 
 void FreeRestoreState(RestoreState* state);
@@ -55,6 +64,10 @@ void FreeRestoreState(RestoreState* state);
 // a backup that cannot be read or is no regular file (a FIFO, a device: never read) 0x05000007, a save file that
 // cannot be read or is not 462,848 bytes 0x05000001.
 int ReadForRestoreWith(const StagedWriteCalls* calls, const char* savePath, RestoreState* state);
+// As ReadForRestoreWith, with the version at versionPath in the backup's place (fromVersion); an interrupted
+// restore that the first step finishes does not stop it.
+int ReadForRestoreFromWith(const StagedWriteCalls* calls, const char* savePath, const char* versionPath,
+                           RestoreState* state);
 
 // Under the save file's lock again, after the user's Yes: both files are read once more and must hold the bytes
 // the question was asked about (else 0x03000000), then they change places. Gives 1 when done; 0 with state->code
@@ -67,3 +80,7 @@ int SwapWithBackupWith(const StagedWriteCalls* calls, RestoreState* state);
 // kStagedPathSize bytes, then holds where the save as it was is kept), with *finished 1 when that came from
 // finishing an interrupted restore without a question; 0 when refused, answered No, or after an error box.
 int RestoreSave(QuestUi* ui, const char* savePath, char* backupPath, int* finished);
+
+// As RestoreSave, from the version at versionPath: the save gets the version's bytes, "<save>.bak" the save as it
+// was (its path then in backupPath), and the save as it was is also kept as the newest version.
+int RestoreSaveFrom(QuestUi* ui, const char* savePath, const char* versionPath, char* backupPath);

@@ -9,6 +9,7 @@
 
 #include "messages.h"
 #include "ops/save_failure.h"
+#include "ops/save_versions.h"
 #include "platform/file_read.h"
 #include "quest_ui.h"
 #include "save/slot_table.h"
@@ -86,9 +87,10 @@ static void BackupPathOf(const StagedWriteCalls* c, const char* savePath, char* 
 // as the backup when asked (its path in notes); only where its folder takes no new file are the slots written in
 // place (noted in notes), as one write from the first slot's start to the last one's end. Gives 1 when written; 0
 // with failure noted.
-static int WriteLockedSlots(const StagedWriteCalls* c, const SlotTable* table, const SlotWrite* write,
-                            SaveBackup backup, SaveFailure* failure, WriteNotes* notes)
+static int WriteLockedSlots(const QuestUi* ui, const SlotTable* table, const SlotWrite* write, SaveBackup backup,
+                            SaveFailure* failure, WriteNotes* notes)
 {
+    const StagedWriteCalls* c = FileCallsOf(ui);
     const char* savePath = table->savePath;
     unsigned char* image = (unsigned char*)malloc(kSaveFileSize + 1);
     if (!image)
@@ -125,10 +127,15 @@ static int WriteLockedSlots(const StagedWriteCalls* c, const SlotTable* table, c
     }
     int changes = 0;
     for (int i = 0; i < write->count; i++) {
-        unsigned char* slot = image + SlotStart(write->slots[i]);
         const unsigned char* data = moved ? moved + (size_t)i * kSlotSize : write->data[i];
-        changes |= memcmp(slot, data, write->size) != 0;
-        memcpy(slot, data, write->size);
+        changes |= memcmp(image + SlotStart(write->slots[i]), data, write->size) != 0;
+    }
+    // The save as it is goes into its history first; a version that cannot be kept is said, and the write goes on.
+    if (changes && !KeepVersionBeforeWrite(ui, savePath, image, kSaveFileSize, &notes->versionError))
+        notes->versionNotKept = 1;
+    for (int i = 0; i < write->count; i++) {
+        const unsigned char* data = moved ? moved + (size_t)i * kSlotSize : write->data[i];
+        memcpy(image + SlotStart(write->slots[i]), data, write->size);
     }
     free(moved);
     FileWriteError error = {0, 0};
@@ -196,15 +203,15 @@ int WriteSaveSlots(const QuestUi* ui, const SlotTable* table, const SlotWrite* w
     memset(&notes, 0, sizeof notes);
     int done = LockForOperation(table->savePath, write->code, &lock, &failure);
     if (done) {
-        const StagedWriteCalls* c = FileCallsOf(ui);
-        done = FinishFirst(c, table->savePath, write->code, &failure) &&
-               WriteLockedSlots(c, table, write, backup, &failure, &notes);
+        done = FinishFirst(FileCallsOf(ui), table->savePath, write->code, &failure) &&
+               WriteLockedSlots(ui, table, write, backup, &failure, &notes);
         UnlockSaveFile(&lock);
     }
     if (!done) {
         ReportSaveFailure(ui, table->savePath, &failure);
         return 0;
     }
-    if ((notes.writtenInPlace || notes.ownerNotKept || notes.backupPath[0]) && ui->noteWrite) ui->noteWrite(ui, &notes);
+    if ((notes.writtenInPlace || notes.ownerNotKept || notes.backupPath[0] || notes.versionNotKept) && ui->noteWrite)
+        ui->noteWrite(ui, &notes);
     return 1;
 }

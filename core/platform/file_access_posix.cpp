@@ -351,6 +351,17 @@ static int ListFolder(const char* path, void (*visit)(void* context, const char*
     return code == 0;
 }
 
+// Only this user reads the history of their saves.
+static int MakeFolder(const char* path, int* error)
+{
+    if (mkdir(path, 0700) == 0) return 1;
+    int code = errno;
+    struct stat info;
+    if (code == EEXIST && stat(path, &info) == 0 && S_ISDIR(info.st_mode)) return 1;
+    *error = code;
+    return 0;
+}
+
 extern const StagedWriteCalls kPlatformWriteCalls = {
     .separators = kPathSeparators,
     .lead = ".",
@@ -371,6 +382,7 @@ extern const StagedWriteCalls kPlatformWriteCalls = {
     .flushFolder = FlushFolder,
     .exchange = Exchange,
     .listFolder = ListFolder,
+    .makeFolder = MakeFolder,
     .facts = Facts,
     .read = Read,
     .write = WriteAll,

@@ -502,6 +502,20 @@ static int ListFolder(const char* path, void (*visit)(void* context, const char*
     return code == ERROR_NO_MORE_FILES;
 }
 
+static int MakeFolder(const char* path, int* error)
+{
+    wchar_t wide[kWidePathUnits];
+    if (!WidePath(path, wide)) return Failed(error);
+    if (CreateDirectoryW(wide, NULL)) return 1;
+    DWORD code = GetLastError();
+    DWORD attributes = GetFileAttributesW(wide);
+    if (code == ERROR_ALREADY_EXISTS && attributes != INVALID_FILE_ATTRIBUTES &&
+        (attributes & FILE_ATTRIBUTE_DIRECTORY))
+        return 1;
+    *error = (int)code;
+    return 0;
+}
+
 extern const StagedWriteCalls kPlatformWriteCalls = {
     .separators = kPathSeparators,
     .lead = "",
@@ -522,6 +536,7 @@ extern const StagedWriteCalls kPlatformWriteCalls = {
     .flushFolder = NULL,
     .exchange = NULL,
     .listFolder = ListFolder,
+    .makeFolder = MakeFolder,
     .facts = Facts,
     .read = Read,
     .write = WriteAll,

@@ -130,6 +130,9 @@ struct StagedWriteCalls {
     // Calls visit with the name (without its folder) of every entry of the folder that holds path, "." and ".."
     // aside.
     int (*listFolder)(const char* path, void (*visit)(void* context, const char* name), void* context, int* error);
+    // Makes the folder at path, its parent being there; done also when a folder is there already. Null: the
+    // platform keeps no folders of its own (no history of versions).
+    int (*makeFolder)(const char* path, int* error);
 
     // Calls on an open file.
 

@@ -81,7 +81,7 @@ std::string WithoutSharedWords(std::string line, const std::vector<std::string>&
             line.erase(at, name.size());
     static const std::regex shared(R"(^sorvane(-cli)?: ([a-z]+: )?|ErrorCode 0x[0-9A-F]{8}|\[y/N\]( \S+$)?|--[a-z-]+|\.bak\b|No\.)");
     // A usage line's words: the program and its commands, short options and the names of what they take.
-    static const std::regex usage(R"(\bsorvane(-cli)?( help)?( [a-z]+)?\b|-[a-z]\b|\b(SAVE|SLOT|QUEST\.que|DIR|COMMAND|PATH|A|B|FROM|TO)\b)");
+    static const std::regex usage(R"(\bsorvane(-cli)?( help)?( [a-z]+)?\b|-[a-z]\b|\b(SAVE|SLOT|QUEST\.que|DIR|COMMAND|PATH|A|B|FROM|TO|ID|OTHER)\b)");
     line = std::regex_replace(line, shared, "");
     return std::regex_replace(line, usage, "");
     return std::regex_replace(line, shared, "");
@@ -135,7 +135,12 @@ TEST(Language, EachRunInOneLanguageFromQuestionToLastLine)
         WriteFileBytes(folder.Path("short.bin"), Bytes(100, 1));
         WriteFileBytes(folder.Path("other.bin"), MakeSave(kStandardSlots));
         WriteFileBytes(folder.Path("other.bin.bak"), Bytes(100, 2));
-        const std::vector<std::string> names = {
+        // The history's folder is a path like any other the runs name.
+        const std::string history = folder.Path("履歴");
+        const char* historyWas = getenv("SORVANE_HISTORY");
+        const std::string historyBefore = historyWas ? historyWas : "";
+        setenv("SORVANE_HISTORY", history.c_str(), 1);
+        std::vector<std::string> names = {
             folder.path,          "save.bin",    "in.que",       "a.que",          "b.que",  "out.que",    "short.que",
             "砂漠の決戦・第二幕", "사막의 결투", "Crème brûlée", "新しいクエスト", "一つ目", "Second Wind",
             "zero.que",           "short.bin",   "other.bin.bak", "other.bin",    "nosuch.bin", "say \"hi\""};
@@ -156,6 +161,11 @@ TEST(Language, EachRunInOneLanguageFromQuestionToLastLine)
              "Add these quests? [y/N] y",
              "クエストを書き込みますか？ [y/N] y"},
             {{"restore", "@save.bin"}, "y", 0, "restored from its backup", "をバックアップから元に戻しました"},
+            {{"history", "@save.bin"}, "", 0, "(empty) now, quest 7 Crème brûlée then", "今 （空き）、当時 クエスト番号7"},
+            {{"history", "@save.bin", "--pin", "1"}, "", 0, "version 1 pinned", "版1を固定しました"},
+            {{"history", "@save.bin", "--pin", "99"}, "", 1, "there is no version 99", "版99はありません"},
+            {{"restore", "@save.bin", "--from", "3"}, "y", 0, "restored from version 3 (", "を版3（"},
+            {{"diff", "@save.bin", "@save.bin.bak"}, "", 0, "slot 1: ", "スロット1: "},
             {{"export", "@save.bin", "3", "@out.que"},
              "",
              0,
@@ -214,9 +224,16 @@ TEST(Language, EachRunInOneLanguageFromQuestionToLastLine)
             EXPECT_EQ(run.status, e.status) << run.out << run.err;
             std::string all = run.out + run.err;
             EXPECT_NE(all.find(japanese ? e.mustSayJapanese : e.mustSay), std::string::npos) << all;
+            std::smatch where;
+            if (std::regex_search(all, where, std::regex("^(history|履歴): (.*)$", std::regex::multiline)))
+                names.insert(names.begin(), where[2].str());
             ExpectOneLanguage(all, japanese, names);
         }
         UseRunLocale(before);
+        if (historyWas)
+            setenv("SORVANE_HISTORY", historyBefore.c_str(), 1);
+        else
+            unsetenv("SORVANE_HISTORY");
     }
 }
 

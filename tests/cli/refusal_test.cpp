@@ -311,10 +311,15 @@ TEST(UsageErrors, SayWhatIsWrongAndShowTheUsage)
         "  or:  " + program + " add SAVE QUEST.que... [-y|--yes] [--no-backup] [--skip]\n"
         "  or:  " + program + " clear SAVE SLOT [-y|--yes] [--no-backup]\n"
         "  or:  " + program + " restore SAVE [-y|--yes]\n"
+        "  or:  " + program + " restore SAVE --from ID [-y|--yes]\n"
         "  or:  " + program + " info QUEST.que... [--json]\n"
         "  or:  " + program + " quests PATH... [--save SAVE] [-r|--recursive] [--json]\n"
         "  or:  " + program + " swap SAVE A B [-y|--yes] [--no-backup]\n"
         "  or:  " + program + " move SAVE FROM TO [-y|--yes] [--no-backup]\n"
+        "  or:  " + program + " history SAVE [--json]\n"
+        "  or:  " + program + " history SAVE --pin ID\n"
+        "  or:  " + program + " history SAVE --unpin ID\n"
+        "  or:  " + program + " diff SAVE OTHER [--json]\n"
         "  or:  " + program + " help [COMMAND]\n"
         "  or:  " + program + " --help | --version\n"
         "Run '" + program + " --help' for more information.\n";
@@ -328,6 +333,15 @@ TEST(UsageErrors, SayWhatIsWrongAndShowTheUsage)
                                   "Run '" + program + " help move' for more information.\n";
     const std::string questsUsage = "Usage: " + program + " quests PATH... [--save SAVE] [-r|--recursive] [--json]\n"
                                     "Run '" + program + " help quests' for more information.\n";
+    const std::string restoreUsage = "Usage: " + program + " restore SAVE [-y|--yes]\n"
+                                     "  or:  " + program + " restore SAVE --from ID [-y|--yes]\n"
+                                     "Run '" + program + " help restore' for more information.\n";
+    const std::string historyUsage = "Usage: " + program + " history SAVE [--json]\n"
+                                     "  or:  " + program + " history SAVE --pin ID\n"
+                                     "  or:  " + program + " history SAVE --unpin ID\n"
+                                     "Run '" + program + " help history' for more information.\n";
+    const std::string diffUsage = "Usage: " + program + " diff SAVE OTHER [--json]\n"
+                                  "Run '" + program + " help diff' for more information.\n";
     const struct {
         std::vector<std::string> args;
         std::string err;
@@ -337,7 +351,8 @@ TEST(UsageErrors, SayWhatIsWrongAndShowTheUsage)
         {{"frob"}, "sorvane: no such command 'frob'\n" + allUsage},
         // The help of help would not say which topics there are.
         {{"help", "frob"}, "sorvane: help: no such command 'frob'\nThe commands are list, export, import, add, clear, "
-                           "restore, info, quests, swap, move and help.\nRun '" + program + " --help' for more information.\n"},
+                           "restore, info, quests, swap, move, history, diff and help.\nRun '" + program +
+                           " --help' for more information.\n"},
         {{"import", "save.bin", "2"}, "sorvane: import: missing QUEST.que\n" + importUsage},
         {{"import", "save.bin"}, "sorvane: import: missing SLOT and QUEST.que\n" + importUsage},
         {{"import"}, "sorvane: import: missing SAVE, SLOT and QUEST.que\n" + importUsage},
@@ -356,6 +371,14 @@ TEST(UsageErrors, SayWhatIsWrongAndShowTheUsage)
         {{"add", "save.bin", "a.que", "-f"}, "sorvane: add: unknown option '-f'\n" + addUsage},
         {{"add", "save.bin", "a.que", "-"},
          "sorvane: add: takes quest files, not stdin ('-'; write ./- for a file named '-')\n" + addUsage},
+        {{"restore", "save.bin", "--from"}, "sorvane: restore: missing ID\n" + restoreUsage},
+        {{"restore", "save.bin", "--from", "0"}, "sorvane: restore: ID is a number from 1, not '0'\n" + restoreUsage},
+        {{"restore", "save.bin", "--from=2x"}, "sorvane: restore: ID is a number from 1, not '2x'\n" + restoreUsage},
+        {{"history", "save.bin", "--pin", "1", "--unpin", "2"},
+         "sorvane: history: --pin and --unpin go one at a time\n" + historyUsage},
+        {{"history", "save.bin", "-y"}, "sorvane: history: unknown option '-y'\n" + historyUsage},
+        {{"diff", "save.bin"}, "sorvane: diff: missing OTHER\n" + diffUsage},
+        {{"diff", "a.bin", "b.bin", "c.bin"}, "sorvane: diff: unexpected argument 'c.bin'\n" + diffUsage},
         {{"export", "save.bin", "1", "q.que", "--all", "dir"},
          "sorvane: export: give either SLOT and QUEST.que, or --all DIR, not both\n"
          "Usage: " + program + " export SAVE SLOT QUEST.que [-f|--force]\n"

@@ -9,6 +9,8 @@
 #include "ops/quest_add.h"
 #include "ops/quest_transfer.h"
 #include "ops/save_open.h"
+#include "ops/save_versions.h"
+#include "platform/user_folders.h"
 #include "save_fixture.h"
 
 namespace {
@@ -241,6 +243,41 @@ TEST_F(CallFaultTest, ClearWhoseWriteFails)
             ExpectSaveUnchanged();
             EXPECT_EQ(ListFolder(dir), std::vector<std::string>{"save.bin"});
         }
+    }
+}
+
+// A step of keeping the save as it was in its history that fails: the clear is done all the same, the note says
+// that no version was kept, and nothing is left in the history's folder.
+TEST_F(CallFaultTest, AVersionThatCannotBeKeptLeavesTheWriteDone)
+{
+    char full[kStagedPathSize];
+    if (!FullPathOf(savePath.c_str(), full)) GTEST_SKIP() << "the page's module keeps no history of its own";
+    const std::string history = Path("history");
+    for (CallFaultKind kind : {kFreshFileFails, kFlushFails, kRenameFails}) {
+        SCOPED_TRACE("step " + std::to_string(kind));
+        DisarmCallFaults();
+        RemoveTree(history);
+        WriteSave();
+        LoadTable();
+        InitFakeUi(&fake, &owner);
+        fake.ui.files = &kFaultyCalls;
+        fake.ui.history = history.c_str();
+        SaveHistory place;
+        int off = 0;
+        ASSERT_EQ(HistoryOfSave(&fake.ui, savePath.c_str(), &place, &off), 1);
+        ArmCallFault(JoinPath(place.folder, "path.txt"), kind);
+        QueueAnswer(&fake, true);
+        EXPECT_EQ(ClearQuestSlot(&fake.ui, &table, 3), 1);
+        EXPECT_EQ(CallFaultsUsed(), 1) << "the fault was never reached";
+        EXPECT_EQ(fake.versionNotKept, 1);
+        EXPECT_TRUE(fake.boxes.size() == 1 && fake.boxes[0].kind == kFakeQuestionBox) << "no error box";
+        EXPECT_EQ(FileBytes(savePath + ".bak"), save);
+        SlotTable after;
+        memset(&after, 0, sizeof after);
+        ASSERT_EQ(LoadSaveFile(&after, savePath.c_str()), 1);
+        EXPECT_EQ(after.slots[2].number, 0) << "slot 3 cleared";
+        EXPECT_EQ(after.slots[3].number, table.slots[3].number);
+        EXPECT_EQ(ListFolder(place.folder), std::vector<std::string>{}) << "something was left in the history";
     }
 }
 

@@ -85,6 +85,7 @@ static void NoteWriteFake(const QuestUi* ui, const WriteNotes* notes)
 {
     FakeOf(ui)->writtenInPlace += notes->writtenInPlace;
     FakeOf(ui)->ownerNotKept += notes->ownerNotKept;
+    FakeOf(ui)->versionNotKept += notes->versionNotKept;
     FakeOf(ui)->backupPath = notes->backupPath;
 }
 
@@ -105,6 +106,7 @@ void InitFakeUi(FakeUi* fake, void* owner)
     fake->writtenInPlace = 0;
     fake->backupPath.clear();
     fake->ownerNotKept = 0;
+    fake->versionNotKept = 0;
 }
 
 void QueueFile(FakeUi* fake, const std::string& path) { fake->fileAnswers.push_back(FakeFileAnswer{true, path}); }

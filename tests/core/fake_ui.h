@@ -70,6 +70,7 @@ struct FakeUi {
     int writtenInPlace;  // how often the core said that a slot was written in place, without a backup
     int ownerNotKept;    // how often the core said that the save file's owner could not be kept
     std::string backupPath; // where the last write told that it kept the save as it was; empty when none
+    int versionNotKept;     // how often the core said that the save as it was could not go into its history
 };
 
 // Fills fake with empty queues and the recorders; owner is what every box and dialog records as its owner.

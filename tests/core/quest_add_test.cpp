@@ -196,6 +196,12 @@ TEST_F(AddTest, RefusalsComeBeforeAnyQuestionAndLeaveTheSaveAndTheFolderAsTheyWe
          3,
          0},
         {"the same file twice", {{"a.que", q1}, {"a.que", q1}}, kErrorAddNumberTwice, kSentenceAddNumberTwice, 2, 0},
+        {"a copy of the first under another name",
+         {{"a.que", q1}, {"copy.que", q1}},
+         kErrorAddNumberTwice,
+         kSentenceAddNumberTwice,
+         2,
+         0},
     };
     const Bytes backup = FileBytes(savePath + ".bak");
     for (const Case& c : cases) {

@@ -21,6 +21,7 @@
 #include "fresh_name.h"
 #include "ops/save_restore.h"
 #include "save/save_layout.h"
+#include "write/save_history.h"
 #include "write/staged_write.h"
 
 namespace
@@ -332,12 +333,41 @@ int Exchange(const char* a, const char* b)
     return kCallDone;
 }
 
-int ListFolder(const char*, void (*visit)(void* context, const char* name), void* context)
+// The folder part of a name: up to its last '/', or "" for a name of the top folder.
+std::string FolderPart(const std::string& path)
+{
+    size_t slash = path.rfind('/');
+    return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
+}
+
+// The entries of the folder that holds path.
+int ListFolder(const char* path, void (*visit)(void* context, const char* name), void* context)
 {
     if (!Enter("listFolder")) return 0;
+    const std::string folder = FolderPart(path);
+    if (!folder.empty()) {
+        NodeRef node = Find(folder.substr(0, folder.size() - 1).c_str());
+        if (!node || !node->folder) return Failing(kMissing);
+    }
     std::vector<std::string> names;
-    for (const auto& entry : fake.names) names.push_back(entry.first);
+    for (const auto& entry : fake.names)
+        if (FolderPart(entry.first) == folder) names.push_back(entry.first.substr(folder.size()));
     for (const std::string& name : names) visit(context, name.c_str());
+    return 1;
+}
+
+int MakeFolder(const char* path)
+{
+    if (!Enter("makeFolder")) return 0;
+    NodeRef node = Find(path);
+    if (node) return node->folder ? 1 : Failing(kTaken);
+    const std::string above = FolderPart(path);
+    if (!above.empty()) {
+        NodeRef parent = Find(above.substr(0, above.size() - 1).c_str());
+        if (!parent || !parent->folder) return Failing(kMissing);
+    }
+    if (fake.folderRefuses) return Failing(kDenied);
+    fake.names[path] = std::make_shared<Node>(Node{std::string(), false, true});
     return 1;
 }
 
@@ -377,6 +407,7 @@ int ListFolderCall(const char* path, void (*visit)(void* context, const char* na
 {
     return Told(ListFolder(path, visit, context), error);
 }
+int MakeFolderCall(const char* path, int* error) { return Told(MakeFolder(path), error); }
 int FactsCall(FileHandle file, FileFacts* facts, int* error) { return Told(Facts(file, facts), error); }
 int ReadCall(FileHandle file, void* buffer, size_t size, size_t* got, int* error)
 {
@@ -412,6 +443,7 @@ const StagedWriteCalls kPosixCalls = {
     .flushFolder = FlushFolder,
     .exchange = ExchangeCall,
     .listFolder = ListFolderCall,
+    .makeFolder = MakeFolderCall,
     .facts = FactsCall,
     .read = ReadCall,
     .write = WriteCall,
@@ -637,6 +669,83 @@ TEST_P(StagedWriteTest, EveryWriteKindCleanFailingAtEachCallAndKilledAtEachCall)
             ASSERT_EQ(RunWrite(manner, c, NULL), 1) << "the run again";
             EXPECT_EQ(WithoutLeftovers(Snapshot()), clean) << "the run again ends otherwise than one clean run";
         }
+    }
+}
+
+// The save as it was kept as a version just before the write, with each call of the keeping failing in turn and
+// killed at each: the save's write is done whatever the keeping met, a version is whole or absent (never torn),
+// and a run again after a kill keeps it once, with nothing left over in the history.
+TEST_P(StagedWriteTest, AVersionIsWholeOrAbsentAndNeverStopsTheWrite)
+{
+    Manner manner = (Manner)GetParam();
+    const StagedWriteCalls* calls = CallsOf(manner);
+    SaveHistory history;
+    ASSERT_EQ(FindSaveHistory(calls, "hist", "save.bin", &history), 1);
+    const std::string folder = std::string(history.folder) + "/";
+    const Case setup = {"a save", {{"save.bin", "old save", false, NULL}}, {}, true, {}};
+    long keepCalls = 0;
+    // Keeps the version, then writes the save; gives what the write gave.
+    auto run = [&](int* kept) {
+        int error = 0;
+        *kept = KeepSaveVersion(calls, &history, "old save", 8, &error);
+        if (!keepCalls) keepCalls = fake.calls;
+        return ReplaceFileWholeWith(calls, "save.bin", "new save", 8, 1, NULL);
+    };
+    // The versions in the history, and whether anything in it is torn: a version or path.txt that is not whole.
+    auto versions = [&]() {
+        std::vector<std::string> found;
+        for (const auto& entry : fake.names) {
+            if (entry.first.compare(0, folder.size(), folder) != 0 || IsLeftover(entry.first)) continue;
+            std::string name = entry.first.substr(folder.size());
+            if (name == "path.txt") {
+                EXPECT_EQ(entry.second->bytes, "save.bin\n") << "path.txt is torn";
+                continue;
+            }
+            EXPECT_TRUE(VersionTime(name.c_str()) != 0) << "an entry of no kind: " << name;
+            EXPECT_EQ(entry.second->bytes, "old save") << name << " is torn";
+            found.push_back(name);
+        }
+        return found;
+    };
+    auto leftovers = [&]() {
+        int count = 0;
+        for (const auto& entry : fake.names) count += entry.first.compare(0, folder.size(), folder) == 0 && IsLeftover(entry.first);
+        return count;
+    };
+
+    SetUpFolder(manner, setup);
+    int kept = 0;
+    ASSERT_EQ(run(&kept), 1);
+    ASSERT_EQ(kept, 1);
+    ASSERT_EQ(versions().size(), 1u);
+    const std::vector<std::string> log = fake.log;
+    ASSERT_GT(keepCalls, 0);
+
+    for (long at = 1; at <= keepCalls; at++) {
+        SCOPED_TRACE("call " + std::to_string(at) + " (" + log[at - 1] + ") fails");
+        SetUpFolder(manner, setup);
+        fake.failAt = at;
+        EXPECT_EQ(run(&kept), 1) << "the save's write was stopped";
+        EXPECT_EQ(fake.names.at("save.bin")->bytes, "new save");
+        EXPECT_EQ(fake.names.at("save.bin.bak")->bytes, "old save");
+        EXPECT_LE(versions().size(), (size_t)kept) << "a version said not kept is there";
+        EXPECT_TRUE(fake.open.empty()) << "a handle was left open";
+    }
+
+    if (manner == kPage) return;
+    for (long at = 1; at <= keepCalls; at++) {
+        SCOPED_TRACE("killed at call " + std::to_string(at) + " (" + log[at - 1] + ")");
+        SetUpFolder(manner, setup);
+        fake.killAt = at;
+        run(&kept);
+        EXPECT_EQ(fake.names.at("save.bin")->bytes, "old save");
+        EXPECT_LE(versions().size(), 1u);
+        NewProcess();
+        ASSERT_EQ(run(&kept), 1) << "the run again";
+        EXPECT_EQ(kept, 1);
+        EXPECT_EQ(versions().size(), 1u) << "the same bytes are kept once";
+        EXPECT_EQ(leftovers(), 0) << "the run again leaves nothing in flight in the history";
+        EXPECT_EQ(fake.names.at("save.bin")->bytes, "new save");
     }
 }
 

@@ -28,7 +28,7 @@ COMP_POINT=${#COMP_LINE}
 printf '%s\n' "${COMPREPLY[@]}"
 '''
 
-COMMANDS = {"list", "export", "import", "add", "clear", "restore", "info", "help", "quests", "swap", "move"}
+COMMANDS = {"list", "export", "import", "add", "clear", "restore", "info", "help", "quests", "swap", "move", "history", "diff"}
 SLOTS = {"1", "2", "3", "4", "5", "6"}
 
 # (words up to the cursor, what must be offered exactly). The folder holds a.bin, B.BIN, q.que, notes.txt, dir/.
@@ -70,7 +70,16 @@ CASES = [
     (["sorvane", "clear", "-"], {"-h", "--help", "-y", "--yes", "--no-backup"}),
     (["sorvane", "restore", ""], {"a.bin", "B.BIN", "dir"}),
     (["sorvane", "restore", "a.bin", ""], set()),
-    (["sorvane", "restore", "-"], {"-h", "--help", "-y", "--yes"}),
+    (["sorvane", "restore", "-"], {"-h", "--help", "-y", "--yes", "--from"}),
+    (["sorvane", "restore", "a.bin", "--from", ""], set()),
+    (["sorvane", "restore", "--from", "3", ""], {"a.bin", "B.BIN", "dir"}),
+    (["sorvane", "history", ""], {"a.bin", "B.BIN", "dir"}),
+    (["sorvane", "history", "a.bin", "--pin", ""], set()),
+    (["sorvane", "history", "a.bin", ""], set()),
+    (["sorvane", "history", "-"], {"-h", "--help", "--json", "--pin", "--unpin"}),
+    (["sorvane", "diff", "a.bin", ""], {"a.bin", "B.BIN", "dir"}),
+    (["sorvane", "diff", "a.bin", "B.BIN", ""], set()),
+    (["sorvane", "diff", "-"], {"-h", "--help", "--json"}),
     (["sorvane", "info", ""], {"q.que", "dir"}),
     (["sorvane", "info", "q.que", ""], {"q.que", "dir"}),
     (["sorvane", "info", "-"], {"-h", "--help", "--json"}),

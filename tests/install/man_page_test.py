@@ -55,7 +55,8 @@ def main(argv):
     if not {"list", "export", "import", "clear"} <= set(names):
         failures.append("the commands read from --help, %s, lack ones the program has" % names)
     # The page's one line in whatis and apropos names every command that works on the slots.
-    name_line = re.search(r"^NAME\n\s*(.*)$", text, flags=re.M)
+    # man folds a long line: the paragraph up to the next blank line is the one line whatis reads.
+    name_line = re.search(r"^NAME\n((?:[ \t]+\S.*\n)+)", text, flags=re.M)
     said = set(re.findall(r"[a-z]+", name_line.group(1))) if name_line else set()
     for name in names:
         if name not in ("help", "info") and name not in said:

@@ -211,9 +211,9 @@ done
 ## and worker, and the read-me; the page works from there, opened or served
 unzip -q "$packages/$web" -d "$work/web"
 site=$work/web/${web%.zip}
-app_files="favicon.png icon-192.png icon-512.png icon-maskable-512.png index.html manifest.webmanifest page.js
+app_files="favicon.png fflate.js icon-192.png icon-512.png icon-maskable-512.png index.html manifest.webmanifest page.js
   screenshot-narrow.png screenshot-wide.png service-worker.js"
-want_web=$(printf '%s\n' LICENSE.txt README.txt $demo_names $app_files robots.txt sorvane-core.js | LC_ALL=C sort | xargs)
+want_web=$(printf '%s\n' LICENSE.txt LICENSE-fflate.txt README.txt $demo_names $app_files robots.txt sorvane-core.js | LC_ALL=C sort | xargs)
 got_web=$(cd "$work/web" && find . -type f | sed "s|^\./${web%.zip}/||" | LC_ALL=C sort | xargs)
 [ "$got_web" = "$want_web" ] || fail "the web zip holds '$got_web', not '$want_web' in ${web%.zip}/"
 grep -q "Sorvane $version" "$site/README.txt" || fail "the web zip's README.txt does not name version $version"

@@ -2,9 +2,9 @@
 // folder: the manifest's fields, icons and screenshots, no installability error, the worker active after one visit
 // and the one notice that the page works offline, a new version offered in every tab and taken without losing a
 // change, a reload with the server gone that still opens a save and the demo, files opened with the page
-// (launchQueue) and shared to it (share_target), each told by its size, the page's policy, its install control,
-// and from its folder, with the module's request blocked or the module not starting, the alert that says why
-// nothing opens. Screenshots go to SHOTS_DIR for a person to look at.
+// (launchQueue) and shared to it (share_target), each told by its size, the shared ones kept in the quest library,
+// the page's policy, its install control, and from its folder, with the module's request blocked or the module not
+// starting, the alert that says why nothing opens. Screenshots go to SHOTS_DIR for a person to look at.
 //
 //   node app_test.js PAGE_DIR SHOTS_DIR
 "use strict";
@@ -193,7 +193,7 @@ async function main() {
       assert.doesNotMatch(await noticeText(page), /新しい版/, "a first visit has no older version to replace");
       assert.equal(kept.names.length, 1);
       assert.match(kept.names[0], /^sorvane-\d+\.\d+\.\d+-[0-9a-f]{16}$/);
-      const files = ["demo/demo-save.bin", "favicon.png", "icon-192.png", "icon-512.png", "icon-maskable-512.png",
+      const files = ["demo/demo-save.bin", "favicon.png", "fflate.js", "icon-192.png", "icon-512.png", "icon-maskable-512.png",
         "index.html", "manifest.webmanifest", "page.js", "sorvane-core.js"];
       assert.deepEqual(kept.urls, files.map((name) => "/" + name));
       await noticeSays(page, /ネットワークにつながっていなくても/);
@@ -415,6 +415,10 @@ async function main() {
       });
       assert.deepEqual(await rows(sharing), [...names.slice(0, 4), "一つめ", "二つめ"]);
       assert.equal(await shown(sharing, "handed"), false, "nothing left waiting");
+      // And kept in the quest library.
+      await sharing.click("#library-open");
+      await sharing.waitForFunction(() => [...document.querySelectorAll("#library-list .library-file")]
+        .filter((file) => /^(first|second)\.que$/.test(file.textContent)).length === 2, { timeout: 10000 });
       await sharing.close();
     });
 

@@ -316,6 +316,21 @@ async function main() {
       assert.equal(await said(), "save.bin.bak をダウンロードしました。");
     });
 
+    await check("the quest library opens with its search box focused and closes back to its button", async () => {
+      await page.click("#library-open");
+      // The quest files added and written so far are in it.
+      await page.waitForFunction(() => document.querySelectorAll("#library-list li").length >= 2, { timeout: 5000 });
+      assert.equal(await focused(), "library-search");
+    });
+    await audit("the quest library open, quest files in it, one checked", async () => {
+      await page.$eval("#library-list input", (box) => box.checked || box.click());
+    });
+    await check("the library closed", async () => {
+      await page.click("#library-close");
+      assert.equal(await page.$eval("#library", (s) => s.hidden), true);
+      assert.equal(await focused(), "library-open");
+    });
+
     await check("an error box leads with its sentence, its code after it, smaller", async () => {
       await page.click("#download-save"); // nothing unsaved: no question before the next open
       await (await page.$("#save-input")).uploadFile(files.encrypted);

@@ -12,6 +12,7 @@
 #include "fixtures.h"
 #include "messages.h"
 #include "page_api.h"
+#include "save/save_layout.h"
 #include "save_fixture.h"
 
 namespace
@@ -372,6 +373,33 @@ TEST_F(PageApiTest, ExportNameCarriesTheQuestsName)
     EXPECT_EQ(std::string(sv_export_name(2)), "slot2-q02202-" + std::string(kFixtureNames[1]) + ".que");
     EXPECT_STREQ(sv_export_name(5), "slot5-q05505.que");
     EXPECT_STREQ(sv_export_name(7), "");
+}
+
+// The library reads a quest file's number and name from its bytes; anything else is no quest file and is not kept.
+TEST_F(PageApiTest, QuestOfBytesGivesTheNumberAndTheWholeNameOrZero)
+{
+    const std::string longName(kQuestNameSize, 'n');
+    struct Case {
+        const char* what;
+        Bytes bytes;
+        int number;
+        std::string name;
+    };
+    const Case cases[] = {
+        {"a quest file", PatternQuest(1, 7002, "氷海の見回り"), 7002, "氷海の見回り"},
+        {"a name that fills its field", PatternQuest(2, 65535, longName), 65535, longName},
+        {"number 0", PatternQuest(3, 0, "zero"), 0, ""},
+        {"one byte short", PatternQuest(4, 7003, "short", kQuestFileSize - 1), 0, ""},
+        {"one byte more", PatternQuest(5, 7004, "long", kQuestFileSize + 1), 0, ""},
+        {"a save file", PatternSave(), 0, ""},
+    };
+    for (const Case& c : cases) {
+        // The name of the case before must not carry over.
+        ASSERT_EQ(sv_quest_of(PatternQuest(9, 1, "before").data(), kQuestFileSize), 1);
+        EXPECT_EQ(sv_quest_of(c.bytes.data(), (int)c.bytes.size()), c.number) << c.what;
+        EXPECT_EQ(std::string(sv_quest_name()), c.name) << c.what;
+    }
+    EXPECT_TRUE(Get(kSavePath) == save);
 }
 
 } // namespace
