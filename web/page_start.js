@@ -303,11 +303,12 @@ function showUnseen() {
 }
 
 // The page after its header is text in index.html (#page-rest), so that the browser parses and lays out the header
-// alone before its first frame; it is made here, before anything in it is looked for.
+// alone before its first frame; it is made here, before anything in it is looked for, in place of the empty main
+// that holds it until then (the page's main landmark meanwhile).
 function makeRest() {
-  const rest = $("page-rest");
-  rest.insertAdjacentHTML("afterend", rest.textContent);
-  rest.remove();
+  const holder = $("page-rest").parentElement;
+  holder.insertAdjacentHTML("afterend", $("page-rest").textContent);
+  holder.remove();
 }
 
 makeRest();
