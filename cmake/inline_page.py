@@ -1,12 +1,12 @@
-"""Makes the page one file to load: page.css and the page's scripts go into index.html in place of the tags that
-name them, and the page's Content-Security-Policy allows exactly those by their SHA-256 (the module,
-sorvane-core.js, stays a file of its own, loaded by the script once the page is drawn).
+"""Makes the page's first frame one file to load: page.css and the scripts named go into index.html in place of the
+tags that name them, and the page's Content-Security-Policy allows exactly those by their SHA-256 (the main script,
+page.js, and the module, sorvane-core.js, stay files of their own, run once the page is drawn).
 
     python3 inline_page.py INDEX_HTML PAGE_CSS OUT_HTML NAME=SCRIPT...
 
 NAME is the name index.html's tag gives (<script src="NAME"></script>), SCRIPT the file that takes its place.
 
-The script is made first of the page's JavaScript files, joined in the order given inside one function, so that
+The main script is made of the page's JavaScript files, joined in the order given inside one function, so that
 they share its names and make no global (the build then minifies it):
 
     python3 inline_page.py join OUT_SCRIPT PAGE_JS...
@@ -55,6 +55,10 @@ def main(argv):
         sys.exit(__doc__)
     html_path, css_path, out_path = argv[1:4]
     html, css = compact_html(read(html_path)), compact_css(read(css_path))
+    # The page after its header is text inside a script element of its own until the main script makes it.
+    for rest in re.findall(r'<script type="text/html"[^>]*>(.*?)</script>', html, flags=re.S):
+        if "<script" in rest.lower() or "<!--" in rest:
+            sys.exit("inline_page: the page after its header holds a script or a comment, which would end it early")
     if "</style" in css.lower():
         sys.exit("inline_page: page.css holds text that would end its element early")
     html = replace_once(html, STYLE_TAG, "<style>%s</style>" % css, "the stylesheet's tag")

@@ -96,19 +96,22 @@ let switched = false; // a new version has taken over this tab: it reloads once 
 
 const unsavedHere = () => !!save && !!save.unsaved;
 
-// Said in a notice that stands over the page and moves nothing. A new version is offered whatever this tab holds:
-// taking it reloads every tab of the page, each once nothing in it is unsaved, so a change is never lost.
+// Said in the page's notice, standing until used or closed (standNotice): it moves nothing. A new version is
+// offered whatever this tab holds: taking it reloads every tab of the page, each once nothing in it is unsaved, so
+// a change is never lost.
 function offerNewVersion() {
   if (switched) {
     reloadWhenSafe();
     return;
   }
-  $("update").hidden = !newVersion;
   if (!newVersion) return;
-  $("update-text").textContent = unsavedHere()
-    ? "新しい版があります。この画面は、変更を保存するか取り消したときに読み込み直します。"
-    : "新しい版があります。";
-  $("update-reload").hidden = false;
+  standNotice(
+    "new-version",
+    unsavedHere()
+      ? "新しい版があります。この画面は、変更を保存するか取り消したときに読み込み直します。"
+      : "新しい版があります。",
+    { label: "再読み込み", run: () => newVersion && newVersion.postMessage("update") }
+  );
 }
 
 // Nothing unsaved and no question open: the reload loses nothing. Else the notice says what it waits for, with no
@@ -118,31 +121,18 @@ function reloadWhenSafe() {
     location.reload();
     return;
   }
-  $("update").hidden = false;
-  $("update-text").textContent =
-    "新しい版に切り替わりました。変更を保存するか取り消すと、このページを読み込み直します。";
-  $("update-reload").hidden = true;
+  standNotice("switched", "新しい版に切り替わりました。変更を保存するか取り消すと、このページを読み込み直します。");
 }
 
-// Said once, on the visit that made the page work offline, as a short notice: it goes when closed, at the player's
-// next step, or after a while.
+// Said once, on the visit that made the page work offline, as a short notice.
 function showOfflineReady() {
-  $("offline-ready").hidden = false;
-  setTimeout(dismissOfflineReady, 10000);
-}
-
-function dismissOfflineReady() {
-  $("offline-ready").hidden = true;
+  notify("このページは、これからはネットワークにつながっていなくても開けます。");
 }
 
 function registerWorker() {
   if (!/^https?:$/.test(location.protocol) || !("serviceWorker" in navigator)) return;
   takeSharedFiles();
   const hadController = !!navigator.serviceWorker.controller;
-  $("update-reload").addEventListener("click", () => {
-    if (newVersion) newVersion.postMessage("update");
-  });
-  $("offline-close").addEventListener("click", dismissOfflineReady);
   // Whichever tab took the new version, every tab of the page is now served by it.
   navigator.serviceWorker.addEventListener("controllerchange", () => {
     if (!hadController || switched) return;

@@ -76,7 +76,6 @@ function focusOn(element) {
 let steps = Promise.resolve();
 
 function guarded(step) {
-  dismissOfflineReady(); // the player has moved on
   steps = steps
     .then(() => parsed)
     .then(step)
@@ -85,7 +84,7 @@ function guarded(step) {
 }
 
 // The open button has worked since page_first.js, right after it; from here on its press opens the chooser at
-// once, and a press made before is answered now. The save's file input is listened to here too, before the rest
+// once, and a press made before is answered now (a Ctrl+O too, and files dropped are opened: page_first.js). The save's file input is listened to here too, before the rest
 // of the page is read (start), so that a file chosen early is not missed; one chosen before any listener is
 // opened now. The rest is wired once the page has been read.
 function startOpenButton() {
@@ -99,6 +98,9 @@ function startOpenButton() {
     chooseSave();
   }
   if (input.files.length) openChosen(performance.now());
+  const dropped = open.dropped;
+  delete open.dropped;
+  if (dropped && dropped.length) guarded(() => openDropped(dropped, null, performance.now()));
 }
 
 function openChosen(started) {
@@ -259,7 +261,7 @@ function sayCoreMissing() {
   const alert = $("core-alert");
   alert.textContent =
     "このページの本体 sorvane-core.js を読み込めなかったので、セーブデータを開けません。" +
-    "index.html と sorvane-core.js を同じフォルダに置いて index.html を開き直すか、ページを再読み込みしてください。";
+    "index.html と page.js、sorvane-core.js を同じフォルダに置いて index.html を開き直すか、ページを再読み込みしてください。";
   alert.hidden = false;
   const open = $("open");
   open.disabled = true;
@@ -300,6 +302,16 @@ function showUnseen() {
   }
 }
 
+// The page after its header is text in index.html (#page-rest), so that the browser parses and lays out the header
+// alone before its first frame; it is made here, before anything in it is looked for, in place of the empty main
+// that holds it until then (the page's main landmark meanwhile).
+function makeRest() {
+  const holder = $("page-rest").parentElement;
+  holder.insertAdjacentHTML("afterend", $("page-rest").textContent);
+  holder.remove();
+}
+
+makeRest();
 startOpenButton();
 parsed.then(start);
 requestAnimationFrame(() => setTimeout(loadCore, 0));

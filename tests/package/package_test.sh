@@ -211,7 +211,7 @@ done
 ## and worker, and the read-me; the page works from there, opened or served
 unzip -q "$packages/$web" -d "$work/web"
 site=$work/web/${web%.zip}
-app_files="favicon.png fflate.js icon-192.png icon-512.png icon-maskable-512.png index.html manifest.webmanifest
+app_files="favicon.png fflate.js icon-192.png icon-512.png icon-maskable-512.png index.html manifest.webmanifest page.js
   screenshot-narrow.png screenshot-wide.png service-worker.js"
 want_web=$(printf '%s\n' LICENSE.txt LICENSE-fflate.txt README.txt $demo_names $app_files robots.txt sorvane-core.js | LC_ALL=C sort | xargs)
 got_web=$(cd "$work/web" && find . -type f | sed "s|^\./${web%.zip}/||" | LC_ALL=C sort | xargs)
@@ -219,8 +219,8 @@ got_web=$(cd "$work/web" && find . -type f | sed "s|^\./${web%.zip}/||" | LC_ALL
 grep -q "Sorvane $version" "$site/README.txt" || fail "the web zip's README.txt does not name version $version"
 same_demo "$site" "the web zip"
 cmp -s "$site/LICENSE.txt" "$root/LICENSE" || fail "the web zip's LICENSE.txt is not the LICENSE"
-web_bytes=$(cat "$site/index.html" "$site/sorvane-core.js" | wc -c)
-[ "$web_bytes" -lt $((150 * 1024)) ] || fail "the page and its module are $web_bytes bytes, not under 150 KiB as the README says"
+web_bytes=$(cat "$site/index.html" "$site/page.js" "$site/sorvane-core.js" | wc -c)
+[ "$web_bytes" -lt $((150 * 1024)) ] || fail "the page, its main script and its module are $web_bytes bytes, not under 150 KiB as the README says"
 # The worker keeps exactly the page's files and the demo save (not itself, not the read-me, not the install sheet's
 # screenshots, not the demo quest files), and the manifest's icons and screenshots are in the zip.
 kept=$(sed -n 's/^const FILES = \[\(.*\)\];$/\1/p' "$site/service-worker.js" | tr -d '" ' | tr , '\n' | LC_ALL=C sort | xargs)

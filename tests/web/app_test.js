@@ -90,6 +90,18 @@ async function main() {
   }
   const rows = (page) => page.$$eval("#slots tbody tr", (trs) => trs.map((tr) => tr.cells[2].textContent));
   const shown = (page, id) => page.$eval("#" + id, (element) => !element.hidden && element.offsetHeight > 0);
+  // The page's one notice (page_notice.js): its words while it shows, else "".
+  const noticeText = (page) =>
+    page.$eval("#notice", (n) => (!n.hidden && n.offsetHeight > 0 ? document.getElementById("notice-text").textContent : ""));
+  const noticeSays = (page, pattern) =>
+    page.waitForFunction(
+      (source) => {
+        const notice = document.getElementById("notice");
+        return !notice.hidden && new RegExp(source).test(document.getElementById("notice-text").textContent);
+      },
+      { timeout: 20000 },
+      pattern.source
+    );
   async function openSave(page) {
     await (await page.$("#save-input")).uploadFile(saveFile);
     await page.waitForFunction((last) => {
@@ -178,17 +190,17 @@ async function main() {
         return { state: registration.active.state, names, urls };
       });
       assert.equal(kept.state, "activated");
-      assert.equal(await shown(page, "update"), false, "a first visit has no older version to replace");
+      assert.doesNotMatch(await noticeText(page), /新しい版/, "a first visit has no older version to replace");
       assert.equal(kept.names.length, 1);
       assert.match(kept.names[0], /^sorvane-\d+\.\d+\.\d+-[0-9a-f]{16}$/);
       const files = ["demo/demo-save.bin", "favicon.png", "fflate.js", "icon-192.png", "icon-512.png", "icon-maskable-512.png",
-        "index.html", "manifest.webmanifest", "sorvane-core.js"];
+        "index.html", "manifest.webmanifest", "page.js", "sorvane-core.js"];
       assert.deepEqual(kept.urls, files.map((name) => "/" + name));
-      await page.waitForFunction(() => !document.getElementById("offline-ready").hidden, { timeout: 10000 });
-      assert.match(await page.$eval("#offline-ready", (p) => p.textContent), /ネットワークにつながっていなくても/);
+      await noticeSays(page, /ネットワークにつながっていなくても/);
+      assert.match(await page.$eval("#said", (p) => p.textContent), /ネットワークにつながっていなくても/, "said");
       await shot(page, "offline-ready");
-      await page.click("#offline-close");
-      assert.equal(await shown(page, "offline-ready"), false);
+      await page.click("#notice-close");
+      assert.equal(await shown(page, "notice"), false);
     });
 
     await check("the policy: no JavaScript eval, only the sources the page uses", async () => {
@@ -196,7 +208,7 @@ async function main() {
       const directives = policy.split(";").map((d) => d.trim().replace(/'sha256-[^']+'/g, "HASH"));
       assert.deepEqual(directives, [
         "default-src 'none'",
-        "script-src 'self' HASH HASH 'wasm-unsafe-eval'", // the open button's first script and the page's own
+        "script-src 'self' HASH 'wasm-unsafe-eval'", // the open button's first script; page.js and the module are files
         "style-src HASH",
         "img-src 'self'",
         "manifest-src 'self'",
@@ -229,7 +241,7 @@ async function main() {
     await check("a new version: asked for on coming into view, offered in every tab, no change lost", async () => {
       await page.reload();
       await page.waitForSelector("body[data-core]", { timeout: 20000 });
-      assert.equal(await shown(page, "offline-ready"), false, "said once, not at every visit");
+      assert.doesNotMatch(await noticeText(page), /ネットワーク/, "said once, not at every visit");
       // A second tab of the page, with a change unsaved.
       const other = await newPage();
       await other.goto(origin);
@@ -246,24 +258,28 @@ async function main() {
       state.worker = (text) => text.replace(/const CACHE = "[^"]*"/, 'const CACHE = "sorvane-9.9.9-next"');
       const asked = state.served.filter((line) => line === "GET /service-worker.js").length;
       await other.evaluate(() => document.dispatchEvent(new Event("visibilitychange")));
-      await other.waitForFunction(() => !document.getElementById("update").hidden, { timeout: 20000 });
+      await noticeSays(other, /^新しい版があります。/);
       await page.bringToFront();
-      await page.waitForFunction(() => !document.getElementById("update").hidden, { timeout: 20000 });
+      await noticeSays(page, /^新しい版があります。/);
       assert.ok(state.served.filter((line) => line === "GET /service-worker.js").length > asked);
-      assert.equal(await page.$eval("#update-text", (p) => p.textContent), "新しい版があります。");
-      assert.match(await other.$eval("#update-text", (p) => p.textContent), /^新しい版があります。.*変更を保存するか/);
-      assert.equal(await other.$eval("#update", (p) => getComputedStyle(p).position), "fixed");
+      assert.equal(await noticeText(page), "新しい版があります。");
+      assert.match(await noticeText(other), /^新しい版があります。.*変更を保存するか/);
+      assert.equal(await page.$eval("#said", (p) => p.textContent), "新しい版があります。", "said once, in the live region");
+      assert.equal(await other.$eval("#notice", (p) => getComputedStyle(p).position), "fixed");
       assert.equal(await tableTop(), before, "the notice moves nothing on the page");
+      // A short notice over the offer leaves it standing: it shows again once that one has gone, unsaid.
+      await openSave(page);
+      await noticeSays(page, /を開きました/);
+      await page.click("#notice-close");
+      assert.equal(await noticeText(page), "新しい版があります。");
+      assert.match(await page.$eval("#said", (p) => p.textContent), /を開きました/);
       await shot(other, "new-version");
       // Taken in the clean tab: it reloads into the new version; the tab with the change keeps it and says why it
       // waits, with no button left that would do nothing.
-      await Promise.all([page.waitForNavigation({ timeout: 10000 }), page.click("#update-reload")]);
+      await Promise.all([page.waitForNavigation({ timeout: 10000 }), page.click("#notice-action")]);
       await page.waitForSelector("body[data-core]", { timeout: 20000 });
-      await other.waitForFunction(
-        () => document.getElementById("update-text").textContent.startsWith("新しい版に切り替わりました"),
-        { timeout: 10000 }
-      );
-      assert.equal(await shown(other, "update-reload"), false);
+      await noticeSays(other, /^新しい版に切り替わりました/);
+      assert.equal(await shown(other, "notice-action"), false);
       assert.equal(await other.$eval("#save-state", (p) => p.classList.contains("unsaved")), true);
       assert.notEqual((await rows(other))[0], names[0], "the change is still there");
       // The change undone, nothing is unsaved: that tab reloads too.
@@ -273,7 +289,7 @@ async function main() {
       for (const tab of [page, other]) {
         const now = await tab.evaluate(async () => [await caches.keys(), (await navigator.serviceWorker.ready).waiting]);
         assert.deepEqual(now, [["sorvane-9.9.9-next"], null], "the new version's cache alone");
-        assert.equal(await shown(tab, "update"), false);
+        assert.doesNotMatch(await noticeText(tab), /新しい版/);
       }
       await other.close();
     });
@@ -442,7 +458,7 @@ async function main() {
         assert.equal(alert.role, "alert");
         assert.equal(alert.seen, true);
         assert.match(alert.text, /sorvane-core\.js を読み込めなかった/);
-        assert.match(alert.text, /index\.html と sorvane-core\.js を同じフォルダに置いて/);
+        assert.match(alert.text, /index\.html と page\.js、sorvane-core\.js を同じフォルダに置いて/);
         assert.match(alert.text, /再読み込み/);
         const open = await tab.$eval("#open", (b) => [b.disabled, b.getAttribute("aria-describedby"), b.title]);
         assert.deepEqual(open.slice(0, 2), [true, "core-alert"]);
@@ -453,6 +469,24 @@ async function main() {
         await tab.close();
       });
     }
+
+    // The main script is a file of its own too: without it the open button the first script enabled would answer
+    // nothing.
+    await check("from its folder, the main script blocked: an alert says why and the open button is off", async () => {
+      const tab = await newPage();
+      await tab.setRequestInterception(true);
+      tab.on("request", (request) => (request.url().endsWith("/page.js") ? request.abort() : request.continue()));
+      await tab.goto(pathToFileURL(path.join(pageDir, "index.html")).href);
+      await tab.waitForFunction(() => !document.getElementById("core-alert").hidden, { timeout: 20000 });
+      const alert = await tab.$eval("#core-alert", (p) => ({ text: p.textContent, seen: p.offsetHeight > 0 }));
+      assert.equal(alert.seen, true);
+      assert.match(alert.text, /page\.js を読み込めなかった/);
+      assert.match(alert.text, /index\.html と page\.js、sorvane-core\.js を同じフォルダに置いて/);
+      const open = await tab.$eval("#open", (b) => [b.disabled, b.getAttribute("aria-describedby"), b.title]);
+      assert.deepEqual(open.slice(0, 2), [true, "core-alert"]);
+      assert.match(open[2], /page\.js/);
+      await tab.close();
+    });
 
     await check("no error on the pages", async () => {
       assert.deepEqual(pageErrors, []);

@@ -413,6 +413,31 @@ async function main() {
       }
     });
 
+    // The header alone, as the first frame draws it, with the alert it shows when its main script cannot be read.
+    await check("from its folder without its main script: the alert, no axe violation, 44 x 44 controls 8 px apart", async () => {
+      const alone = await browser.newPage();
+      try {
+        await alone.setBypassCSP(true);
+        await alone.setRequestInterception(true);
+        alone.on("request", (request) => (request.url().endsWith("/page.js") ? request.abort() : request.continue()));
+        await alone.goto(pathToFileURL(path.join(pageDir, "index.html")).href);
+        await alone.waitForFunction(() => !document.getElementById("core-alert").hidden, { timeout: 20000 });
+        await alone.addScriptTag({ content: axeSource });
+        const faults = [];
+        for (const width of WIDTHS)
+          for (const scheme of SCHEMES) {
+            await alone.setViewport({ width, height: 800 });
+            await alone.emulateMediaFeatures([{ name: "prefers-color-scheme", value: scheme }]);
+            for (const v of await axeViolations(alone)) faults.push(`${width} ${scheme} ${v}`);
+            for (const fault of sizeFaults(await controlBoxes(alone))) faults.push(`${width} ${fault}`);
+          }
+        assert.deepEqual(faults, []);
+        assert.equal(await alone.$eval("#open", (b) => b.disabled), true);
+      } finally {
+        await alone.close();
+      }
+    });
+
     // What the page keeps on the device: 履歴 of the open save, and after a reload the saves opened recently.
     await page.click("#versions-open");
     await page.waitForFunction(() => document.getElementById("versions").open, { timeout: 5000 });

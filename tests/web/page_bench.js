@@ -11,7 +11,8 @@
 // Their ratios (and of their sum, ready and open), the first contentful paint of each, the same for a second visit
 // of the page served from this machine, where its service worker serves it from its cache, when the page's module
 // is loaded, how much of the page's JavaScript has not run once it is loaded (function coverage, as Lighthouse counts unused JavaScript), the embedded
-// module's decode and compile, and the bytes. It reports; it asserts only that both pages show the six quests,
+// module's decode and compile, and the bytes. Each load opens the save as a first time: what the page keeps on the
+// device is removed after it. It reports; it asserts only that both pages show the six quests,
 // never a time.
 //
 //   node page_bench.js PAGE_DIR FLOOR_HTML FIGURES_FILE
@@ -132,6 +133,20 @@ async function measure(browser, url, saveFile, waitCore, errors) {
     const rows = await tab.$$eval("#slots tbody tr", (trs) =>
       trs.map((tr) => [Number(tr.cells[1].textContent), tr.cells[2].textContent])
     );
+    // What the page kept of this open on the device (its recent saves) would show the six names on the next load
+    // before its open: each load opens the save as a first time.
+    await tab.evaluate(async () => {
+      const kept = indexedDB.databases ? await indexedDB.databases() : [];
+      await Promise.all(
+        kept.map(
+          ({ name }) =>
+            new Promise((resolve) => {
+              const request = indexedDB.deleteDatabase(name);
+              request.onsuccess = request.onerror = request.onblocked = resolve;
+            })
+        )
+      );
+    });
     return {
       ready: marks.ready,
       paint: marks.paint,

@@ -320,32 +320,64 @@ async function main() {
       assert.ok(names.some((n) => n.startsWith("button セーブデータを開く")), "the tree is read: " + names.join(", "));
     });
 
-    await check("a press of the open button before the page's main script has run opens the chooser, once", async () => {
-      const early = await browser.newPage();
-      try {
-        await early.evaluateOnNewDocument(() => {
-          window.asked = 0;
-          window.showOpenFilePicker = async () => {
-            window.asked++;
-            throw new DOMException("no file chosen", "AbortError");
-          };
-          // Pressed the moment the button works, before the parser reaches the page's main script.
-          new MutationObserver((records, observer) => {
-            const open = document.getElementById("open");
-            if (!open || !document.body.dataset.ready) return;
-            observer.disconnect();
-            window.pressedEarly = !open.dataset.wired;
-            open.click();
-          }).observe(document, { subtree: true, childList: true, attributes: true });
-        });
-        await early.goto(pathToFileURL(path.join(pageDir, "index.html")).href);
-        await early.waitForFunction(() => window.asked > 0, { timeout: 10000 });
-        await new Promise((resolve) => setTimeout(resolve, 300));
-        assert.deepEqual(await early.evaluate(() => [window.pressedEarly, window.asked]), [true, 1]);
-      } finally {
-        await early.close();
-      }
-    });
+    // Each done the moment the button works, before the page's main script has run.
+    const earlyActs = [
+      ["a press of the open button", "press", 1],
+      ["Ctrl+O", "ctrl-o", 1],
+      ["a save dropped on the page", "drop", 0],
+    ];
+    for (const [what, act, chooserAsked] of earlyActs) {
+      await check(`${what} before the page's main script has run is answered once it runs`, async () => {
+        const early = await browser.newPage();
+        try {
+          await early.evaluateOnNewDocument((act, demo, layout) => {
+            window.asked = 0;
+            window.showOpenFilePicker = async () => {
+              window.asked++;
+              throw new DOMException("no file chosen", "AbortError");
+            };
+            const demoSave = () => {
+              const bytes = new Uint8Array(layout.size);
+              demo.forEach(([number, name], index) => {
+                const base = layout.area + index * layout.slot;
+                bytes[base + 0x64] = number & 0xff;
+                bytes[base + 0x65] = number >> 8;
+                bytes.set(new TextEncoder().encode(name), base + 0x80);
+              });
+              return new File([bytes], "early.bin");
+            };
+            new MutationObserver((records, observer) => {
+              const open = document.getElementById("open");
+              if (!open || !document.body.dataset.ready) return;
+              observer.disconnect();
+              window.doneEarly = !open.dataset.wired;
+              if (act === "press") open.click();
+              else if (act === "ctrl-o")
+                document.body.dispatchEvent(new KeyboardEvent("keydown", { key: "o", ctrlKey: true, bubbles: true, cancelable: true }));
+              else {
+                const transfer = new DataTransfer();
+                transfer.items.add(demoSave());
+                document.body.dispatchEvent(new DragEvent("drop", { dataTransfer: transfer, bubbles: true, cancelable: true }));
+              }
+            }).observe(document, { subtree: true, childList: true, attributes: true });
+          }, act, DEMO, { size: SAVE_SIZE, area: SLOT_AREA, slot: SLOT_SIZE });
+          await early.goto(pathToFileURL(path.join(pageDir, "index.html")).href);
+          if (chooserAsked) await early.waitForFunction(() => window.asked > 0, { timeout: 10000 });
+          else
+            await early.waitForFunction(() => document.getElementById("save-name").textContent === "early.bin", {
+              timeout: 10000,
+            });
+          await new Promise((resolve) => setTimeout(resolve, 300));
+          assert.deepEqual(await early.evaluate(() => [window.doneEarly, window.asked]), [true, chooserAsked]);
+          if (!chooserAsked) {
+            const names = await early.$$eval("#slots tbody tr td.name", (cells) => cells.map((c) => c.textContent));
+            assert.deepEqual(names, DEMO.map(([, name]) => name));
+          }
+        } finally {
+          await early.close();
+        }
+      });
+    }
 
     await check("the dark colours differ from the light ones", async () => {
       const colours = () =>
