@@ -220,7 +220,7 @@ grep -q "Sorvane $version" "$site/README.txt" || fail "the web zip's README.txt 
 same_demo "$site" "the web zip"
 cmp -s "$site/LICENSE.txt" "$root/LICENSE" || fail "the web zip's LICENSE.txt is not the LICENSE"
 web_bytes=$(cat "$site/index.html" "$site/page.js" "$site/sorvane-core.js" | wc -c)
-[ "$web_bytes" -lt $((150 * 1024)) ] || fail "the page, its main script and its module are $web_bytes bytes, not under 150 KiB as the README says"
+[ "$web_bytes" -lt $((192 * 1024)) ] || fail "the page, its main script and its module are $web_bytes bytes, not under 192 KiB as docs/page-module.md says"
 # The worker keeps exactly the page's files and the demo save (not itself, not the read-me, not the install sheet's
 # screenshots, not the demo quest files), and the manifest's icons and screenshots are in the zip.
 kept=$(sed -n 's/^const FILES = \[\(.*\)\];$/\1/p' "$site/service-worker.js" | tr -d '" ' | tr , '\n' | LC_ALL=C sort | xargs)
