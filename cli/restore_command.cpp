@@ -45,8 +45,8 @@ int RunRestoreFrom(const char* savePath, int id, int assumeYes)
     TerminalUiState& state = opened.state;
     const VersionList& list = opened.list;
     char version[kStagedPathSize] = "";
-    int found = VersionOfId(&list, id) &&
-                VersionPath(FileCallsOf(&ui), &opened.history, list.versions[id - 1].name, version);
+    int found =
+        VersionOfId(&list, id) && VersionPath(FileCallsOf(&ui), &opened.history, list.versions[id - 1].name, version);
     if (found) state.restoreFromTime = VersionLocalTime(list.versions[id - 1].name);
     FreeVersionList(&opened.list);
     if (!found) return kExitRefused;
