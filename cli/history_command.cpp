@@ -52,14 +52,11 @@ static void AppendVersionJson(std::string* out, int id, const char* path, const 
 
 int RunHistory(const char* savePath, int json)
 {
-    QuestUi ui;
-    TerminalUiState state = {};
-    SlotTable table;
-    if (!OpenSaveForCommand(&ui, &state, &table, savePath)) return kExitRefused;
-    SaveHistory history;
-    VersionList list;
+    SaveWithHistory opened;
+    if (!OpenSaveWithHistory(&opened, savePath)) return kExitRefused;
+    const SaveHistory& history = opened.history;
+    VersionList& list = opened.list;
     std::vector<unsigned char> now, then;
-    if (!FindHistoryForCommand(&ui, savePath, &history, &list)) return kExitRefused;
     if (!ReadSaveImage(savePath, &now)) {
         FreeVersionList(&list);
         PrintError(PathText(savePath, kNameForTerminal) + ": " + Say(kPhraseVersionUnreadable));
@@ -80,7 +77,7 @@ int RunHistory(const char* savePath, int json)
     for (int i = 0; i < list.count; i++) {
         const SaveVersion& version = list.versions[i];
         char path[kStagedPathSize];
-        int readable = VersionPath(FileCallsOf(&ui), &history, version.name, path) && ReadSaveImage(path, &then);
+        int readable = VersionPath(FileCallsOf(&opened.ui), &history, version.name, path) && ReadSaveImage(path, &then);
         std::vector<SlotDifference> slots;
         if (readable) slots = DifferingSlots(now, then);
         if (json) {
@@ -107,17 +104,13 @@ int RunHistory(const char* savePath, int json)
 
 int RunPinVersion(const char* savePath, int id, int pin)
 {
-    QuestUi ui;
-    TerminalUiState state = {};
-    SlotTable table;
-    if (!OpenSaveForCommand(&ui, &state, &table, savePath)) return kExitRefused;
-    SaveHistory history;
-    VersionList list;
-    if (!FindHistoryForCommand(&ui, savePath, &history, &list)) return kExitRefused;
-    int found = VersionOfId(&list, id);
+    SaveWithHistory opened;
+    if (!OpenSaveWithHistory(&opened, savePath)) return kExitRefused;
+    int found = VersionOfId(&opened.list, id);
     int error = 0;
-    int done = found && PinSaveVersion(FileCallsOf(&ui), &history, list.versions[id - 1].name, pin, &error);
-    FreeVersionList(&list);
+    int done = found &&
+               PinSaveVersion(FileCallsOf(&opened.ui), &opened.history, opened.list.versions[id - 1].name, pin, &error);
+    FreeVersionList(&opened.list);
     if (!found) return kExitRefused;
     if (!done) {
         PrintError(Formatted(Say(kPhrasePinNotKept), id));

@@ -39,17 +39,16 @@ int RunRestore(const char* savePath, int assumeYes)
 
 int RunRestoreFrom(const char* savePath, int id, int assumeYes)
 {
-    QuestUi ui;
-    TerminalUiState state = {};
-    SlotTable table;
-    if (!OpenSaveForCommand(&ui, &state, &table, savePath)) return kExitRefused;
-    SaveHistory history;
-    VersionList list;
-    if (!FindHistoryForCommand(&ui, savePath, &history, &list)) return kExitRefused;
+    SaveWithHistory opened;
+    if (!OpenSaveWithHistory(&opened, savePath)) return kExitRefused;
+    QuestUi& ui = opened.ui;
+    TerminalUiState& state = opened.state;
+    const VersionList& list = opened.list;
     char version[kStagedPathSize] = "";
-    int found = VersionOfId(&list, id) && VersionPath(FileCallsOf(&ui), &history, list.versions[id - 1].name, version);
+    int found =
+        VersionOfId(&list, id) && VersionPath(FileCallsOf(&ui), &opened.history, list.versions[id - 1].name, version);
     if (found) state.restoreFromTime = VersionLocalTime(list.versions[id - 1].name);
-    FreeVersionList(&list);
+    FreeVersionList(&opened.list);
     if (!found) return kExitRefused;
     state.assumeYes = assumeYes;
     state.restoreFromId = id;

@@ -5,6 +5,7 @@
 #include <time.h>
 
 #include "cli_text.h"
+#include "commands.h"
 #include "ops/save_versions.h"
 #include "output.h"
 #include "platform/file_read.h"
@@ -67,6 +68,13 @@ int FindHistoryForCommand(QuestUi* ui, const char* savePath, SaveHistory* histor
         return 0;
     }
     return 1;
+}
+
+int OpenSaveWithHistory(SaveWithHistory* opened, const char* savePath)
+{
+    opened->state = TerminalUiState();
+    return OpenSaveForCommand(&opened->ui, &opened->state, &opened->table, savePath) &&
+           FindHistoryForCommand(&opened->ui, savePath, &opened->history, &opened->list);
 }
 
 int VersionOfId(const VersionList* list, int id)

@@ -5,10 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "quest_ui.h"
 #include "save/quest_file.h"
+#include "save/slot_table.h"
+#include "terminal_ui.h"
 #include "write/save_history.h"
-
-struct QuestUi;
 
 // Reads the save file at path whole; 0 when it cannot be read or is not a save file's size.
 int ReadSaveImage(const char* path, std::vector<unsigned char>* image);
@@ -28,6 +29,19 @@ std::string VersionLocalTime(const char* name);
 
 // The save's history and its versions, newest first (FreeVersionList lets go); 0 after its error line.
 int FindHistoryForCommand(QuestUi* ui, const char* savePath, SaveHistory* history, VersionList* list);
+
+// A save file opened as every command's is, with its history's versions newest first.
+struct SaveWithHistory {
+    QuestUi ui;
+    TerminalUiState state;
+    SlotTable table;
+    SaveHistory history;
+    VersionList list;
+};
+
+// Opens the save file as OpenSaveForCommand does and finds its history as FindHistoryForCommand does; gives 1 with
+// opened filled (FreeVersionList(&opened->list) lets go), 0 after its error line.
+int OpenSaveWithHistory(SaveWithHistory* opened, const char* savePath);
 
 // Gives 1 when id names one of the versions; 0 after its error line.
 int VersionOfId(const VersionList* list, int id);

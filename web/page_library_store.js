@@ -5,13 +5,6 @@
 const libraryName = "sorvane-library";
 let libraryOpening = null; // the database's promise, null until asked for or after it went away
 
-function libraryRequest(request) {
-  return new Promise((resolve, reject) => {
-    request.onsuccess = () => resolve(request.result);
-    request.onerror = () => reject(request.error);
-  });
-}
-
 // Gives the database, or null when this browser keeps none for the page (no IndexedDB, storage turned off, a
 // private window that refuses it).
 function libraryDatabase() {
@@ -70,12 +63,12 @@ async function keepInLibrary(quests) {
       tx.oncomplete = resolve;
       tx.onerror = tx.onabort = () => reject(tx.error);
     });
-    const wasEmpty = (await libraryRequest(store.count())) === 0;
+    const wasEmpty = (await idbResult(store.count())) === 0;
     let added = 0;
     const seen = [];
     for (const quest of quests) {
       const hash = bytesHash(quest.bytes);
-      const twins = await libraryRequest(store.index("hash").getAll(hash));
+      const twins = await idbResult(store.index("hash").getAll(hash));
       if (twins.some((kept) => sameQuestBytes(kept.bytes, quest.bytes)) ||
           seen.some((bytes) => sameQuestBytes(bytes, quest.bytes)))
         continue;
@@ -98,7 +91,7 @@ async function libraryQuests() {
   const db = await libraryDatabase();
   if (!db) return null;
   try {
-    return await libraryRequest(db.transaction("quests").objectStore("quests").getAll());
+    return await idbResult(db.transaction("quests").objectStore("quests").getAll());
   } catch (error) {
     console.error(error);
     return null;

@@ -15,13 +15,6 @@ const versionsKept = 50;
 
 let storeOpening = null;
 
-function storeRequest(request) {
-  return new Promise((resolve, reject) => {
-    request.onsuccess = () => resolve(request.result);
-    request.onerror = () => reject(request.error);
-  });
-}
-
 function openStore() {
   if (storeOpening) return storeOpening;
   storeOpening = new Promise((resolve, reject) => {
@@ -107,13 +100,13 @@ function slotDigests(bytes) {
 // The versions of a save, newest first, without their bytes.
 function storeVersions(name) {
   return inStore(["versions"], "readonly", (t) =>
-    storeRequest(t.objectStore("versions").index("name").getAll(IDBKeyRange.only(name))).then((list) => list.reverse())
+    idbResult(t.objectStore("versions").index("name").getAll(IDBKeyRange.only(name))).then((list) => list.reverse())
   );
 }
 
 function storeVersionBytes(id) {
   return inStore(["bytes"], "readonly", (t) =>
-    storeRequest(t.objectStore("bytes").get(id)).then((entry) => (entry ? entry.bytes : null))
+    idbResult(t.objectStore("bytes").get(id)).then((entry) => (entry ? entry.bytes : null))
   );
 }
 
@@ -127,15 +120,15 @@ function storeKeep(name, bytes, quests, handle) {
     const versions = t.objectStore("versions");
     const kept = t.objectStore("bytes");
     const saves = t.objectStore("saves");
-    const list = await storeRequest(versions.index("name").getAll(IDBKeyRange.only(name)));
+    const list = await idbResult(versions.index("name").getAll(IDBKeyRange.only(name)));
     const newest = list[list.length - 1];
     let same = false;
     if (newest && newest.digest === digest) {
-      const entry = await storeRequest(kept.get(newest.id));
+      const entry = await idbResult(kept.get(newest.id));
       same = !!entry && sameBytes(entry.bytes, bytes);
     }
     if (!same) {
-      const id = await storeRequest(versions.add({ name, at, quests, slots: slotDigests(bytes), digest, pinned: false }));
+      const id = await idbResult(versions.add({ name, at, quests, slots: slotDigests(bytes), digest, pinned: false }));
       kept.put({ id, bytes });
       list.push({ id });
       // The newest stay, and every pinned one.
@@ -145,7 +138,7 @@ function storeKeep(name, bytes, quests, handle) {
           kept.delete(old.id);
         }
     }
-    const before = await storeRequest(saves.get(name));
+    const before = await idbResult(saves.get(name));
     const keptHandle = handle !== undefined ? handle : before ? before.handle : null;
     const record = { name, at, quests, handle: keptHandle || null };
     try {
@@ -162,7 +155,7 @@ function storeKeep(name, bytes, quests, handle) {
 function storePin(id, pinned) {
   return inStore(["versions"], "readwrite", async (t) => {
     const versions = t.objectStore("versions");
-    const version = await storeRequest(versions.get(id));
+    const version = await idbResult(versions.get(id));
     if (!version) return false;
     version.pinned = pinned;
     versions.put(version);
@@ -178,7 +171,7 @@ async function storeRecent(count) {
     if (!names.includes(storeName)) return [];
   }
   return inStore(["saves"], "readonly", (t) =>
-    storeRequest(t.objectStore("saves").getAll()).then((list) => list.sort((a, b) => b.at - a.at).slice(0, count))
+    idbResult(t.objectStore("saves").getAll()).then((list) => list.sort((a, b) => b.at - a.at).slice(0, count))
   );
 }
 

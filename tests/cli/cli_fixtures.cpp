@@ -22,6 +22,19 @@ Bytes MakeSave(const SlotContent slots[kSlotCount], size_t size)
     return save;
 }
 
+StandardSave::StandardSave() : save(folder.Path("save.bin")), image(MakeSave(kStandardSlots))
+{
+    WriteFileBytes(save, image);
+}
+
+std::string FilledIn(std::string text, const std::vector<std::pair<std::string, std::string>>& names)
+{
+    for (const auto& name : names)
+        for (size_t at = text.find(name.first); at != std::string::npos; at = text.find(name.first))
+            text.replace(at, name.first.size(), name.second);
+    return text;
+}
+
 SaveAndQuest::SaveAndQuest(unsigned questPattern, uint16_t questNumber, const std::string& questName)
     : save(folder.Path("save.bin")),
       quest(folder.Path("in.que")),

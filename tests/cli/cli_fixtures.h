@@ -3,6 +3,7 @@
 
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fixtures.h"
@@ -34,6 +35,18 @@ struct TempFolder {
     std::string Path(const std::string& name) const { return JoinPath(path, name); }
     std::string path;
 };
+
+// A fresh folder with the standard save as save.bin, written.
+struct StandardSave {
+    StandardSave();
+    TempFolder folder;
+    std::string save;
+    Bytes image;  // the save's bytes
+};
+
+// text with each placeholder (a first of names) replaced everywhere by its second: an expected line naming the
+// test's own files.
+std::string FilledIn(std::string text, const std::vector<std::pair<std::string, std::string>>& names);
 
 // A fresh folder with the standard save as save.bin and a pattern quest file as in.que beside it, both written.
 struct SaveAndQuest {

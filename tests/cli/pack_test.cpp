@@ -276,22 +276,15 @@ TEST(MoveCommand, RefusalsSayWhyAndWriteNothing)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.err);
-        TempFolder folder;
-        std::string save = folder.Path("save.bin");
-        Bytes image = MakeSave(kStandardSlots);
-        WriteFileBytes(save, image);
+        StandardSave s;
         std::vector<std::string> args;
-        for (const std::string& arg : c.args) args.push_back(arg == "@save" ? save : arg);
-        std::string err = c.err;
-        for (const auto& name : {std::make_pair(std::string("@program"), CliProgram()), std::make_pair(std::string("@save"), save)})
-            for (size_t at = err.find(name.first); at != std::string::npos; at = err.find(name.first))
-                err.replace(at, name.first.size(), name.second);
+        for (const std::string& arg : c.args) args.push_back(arg == "@save" ? s.save : arg);
         RunResult run = RunSorvane(args);
         EXPECT_EQ(run.status, 1);
-        EXPECT_EQ(run.err, err);
+        EXPECT_EQ(run.err, FilledIn(c.err, {{"@program", CliProgram()}, {"@save", s.save}}));
         EXPECT_EQ(run.out, "");
-        EXPECT_EQ(FileBytes(save), image);
-        EXPECT_EQ(FolderNames(folder.path), (std::set<std::string>{"save.bin"}));
+        EXPECT_EQ(FileBytes(s.save), s.image);
+        EXPECT_EQ(FolderNames(s.folder.path), (std::set<std::string>{"save.bin"}));
     }
 }
 

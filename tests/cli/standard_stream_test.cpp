@@ -122,20 +122,13 @@ TEST(StandardStreams, ImportFromStdinRefusals)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        TempFolder folder;
-        std::string save = folder.Path("save.bin");
-        Bytes image = MakeSave(kStandardSlots);
-        WriteFileBytes(save, image);
-        std::string err = c.err;
-        for (size_t at = err.find("@save"); at != std::string::npos; at = err.find("@save")) err.replace(at, 5, save);
-        if (err.find("@program") != std::string::npos) err.replace(err.find("@program"), 8, CliProgram());
-
-        RunResult run = RunSorvaneWithInput({"import", save, "2", "-", "--yes"}, AsText(c.input));
+        StandardSave s;
+        RunResult run = RunSorvaneWithInput({"import", s.save, "2", "-", "--yes"}, AsText(c.input));
         EXPECT_EQ(run.status, 1);
-        EXPECT_EQ(run.err, err);
+        EXPECT_EQ(run.err, FilledIn(c.err, {{"@save", s.save}, {"@program", CliProgram()}}));
         EXPECT_EQ(run.out, "");
-        EXPECT_EQ(FileBytes(save), image);
-        EXPECT_EQ(FolderNames(folder.path), (std::set<std::string>{"save.bin"}));
+        EXPECT_EQ(FileBytes(s.save), s.image);
+        EXPECT_EQ(FolderNames(s.folder.path), (std::set<std::string>{"save.bin"}));
     }
 }
 

@@ -16,14 +16,10 @@ const os = require("node:os");
 const path = require("node:path");
 const { pathToFileURL } = require("node:url");
 
-const { SAVE_SIZE, SLOT_AREA, SLOT_SIZE, DEMO, launchChromium, putQuest, demoSave, check, checksStatus, runMain } =
+const { SAVE_SIZE, SLOT_AREA, SLOT_SIZE, DEMO, scriptArguments, launchChromium, putQuest, demoSave, check, checksStatus, runMain } =
   require("./chromium.js");
 
-const [pageDir, shotsDir] = process.argv.slice(2);
-if (!pageDir || !shotsDir) {
-  console.error("usage: node app_test.js PAGE_DIR SHOTS_DIR");
-  process.exit(2);
-}
+const [pageDir, shotsDir] = scriptArguments("app_test.js", ["PAGE_DIR", "SHOTS_DIR"]);
 
 const QUEST_NAME = "渡された砂丘";
 function questFile(number = 4321, name = QUEST_NAME) {

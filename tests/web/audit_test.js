@@ -14,13 +14,10 @@ const os = require("node:os");
 const path = require("node:path");
 const { pathToFileURL } = require("node:url");
 
-const { SAVE_SIZE, SLOT_SIZE, launchChromium, putQuest, demoSave, check, checksStatus, runMain } = require("./chromium.js");
+const { SAVE_SIZE, SLOT_SIZE, scriptArguments, launchChromium, saidOn, waitSaidOn, putQuest, demoSave, check, checksStatus, runMain } =
+  require("./chromium.js");
 
-const [pageDir] = process.argv.slice(2);
-if (!pageDir) {
-  console.error("usage: node audit_test.js PAGE_DIR");
-  process.exit(2);
-}
+const [pageDir] = scriptArguments("audit_test.js", ["PAGE_DIR"]);
 
 let axeSource;
 try {
@@ -147,20 +144,14 @@ async function main() {
     await page.waitForSelector("body[data-core]", { timeout: 20000 });
     await page.addScriptTag({ content: axeSource });
 
-    const said = () => page.$eval("#said", (p) => p.textContent.trim());
+    const said = () => saidOn(page);
     const focused = () =>
       page.evaluate(() => {
         const e = document.activeElement;
         return e.dataset.action ? e.dataset.action + " " + e.dataset.slot : e.id || e.tagName;
       });
     const dialogOpen = (id) => page.$eval("#" + id, (d) => d.open);
-    async function waitSaid(pattern) {
-      await page
-        .waitForFunction((source) => new RegExp(source).test(document.getElementById("said").textContent),
-          { timeout: 5000 }, pattern.source)
-        .catch(() => {});
-      assert.match(await said(), pattern);
-    }
+    const waitSaid = (pattern) => waitSaidOn(page, pattern);
     async function answer(id, value) {
       await page.click(`#${id} button[value="${value}"]`);
       await page.waitForFunction((d) => !document.getElementById(d).open, { timeout: 5000 }, id);

@@ -13,13 +13,10 @@ const http = require("node:http");
 const os = require("node:os");
 const path = require("node:path");
 
-const { SAVE_SIZE, SLOT_AREA, SLOT_SIZE, DEMO, launchChromium, putQuest, check, checksStatus, runMain } = require("./chromium.js");
+const { SAVE_SIZE, SLOT_AREA, SLOT_SIZE, DEMO, scriptArguments, launchChromium, saidOn, waitSaidOn, putPrivateSave, putQuest,
+  check, checksStatus, closeServedRun, runMain } = require("./chromium.js");
 
-const [pageDir] = process.argv.slice(2);
-if (!pageDir) {
-  console.error("usage: node edit_test.js PAGE_DIR");
-  process.exit(2);
-}
+const [pageDir] = scriptArguments("edit_test.js", ["PAGE_DIR"]);
 
 // A quest file whose other bytes carry a pattern of its seed, so that a slot holding the wrong file shows.
 function patternQuest(seed, number, name) {
@@ -101,17 +98,14 @@ async function main() {
     await page.waitForSelector("body[data-core]", { timeout: 20000 });
     // The save is a file of the origin-private file system, picked through its real handle; the backup's picker
     // gives save.bin.bak beside it.
-    await page.evaluate(async (b64) => {
+    await putPrivateSave(page, original);
+    await page.evaluate(async () => {
       const root = await navigator.storage.getDirectory();
-      for await (const name of root.keys()) await root.removeEntry(name);
-      const save = await root.getFileHandle("save.bin", { create: true });
-      const stream = await save.createWritable();
-      await stream.write(Uint8Array.from(atob(b64), (c) => c.charCodeAt(0)));
-      await stream.close();
+      const save = await root.getFileHandle("save.bin");
       window.testFiles = { root };
       window.showOpenFilePicker = async () => [save];
       window.showSaveFilePicker = async (options) => root.getFileHandle(options.suggestedName, { create: true });
-    }, original.toString("base64"));
+    });
     const readOpfs = (name) =>
       page
         .evaluate(async (n) => {
@@ -124,14 +118,8 @@ async function main() {
 
     const numbers = () =>
       page.$$eval("#slots tbody tr", (trs) => trs.map((tr) => Number(tr.cells[1].textContent)));
-    const said = () => page.$eval("#said", (p) => p.textContent.trim());
-    async function waitSaid(pattern) {
-      await page
-        .waitForFunction((source) => new RegExp(source).test(document.getElementById("said").textContent),
-          { timeout: 5000 }, pattern.source)
-        .catch(() => {});
-      assert.match(await said(), pattern);
-    }
+    const said = () => saidOn(page);
+    const waitSaid = (pattern) => waitSaidOn(page, pattern);
     const waitNumbers = async (expected) => {
       await page
         .waitForFunction((want) => [...document.querySelectorAll("#slots tbody tr")]
@@ -363,9 +351,7 @@ async function main() {
       assert.deepEqual(pageErrors, []);
     });
   } finally {
-    await browser.close();
-    server.close();
-    fs.rmSync(work, { recursive: true, force: true });
+    await closeServedRun(browser, server, work);
   }
   return checksStatus();
 }

@@ -14,15 +14,11 @@ const os = require("node:os");
 const path = require("node:path");
 const { pathToFileURL } = require("node:url");
 
-const { SAVE_SIZE, SLOT_AREA, SLOT_SIZE, DEMO, launchChromium, putQuest, check, checksStatus, runMain } =
-  require("./chromium.js");
+const { SAVE_SIZE, SLOT_AREA, SLOT_SIZE, DEMO, scriptArguments, launchChromium, watchDownloads, putQuest, check, checksStatus,
+  runMain } = require("./chromium.js");
 const fflate = require(path.join(__dirname, "..", "..", "web", "node_modules", "fflate"));
 
-const [pageDir] = process.argv.slice(2);
-if (!pageDir) {
-  console.error("usage: node library_test.js PAGE_DIR");
-  process.exit(2);
-}
+const [pageDir] = scriptArguments("library_test.js", ["PAGE_DIR"]);
 
 // A quest file whose every other byte carries its seed's pattern, so that a stray or lost byte shows.
 function questFile(seed, number, name, size = SLOT_SIZE) {
@@ -69,20 +65,7 @@ async function main() {
   const browser = await launchChromium(work);
   const pageErrors = [];
   const url = pathToFileURL(path.join(pageDir, "index.html")).href;
-  const session = await browser.target().createCDPSession();
-  await session.send("Browser.setDownloadBehavior", { behavior: "allowAndName", downloadPath: downloads, eventsEnabled: true });
-  const suggested = new Map();
-  const finished = [];
-  session.on("Browser.downloadWillBegin", (event) => suggested.set(event.guid, event.suggestedFilename));
-  session.on("Browser.downloadProgress", (event) => event.state === "completed" && finished.push(event.guid));
-  async function nextDownload(action) {
-    const before = finished.length;
-    await action();
-    for (let i = 0; i < 400 && finished.length === before; i++) await new Promise((r) => setTimeout(r, 50));
-    assert.equal(finished.length, before + 1, "one download");
-    const guid = finished[before];
-    return { name: suggested.get(guid), bytes: fs.readFileSync(path.join(downloads, guid)) };
-  }
+  const { finished, next: nextDownload } = await watchDownloads(browser, downloads);
 
   async function newPage(before) {
     const page = await browser.newPage();

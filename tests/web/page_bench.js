@@ -26,13 +26,9 @@ const http = require("node:http");
 const os = require("node:os");
 const path = require("node:path");
 const { pathToFileURL } = require("node:url");
-const { DEMO, launchChromium, demoSave, median, runMain } = require("./chromium.js");
+const { DEMO, scriptArguments, launchChromium, demoSave, median, runMain } = require("./chromium.js");
 
-const [pageDir, floorHtml, figuresFile] = process.argv.slice(2);
-if (!pageDir || !floorHtml || !figuresFile) {
-  console.error("usage: node page_bench.js PAGE_DIR FLOOR_HTML FIGURES_FILE");
-  process.exit(2);
-}
+const [pageDir, floorHtml, figuresFile] = scriptArguments("page_bench.js", ["PAGE_DIR", "FLOOR_HTML", "FIGURES_FILE"]);
 
 const RUNS = 10;
 const THROTTLING = 4;

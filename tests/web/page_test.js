@@ -18,13 +18,10 @@ const os = require("node:os");
 const path = require("node:path");
 const { pathToFileURL } = require("node:url");
 
-const { SAVE_SIZE, SLOT_AREA, SLOT_SIZE, DEMO, launchChromium, putQuest, median, check, checksStatus, runMain } = require("./chromium.js");
+const { SAVE_SIZE, SLOT_AREA, SLOT_SIZE, DEMO, scriptArguments, launchChromium, watchDownloads, putPrivateSave, putQuest, median,
+  check, checksStatus, runMain } = require("./chromium.js");
 
-const [pageDir, sorvane, figuresFile] = process.argv.slice(2);
-if (!pageDir || !sorvane || !figuresFile) {
-  console.error("usage: node page_test.js PAGE_DIR SORVANE FIGURES_FILE");
-  process.exit(2);
-}
+const [pageDir, sorvane, figuresFile] = scriptArguments("page_test.js", ["PAGE_DIR", "SORVANE", "FIGURES_FILE"]);
 
 const ENCRYPTED_SIZE = 0x71010;
 
@@ -139,26 +136,7 @@ async function main() {
     });
 
     // Downloads land under their own id, named by what the page suggested.
-    const session = await browser.target().createCDPSession();
-    await session.send("Browser.setDownloadBehavior", {
-      behavior: "allowAndName",
-      downloadPath: downloads,
-      eventsEnabled: true,
-    });
-    const suggested = new Map();
-    const finished = [];
-    session.on("Browser.downloadWillBegin", (event) => suggested.set(event.guid, event.suggestedFilename));
-    session.on("Browser.downloadProgress", (event) => {
-      if (event.state === "completed") finished.push(event.guid);
-    });
-    async function nextDownload(action) {
-      const before = finished.length;
-      await action();
-      for (let i = 0; i < 400 && finished.length === before; i++) await new Promise((r) => setTimeout(r, 50));
-      assert.equal(finished.length, before + 1, "one download");
-      const guid = finished[before];
-      return { name: suggested.get(guid), bytes: fs.readFileSync(path.join(downloads, guid)) };
-    }
+    const { finished, next: nextDownload } = await watchDownloads(browser, downloads);
 
     // As Firefox, Safari and the phones' browsers: no handles for writing a file in place.
     await page.evaluateOnNewDocument(() => {
@@ -1194,13 +1172,10 @@ async function main() {
       try {
         await sp.goto(`http://127.0.0.1:${server.address().port}/index.html`);
         await sp.waitForSelector("body[data-ready]", { timeout: 20000 });
-        await sp.evaluate(async (b64) => {
+        await putPrivateSave(sp, original);
+        await sp.evaluate(async () => {
           const root = await navigator.storage.getDirectory();
-          for await (const name of root.keys()) await root.removeEntry(name);
-          const save = await root.getFileHandle("save.bin", { create: true });
-          const stream = await save.createWritable();
-          await stream.write(Uint8Array.from(atob(b64), (c) => c.charCodeAt(0)));
-          await stream.close();
+          const save = await root.getFileHandle("save.bin");
           // A write that puts part of the bytes into the swap file and then fails, as a full disk does.
           const real = FileSystemFileHandle.prototype.createWritable;
           const failing = (handle) => {
@@ -1254,7 +1229,7 @@ async function main() {
             return backup;
           };
           window.showDirectoryPicker = async () => root;
-        }, original.toString("base64"));
+        });
 
         const saved = Buffer.from(original);
         quest.copy(saved, SLOT_AREA + 3 * SLOT_SIZE);

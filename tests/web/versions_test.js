@@ -15,14 +15,10 @@ const http = require("node:http");
 const os = require("node:os");
 const path = require("node:path");
 
-const { SAVE_SIZE, SLOT_AREA, SLOT_SIZE, DEMO, launchChromium, putQuest, check, checksStatus, runMain } =
-  require("./chromium.js");
+const { SAVE_SIZE, SLOT_AREA, SLOT_SIZE, DEMO, scriptArguments, launchChromium, watchDownloads, putQuest, check, checksStatus,
+  closeServedRun, runMain } = require("./chromium.js");
 
-const [pageDir] = process.argv.slice(2);
-if (!pageDir) {
-  console.error("usage: node versions_test.js PAGE_DIR");
-  process.exit(2);
-}
+const [pageDir] = scriptArguments("versions_test.js", ["PAGE_DIR"]);
 
 // The demo's quests in a save whose other bytes carry a pattern, so that a version that is not the save shows.
 function patternSave() {
@@ -108,17 +104,8 @@ async function main() {
   const browser = await launchChromium(work);
   const pageErrors = [];
   try {
-    const session = await browser.target().createCDPSession();
-    await session.send("Browser.setDownloadBehavior", { behavior: "allowAndName", downloadPath: downloads, eventsEnabled: true });
-    const finished = [];
-    session.on("Browser.downloadProgress", (event) => event.state === "completed" && finished.push(event.guid));
-    async function nextDownload(action) {
-      const before = finished.length;
-      await action();
-      for (let i = 0; i < 400 && finished.length === before; i++) await new Promise((r) => setTimeout(r, 50));
-      assert.equal(finished.length, before + 1, "one download");
-      return fs.readFileSync(path.join(downloads, finished[before]));
-    }
+    const watched = await watchDownloads(browser, downloads);
+    const nextDownload = async (action) => (await watched.next(action)).bytes;
 
     // A new tab of the same profile, as the player's next day.
     async function newTab(before) {
@@ -445,9 +432,7 @@ async function main() {
 
     await check("no error on the page", async () => assert.deepEqual(pageErrors, []));
   } finally {
-    await browser.close();
-    server.close();
-    fs.rmSync(work, { recursive: true, force: true });
+    await closeServedRun(browser, server, work);
   }
   return checksStatus();
 }
