@@ -9,7 +9,7 @@ include(${CMAKE_CURRENT_LIST_DIR}/Demo.cmake)
 
 set(CPACK_PACKAGE_VERSION "${PROJECT_VERSION}")
 set(CPACK_PACKAGE_VENDOR "Sorvane developers")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "lists, exports, imports, adds, clears, swaps, moves and restores a save file's quest slots")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "lists, exports, imports, clears, swaps and restores a save file's quest slots")
 set(CPACK_STRIP_FILES ON)
 # Folders made while packing get these modes whatever the builder's umask.
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
