@@ -1,11 +1,10 @@
 // Which slots a step changed, and the slots that differ from the save on the device (as opened, or as last saved
 // in place): marked in the table, in words a screen reader reads with the slot, until the save is written.
 
-function slotDiffers(a, b, slot) {
-  const from = 0x40000 + (slot - 1) * 0x6810;
-  for (let i = from; i < from + 0x6810; i++) if (a[i] !== b[i]) return true;
-  return false;
-}
+// A slot's 26,640 bytes inside a save's bytes: the slots start at 0x40000, one after another.
+const slotBytes = (bytes, slot) => bytes.subarray(0x40000 + (slot - 1) * questFileSize, 0x40000 + slot * questFileSize);
+
+const slotDiffers = (a, b, slot) => !sameBytes(slotBytes(a, slot), slotBytes(b, slot));
 
 // The slots whose bytes differ between two saves, in slot order.
 function differingSlots(a, b) {

@@ -41,14 +41,8 @@ function libraryDatabase() {
   return libraryOpening;
 }
 
-// A quest file's bytes told apart quickly (FNV-1a); records of the same hash are then compared byte for byte.
-function bytesHash(bytes) {
-  let hash = 0x811c9dc5;
-  for (let i = 0; i < bytes.length; i++) hash = Math.imul(hash ^ bytes[i], 0x01000193);
-  return (hash >>> 0).toString(16).padStart(8, "0") + "-" + bytes.length;
-}
-
-const sameQuestBytes = (a, b) => a.length === b.length && a.every((value, i) => value === b[i]);
+// A quest file's bytes told apart quickly; records of the same hash are then compared byte for byte.
+const bytesHash = (bytes) => digestOf(bytes).toString(16).padStart(8, "0") + "-" + bytes.length;
 
 // Keeps each of quests ({ bytes, number, name, fileName }) that the library does not already hold with the same
 // bytes. Gives { added, known } (how many were new and how many were there already), or null when nothing could
@@ -69,8 +63,8 @@ async function keepInLibrary(quests) {
     for (const quest of quests) {
       const hash = bytesHash(quest.bytes);
       const twins = await idbResult(store.index("hash").getAll(hash));
-      if (twins.some((kept) => sameQuestBytes(kept.bytes, quest.bytes)) ||
-          seen.some((bytes) => sameQuestBytes(bytes, quest.bytes)))
+      if (twins.some((kept) => sameBytes(kept.bytes, quest.bytes)) ||
+          seen.some((bytes) => sameBytes(bytes, quest.bytes)))
         continue;
       seen.push(quest.bytes);
       store.add({ hash, bytes: quest.bytes, number: quest.number, name: quest.name, fileName: quest.fileName,

@@ -81,8 +81,7 @@ function judgeQuestFiles(entries) {
     } else if (entry.state === "same") {
       entry.otherName = entries[entry.other].fileName;
     } else if (entry.state === "in-save") {
-      const from = 0x40000 + (entry.slot - 1) * 0x6810;
-      entry.sameAsSlot = sameBytes(saveBytes.subarray(from, from + 0x6810), entry.bytes);
+      entry.sameAsSlot = sameBytes(slotBytes(saveBytes, entry.slot), entry.bytes);
     }
   });
   // The same number as another file with other bytes: both named, and only one of them may be checked.

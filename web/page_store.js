@@ -81,19 +81,16 @@ async function inStore(names, mode, work) {
   });
 }
 
-// A digest of bytes[from, to), to tell versions and slots apart without reading their bytes (FNV-1a).
-function digestOf(bytes, from, to) {
+// A digest of bytes, to tell versions, slots and quest files apart without comparing their bytes (FNV-1a).
+function digestOf(bytes) {
   let hash = 0x811c9dc5;
-  for (let i = from; i < to; i++) hash = Math.imul(hash ^ bytes[i], 0x01000193);
+  for (let i = 0; i < bytes.length; i++) hash = Math.imul(hash ^ bytes[i], 0x01000193);
   return hash >>> 0;
 }
 
 function slotDigests(bytes) {
   const digests = [];
-  for (let slot = 1; slot <= 6; slot++) {
-    const from = 0x40000 + (slot - 1) * 0x6810;
-    digests.push(digestOf(bytes, from, from + 0x6810));
-  }
+  for (let slot = 1; slot <= 6; slot++) digests.push(digestOf(slotBytes(bytes, slot)));
   return digests;
 }
 
@@ -115,7 +112,7 @@ function storeVersionBytes(id) {
 // or undefined to keep the one the save had. Gives whether a version was added.
 function storeKeep(name, bytes, quests, handle) {
   const at = Date.now();
-  const digest = digestOf(bytes, 0, bytes.length);
+  const digest = digestOf(bytes);
   return inStore(["versions", "bytes", "saves"], "readwrite", async (t) => {
     const versions = t.objectStore("versions");
     const kept = t.objectStore("bytes");

@@ -113,7 +113,7 @@ async function showVersions() {
   if (!save || document.querySelector("dialog[open]")) return;
   const name = keptName(save.name);
   const bytes = currentSaveBytes();
-  const now = { slots: slotDigests(bytes), digest: digestOf(bytes, 0, bytes.length), quests: openQuests() };
+  const now = { slots: slotDigests(bytes), digest: digestOf(bytes), quests: openQuests() };
   let versions = [];
   try {
     await keeping; // what this page keeps is listed too
