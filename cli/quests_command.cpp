@@ -89,9 +89,8 @@ static std::vector<int> GroupedOrder(const PackJudgement* pack)
 // The slot of the save that holds number, or "-".
 static std::string HeldBy(const SlotTable* table, int32_t number)
 {
-    for (int slot = 1; table && slot <= kSlotCount; slot++)
-        if (table->slots[slot - 1].number == number) return std::to_string(slot);
-    return "-";
+    int slot = SlotHoldingNumber(table, number, 0);
+    return slot ? std::to_string(slot) : "-";
 }
 
 static int IsShownQuest(const PackFile* file) { return file->image && file->number != 0; }

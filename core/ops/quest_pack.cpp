@@ -9,6 +9,7 @@
 #include "ops/quest_add.h"
 #include "quest_ui.h"
 #include "save/quest_file.h"
+#include "save/slot_table.h"
 
 // What the import's read would have shown for the file, kept rather than shown.
 struct KeptBox {
@@ -64,13 +65,6 @@ static void ReadPackFile(const QuestUi* ui, const char* path, PackFile* file)
     }
 }
 
-static int HeldBy(const SlotTable* table, int32_t number)
-{
-    for (int slot = 1; table && slot <= kSlotCount; slot++)
-        if (table->slots[slot - 1].number == number) return slot;
-    return 0;
-}
-
 static int IsQuestRead(const PackFile* file) { return file->image && file->number != 0; }
 
 int JudgeQuestPack(const QuestUi* ui, const SlotTable* table, const char* const* paths, int count,
@@ -98,7 +92,7 @@ int JudgeQuestPack(const QuestUi* ui, const SlotTable* table, const char* const*
             file->other = j;
         }
         if (file->verdict != kPackQuest) continue;
-        int holder = HeldBy(table, file->number);
+        int holder = SlotHoldingNumber(table, file->number, 0);
         if (holder) {
             file->verdict = kPackInSave;
             file->slot = holder;

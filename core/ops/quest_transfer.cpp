@@ -201,15 +201,6 @@ int ExportQuests(QuestUi* ui, const SlotTable* table, const char* const paths[kS
     return 1;
 }
 
-// Only the first other slot that holds the number is named; the target slot may hold it, so a quest can replace
-// itself. The numbers are those of the last load or re-read, the 0 of empty slots included.
-static int FindDuplicateSlot(const SlotTable* table, int slot, int32_t number)
-{
-    for (int other = 1; other <= kSlotCount; other++)
-        if (other != slot && table->slots[other - 1].number == number) return other;
-    return 0;
-}
-
 static int ConfirmWrite(const QuestUi* ui, const SlotTable* table, int slot, int32_t number, const char* name,
                         SaveBackup backup)
 {
@@ -255,7 +246,9 @@ int ImportQuestImage(QuestUi* ui, const SlotTable* table, int slot, const unsign
     QuestInfoFromImage(image, &info);
     int32_t number = info.number;
 
-    int other = FindDuplicateSlot(table, slot, number);
+    // Only the first other slot that holds the number is named; the target slot may hold it, so a quest can replace
+    // itself.
+    int other = SlotHoldingNumber(table, number, slot);
     if (number == 0) {
         RefuseNumberZero(ui, other, questName);
         return 0;

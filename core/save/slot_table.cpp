@@ -15,6 +15,13 @@ SaveSizeClass ClassifySaveSize(uint64_t size)
     return kSaveWrongSize;
 }
 
+int SlotHoldingNumber(const SlotTable* table, int32_t number, int except)
+{
+    for (int slot = 1; table && slot <= kSlotCount; slot++)
+        if (slot != except && table->slots[slot - 1].number == number) return slot;
+    return 0;
+}
+
 // Copies the bytes of the save at from..from+size that the file delivered (got bytes of it) to out.
 static void CopyDelivered(const unsigned char* image, size_t got, long from, size_t size, unsigned char* out)
 {

@@ -31,6 +31,10 @@ enum SaveSizeClass {
 
 SaveSizeClass ClassifySaveSize(uint64_t size);
 
+// The first slot other than except (0 for none) whose quest number is number, as the table last read it (the 0
+// of empty slots included); 0 when none is, or when there is no table.
+int SlotHoldingNumber(const SlotTable* table, int32_t number, int except);
+
 // Fills all six rows from the save file at path: numbers, raw names, number texts and display names.
 // Gives 1 when done, 0 when the file cannot be opened or a read fails; the table is then as it was.
 // Tests neither the size nor `loaded`, and leaves the save path alone: the caller owns both.
