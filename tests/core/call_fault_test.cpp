@@ -53,6 +53,28 @@ protected:
         EXPECT_EQ(fake.boxes.back().text, text);
         EXPECT_EQ(fake.boxes.back().caption, "File Open Error!");
     }
+
+    // Each step of replacing the save file that can fail, met by write (which answers Yes to its one question):
+    // the box after the question is text, and the save, an older backup and the folder are as they were.
+    template <typename Write>
+    void ExpectEveryReplaceFaultChangesNothing(Write write, const std::string& text)
+    {
+        const Bytes olderBackup(kSaveFileSize, 0x42);
+        ASSERT_TRUE(WriteFileBytes(savePath + ".bak", olderBackup));
+        std::vector<std::string> before = ListFolder(dir);
+        for (CallFaultKind kind : {kFreshFileFails, kFlushFails, kRenameFails}) {
+            SCOPED_TRACE(kind);
+            DisarmCallFaults();
+            fake.boxes.clear();
+            ArmCallFault(savePath, kind);
+            EXPECT_EQ(write(), 0);
+            ExpectFaultReported(text);
+            EXPECT_EQ(fake.boxes.size(), 2u) << "the question, then the box";
+            ExpectSaveUnchanged();
+            EXPECT_TRUE(FileBytes(savePath + ".bak") == olderBackup);
+            EXPECT_EQ(ListFolder(dir), before);
+        }
+    }
 };
 
 TEST_F(CallFaultTest, ExportOfASaveThatCannotBeOpened)
@@ -131,25 +153,15 @@ TEST_F(CallFaultTest, ImportOfAQuestFileThatCannotBeOpenedAfterItsTest)
 // A failure before the save file is replaced leaves it and an older backup as they were, and nothing beside them.
 TEST_F(CallFaultTest, ImportWhoseWriteFails)
 {
-    const Bytes olderBackup(kSaveFileSize, 0x42);
-    ASSERT_TRUE(WriteFileBytes(savePath + ".bak", olderBackup));
     std::string quest = Path("in.que");
     ASSERT_TRUE(WriteFileBytes(quest, PatternQuest(1, 9999, "q")));
-    std::vector<std::string> before = ListFolder(dir);
-    for (CallFaultKind kind : {kFreshFileFails, kFlushFails, kRenameFails}) {
-        SCOPED_TRACE(kind);
-        DisarmCallFaults();
-        fake.boxes.clear();
-        ArmCallFault(savePath, kind);
-        QueueFile(&fake, quest);
-        QueueAnswer(&fake, true);
-        EXPECT_EQ(ImportQuest(&fake.ui, &table, 4), 0);
-        ExpectFaultReported(kImportSaveError);
-        EXPECT_EQ(fake.boxes.size(), 2u);
-        ExpectSaveUnchanged();
-        EXPECT_TRUE(FileBytes(savePath + ".bak") == olderBackup);
-        EXPECT_EQ(ListFolder(dir), before);
-    }
+    ExpectEveryReplaceFaultChangesNothing(
+        [&] {
+            QueueFile(&fake, quest);
+            QueueAnswer(&fake, true);
+            return ImportQuest(&fake.ui, &table, 4);
+        },
+        kImportSaveError);
 }
 
 // An add of quest files into slots 2 and 5 at once, with 2 and 5 empty.
@@ -182,21 +194,7 @@ protected:
 // Each step of the one write that can fail: the save, its older backup and the folder are as they were.
 TEST_F(AddFaultTest, AddWhoseWriteFails)
 {
-    const Bytes olderBackup(kSaveFileSize, 0x42);
-    ASSERT_TRUE(WriteFileBytes(savePath + ".bak", olderBackup));
-    std::vector<std::string> before = ListFolder(dir);
-    for (CallFaultKind kind : {kFreshFileFails, kFlushFails, kRenameFails}) {
-        SCOPED_TRACE(kind);
-        DisarmCallFaults();
-        fake.boxes.clear();
-        ArmCallFault(savePath, kind);
-        EXPECT_EQ(Add(), 0);
-        ExpectFaultReported("ErrorCode 0x04000005\n\nセーブデータが開けません。");
-        EXPECT_EQ(fake.boxes.size(), 2u) << "the question, then the box";
-        ExpectSaveUnchanged();
-        EXPECT_TRUE(FileBytes(savePath + ".bak") == olderBackup);
-        EXPECT_EQ(ListFolder(dir), before);
-    }
+    ExpectEveryReplaceFaultChangesNothing([&] { return Add(); }, "ErrorCode 0x04000005\n\nセーブデータが開けません。");
 }
 
 // A folder that takes no new file: both slots go into the save file in place, in one write from the first one's
