@@ -1502,18 +1502,24 @@ async function main() {
           assert.ok((await width()) <= 360, "once saved, the page is " + (await width()) + " px wide");
         });
 
-        await check("served: 上書き保存 of a save opened from its .bak restores it under the save's own name", async () => {
-          // The backup in a folder of its own, so that the page asks where the save is, suggesting its name.
-          const prior = await readOpfs("save.bin");
-          await sp.evaluate(async (b64) => {
-            const folder = await testFiles.root.getDirectoryHandle("other", { create: true });
+        // The original save as save.bin.bak in a folder of its own on the device, which the next open picks:
+        // testFiles[name] is the folder, testFiles[name + "Bak"] the file.
+        const offerBakIn = (name) =>
+          sp.evaluate(async (name, b64) => {
+            const folder = await testFiles.root.getDirectoryHandle(name, { create: true });
             const handle = await folder.getFileHandle("save.bin.bak", { create: true });
             const stream = await handle.createWritable();
             await stream.write(Uint8Array.from(atob(b64), (c) => c.charCodeAt(0)));
             await stream.close();
-            testFiles.other = folder;
+            testFiles[name] = folder;
+            testFiles[name + "Bak"] = handle;
             window.showOpenFilePicker = async () => [handle];
-          }, original.toString("base64"));
+          }, name, original.toString("base64"));
+
+        await check("served: 上書き保存 of a save opened from its .bak restores it under the save's own name", async () => {
+          // The backup in a folder of its own, so that the page asks where the save is, suggesting its name.
+          const prior = await readOpfs("save.bin");
+          await offerBakIn("other");
           await sp.evaluate(() => delete document.body.dataset.openMs);
           await sp.click("#open");
           await sp.waitForSelector("body[data-open-ms]", { timeout: 10000 });
@@ -1539,16 +1545,9 @@ async function main() {
         // With the save's folder granted, a file that 上書き保存 makes there (save.bin for a save opened from its
         // .bak, the .bak itself) is made only once every check passed, and goes again when its write fails.
         await check("served: a failed 上書き保存 leaves no new save.bin or .bak in the granted folder", async () => {
-          await sp.evaluate(async (b64) => {
-            const folder = await testFiles.root.getDirectoryHandle("lone", { create: true });
-            const handle = await folder.getFileHandle("save.bin.bak", { create: true });
-            const stream = await handle.createWritable();
-            await stream.write(Uint8Array.from(atob(b64), (c) => c.charCodeAt(0)));
-            await stream.close();
-            testFiles.lone = folder;
-            testFiles.loneBak = handle;
-            window.showOpenFilePicker = async () => [handle];
-            window.showDirectoryPicker = async () => folder;
+          await offerBakIn("lone");
+          await sp.evaluate(() => {
+            window.showDirectoryPicker = async () => testFiles.lone;
             // Every write of a file of this name puts part of its bytes into the swap file and fails.
             const real = FileSystemFileHandle.prototype.createWritable;
             testFiles.failNamed = "";
@@ -1565,7 +1564,7 @@ async function main() {
               };
             };
             testFiles.unfail = () => (FileSystemFileHandle.prototype.createWritable = real);
-          }, original.toString("base64"));
+          });
           const lone = () =>
             sp.evaluate(async () => {
               const names = [];
